@@ -289,6 +289,10 @@ TEST_F(QtBackendTest, MessageBoxIsCaptionedWithTheTitle) {
 }
 
 int main(int argc, char** argv) {
+    // Offscreen unless told otherwise, also when the test list is discovered at build time.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
