@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include "platform/Backend.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtBrowser.h"
+#include "platform/qt/QtDialogWindow.h"
 
 namespace {
 
@@ -174,6 +176,13 @@ TEST_F(QtBackendTest, ReadsRightToLeftAtTheTemplatePositions) {
             << "x is measured from the left as seen: the list stands right of the buttons";
         // Same dialog units give the same pixels for both.
         EXPECT_EQ(list->geometry().top(), Button(window, "إضافة")->geometry().top());
+        // Dialog units from the dialog font's metrics.
+        const CDialogUnits& units = static_cast<CQtDialogWindow&>(window).GetUnits();
+        QFontMetrics metrics(window.font());
+        EXPECT_EQ(units.nBaseY, metrics.height());
+        CRectDU px = units.ToPixels(dlg.GetListBox(1100).GetTemplate().rect);
+        EXPECT_EQ(list->geometry(), QRect(px.x, px.y, px.cx, px.cy));
+        EXPECT_EQ(window.size(), QSize(units.ToPixelsX(187), units.ToPixelsY(118)));
         QLabel* label = window.findChild<QLabel*>();
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(label->alignment() & Qt::AlignRight);
