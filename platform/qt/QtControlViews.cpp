@@ -344,7 +344,7 @@ public:
         : CQtControlView(browser, new CQtBrowser(pParent)), m_browser(browser) {
         auto* w = static_cast<CQtBrowser*>(m_pWidget);
         w->setOpenLinks(true);
-        w->setOpenExternalLinks(false);
+        w->setOpenExternalLinks(true);  // a web address in the manual goes to the desktop's browser
     }
 
 private:

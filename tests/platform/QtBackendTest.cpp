@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <cstdlib>
@@ -295,6 +296,21 @@ TEST_F(QtBackendTest, MessageBoxIsCaptionedWithTheTitle) {
     EXPECT_EQ(AfxMessageBox(A("ادخل التاريخ بهذا الشكل dd/mm/yyyy")), IDOK);
     EXPECT_EQ(strTitle, QString("Talvik of Fulbex"));
     EXPECT_EQ(strText, QString("ادخل التاريخ بهذا الشكل dd/mm/yyyy"));
+}
+
+TEST_F(QtBackendTest, SettingsKeepTheRecentFileList) {
+    QStandardPaths::setTestModeEnabled(true);  // a folder of its own, not the user's
+    CRecentFileList list;
+    list.Add("/home/مستخدم/Fulbex.KB");  // a file-system path, UTF-8
+    list.Add("/kb/Other.KB");
+    list.WriteList(backend.Settings());
+    CQtSettingsStore reopened;
+    EXPECT_EQ(reopened.Read("Recent File List", "File2"), "/home/مستخدم/Fulbex.KB");
+    CRecentFileList again;
+    again.ReadList(reopened);
+    EXPECT_EQ(again.GetFiles(), list.GetFiles());
+    CRecentFileList().WriteList(reopened);
+    EXPECT_FALSE(reopened.Read("Recent File List", "File1"));
 }
 
 int main(int argc, char** argv) {
