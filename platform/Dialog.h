@@ -90,6 +90,8 @@ public:
     // Caption (Windows-1256); starts as the template's.
     const std::string& GetWindowText() const { return m_strCaption; }
     void SetWindowText(const std::string& strCaption);
+    // Puts the window in the middle of the desktop (windows open there anyway).
+    void CenterWindow();
     bool IsTemplateValid() const { return m_bTemplateValid; }
     // Why the template could not be used, for the backend's loud failure.
     const std::string& GetTemplateError() const { return m_strTemplateError; }
@@ -123,6 +125,7 @@ public:
         virtual void OnCaptionChanged() = 0;
         virtual void OnFocusChanged() = 0;
         virtual void OnEnded() = 0;
+        virtual void OnCenter() {}
     };
     void SetView(IDialogView* pView) { m_pView = pView; }
 
