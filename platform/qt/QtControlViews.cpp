@@ -233,6 +233,8 @@ public:
         auto* w = static_cast<QDateTimeEdit*>(m_pWidget);
         w->setCalendarPopup(true);
         w->setDisplayFormat(QStringLiteral("d/M/yyyy"));
+        // Day, month and year read left to right, as they do inside Arabic text.
+        w->setLayoutDirection(Qt::LeftToRight);
         QObject::connect(w, &QDateTimeEdit::dateTimeChanged, [this](const QDateTime& t) {
             if (!Updating()) {
                 m_picker.UserSetTime({t.date().year(), t.date().month(), t.date().day(),
