@@ -293,7 +293,7 @@ TEST_F(QtBackendTest, MessageBoxIsCaptionedWithTheTitle) {
         strText = window.findChild<QLabel*>("qt_msgbox_label")->text();
         QTest::keyClick(&window, Qt::Key_Return);
     });
-    EXPECT_EQ(AfxMessageBox(A("ادخل التاريخ بهذا الشكل dd/mm/yyyy")), IDOK);
+    EXPECT_EQ(ShowMessageBox(A("ادخل التاريخ بهذا الشكل dd/mm/yyyy")), IDOK);
     EXPECT_EQ(strTitle, QString("Talvik of Fulbex"));
     EXPECT_EQ(strText, QString("ادخل التاريخ بهذا الشكل dd/mm/yyyy"));
 }
