@@ -27,8 +27,7 @@ constexpr int IDCANCEL = 2;
 //
 // A screen derives from CDialog, maps its handlers in its constructor
 // (OnClicked(1113, [this] { OnAbout(); })) and overrides OnInitDialog, OnOK
-// and OnCancel where it needs to. The keys behave as on the dialogs the
-// screens were designed for:
+// and OnCancel where it needs to. The keys:
 //   Enter   the focused push button is clicked; otherwise the default button
 //           (template flag "default", else the control with id IDOK), unless
 //           it is disabled or hidden; with no such control, OnOK.
