@@ -160,6 +160,9 @@ TEST(DialogTemplateTest, EveryEmbeddedTemplateParses) {
             CTemplateParse parse = ParseDialogTemplate(file.Data());
             EXPECT_TRUE(parse.bOk) << file.Name() << " line " << parse.nLine << ": "
                                    << parse.strError;
+            // As the program finds it: one file per dialog id.
+            const CTemplateParse& found = FindDialogTemplate(parse.tmpl.nID);
+            EXPECT_TRUE(found.bOk) << file.Name() << ": " << found.strError;
         }
     }
 }
