@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QMetaObject>
+
 #include <memory>
+#include <vector>
 
 #include "platform/Control.h"
 #include "platform/DialogUnits.h"
@@ -29,6 +32,9 @@ protected:
     virtual void ApplyState();
     virtual void ApplyChange(EModelChange nChange, int nIndex);
     bool Updating() const { return m_nUpdating > 0; }
+    // Keeps a connection from the widget to this view, cut when the view goes
+    // (the widgets outlive their views by a moment while the window closes).
+    void Keep(const QMetaObject::Connection& connection) { m_listConnections.push_back(connection); }
 
     // Marks a stretch of widget updates made from the model.
     class CUpdate {
@@ -45,6 +51,7 @@ protected:
 
 private:
     int m_nUpdating = 0;
+    std::vector<QMetaObject::Connection> m_listConnections;
 };
 
 // Makes the widget for a control as a child of pParent, placed from its
