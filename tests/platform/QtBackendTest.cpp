@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cstdlib>
@@ -39,7 +39,7 @@ control group -1 5 10 70 30 "أزرار"
 )";
 
 class CListDlg : public CDialog {
-public:
+  public:
     CListDlg() : CDialog(Template(kDialog)) {
         OnClicked(11, [this] { ++nAdd; });
         OnSelChange(1100, [this] {
@@ -60,7 +60,7 @@ public:
 };
 
 class QtBackendTest : public ::testing::Test {
-protected:
+  protected:
     // Runs dlg modally; script runs once the window is on screen.
     int Run(CDialog& dlg, std::function<void(QWidget&)> script) {
         backend.SetShownHook([&](CDialog* pDialog, QWidget& window) {
@@ -242,8 +242,9 @@ TEST_F(QtBackendTest, BrowserOpensALocalPageAtItsAnchor) {
         << "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
            "charset=windows-1256\"></head><body><p>"
         << A("مساعدة") << "</p><a name=\"D4\"></a><p>D4</p></body></html>";
-    CDialog dlg(Template("dialog 802\nsize 200 150\ncontrol browser 1159 5 5 190 120\n"
-                         "control button 1 5 130 50 14 \"OK\"\n"));
+    CDialog dlg(
+        Template("dialog 802\nsize 200 150\ncontrol browser 1159 5 5 190 120\n"
+                 "control button 1 5 130 50 14 \"OK\"\n"));
     Run(dlg, [&](QWidget& window) {
         CWebBrowser2& browser = dlg.GetBrowser(1159);
         browser.Navigate(A((dir / "help" / "user_manual.htm").string() + "#D4"));
