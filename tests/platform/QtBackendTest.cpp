@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
@@ -312,6 +314,7 @@ TEST_F(QtBackendTest, SettingsKeepTheRecentFileList) {
     EXPECT_EQ(again.GetFiles(), list.GetFiles());
     CRecentFileList().WriteList(reopened);
     EXPECT_FALSE(reopened.Read("Recent File List", "File1"));
+    QFile::remove(QSettings("Fulbex", QString::fromStdString(GetAppTitle())).fileName());
 }
 
 int main(int argc, char** argv) {
