@@ -195,10 +195,12 @@ TEST_F(QtBackendTest, ReadsRightToLeftAtTheTemplatePositions) {
         EXPECT_TRUE(group->testAttribute(Qt::WA_TransparentForMouseEvents));
         EXPECT_EQ(window.childAt(Button(window, "إضافة")->geometry().center()),
                   Button(window, "إضافة"));
-        // A picture of the dialog, for eyes.
+        // A picture of the dialog, for eyes: FULBEX_SHOT=/tmp/dialog.png.
         QPixmap pixmap = window.grab();
         EXPECT_FALSE(pixmap.isNull());
-        pixmap.save(shot ? QString(shot) : QString("qt-dialog.png"));
+        if (shot) {
+            EXPECT_TRUE(pixmap.save(QString(shot)));
+        }
         QTest::keyClick(&window, Qt::Key_Escape);
     });
 }
