@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc 2>/dev/null | awk '{print ($$1 > 4 ? 4 : $$1)}')
 
-.PHONY: all deps configure build run test asan bench screenshots clean
+.PHONY: all deps configure build run test asan bench screenshots fuzz clean
 
 all: build
 
@@ -31,6 +31,14 @@ bench: build
 
 screenshots: build
 	@scripts/screenshots $(BUILD)
+
+# Builds the fuzzers with clang (preset fuzz) and runs each for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/install-deps --fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@scripts/fuzz build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
