@@ -1,4 +1,6 @@
 // Stored forms of the six collection classes.
+#include <algorithm>
+
 #include "kb/Archive.h"
 #include "kb/MapStringToOb.h"
 #include "kb/MapStringToString.h"
@@ -14,6 +16,15 @@ constexpr std::size_t kMinReference = 2;  // a tag word
 constexpr std::size_t kMinText = 1;       // a one-byte prefix
 constexpr std::size_t kMinObPair = kMinText + kMinReference;
 constexpr std::size_t kMinTextPair = 2 * kMinText;
+
+// Room made up front for the elements of a collection being read. Its count is checked
+// against the bytes that remain, but the collections nested in its elements check
+// theirs against the same bytes; uncapped, the room would add up to the nesting depth
+// times the file. Past the cap a collection grows with the elements actually read.
+constexpr std::uint32_t kMaxRoomUpFront = 1024;
+std::size_t RoomFor(std::uint32_t nCount) {
+    return std::min(nCount, kMaxRoomUpFront);
+}
 
 CObject* ReadElement(CArchive& ar, const CRuntimeClass* pClass) {
     return pClass ? ar.ReadObjectOf(pClass) : ar.ReadObject();
@@ -39,7 +50,7 @@ void CObArray::Serialize(CArchive& ar, const CRuntimeClass* pElementClass) {
     }
     std::uint32_t n = ar.ReadCount(kMinReference);
     m_items.clear();
-    m_items.reserve(n);
+    m_items.reserve(RoomFor(n));
     for (std::uint32_t i = 0; i < n; ++i)
         m_items.push_back(ReadElement(ar, pElementClass));
 }
@@ -52,7 +63,7 @@ void CObList::Serialize(CArchive& ar) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinReference);
-    m_items.reserve(m_items.size() + n);
+    m_items.reserve(m_items.size() + RoomFor(n));
     for (std::uint32_t i = 0; i < n; ++i)
         m_items.push_back(ar.ReadObject());
 }
@@ -72,7 +83,7 @@ void CStringList::Serialize(CArchive& ar) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinText);
-    m_items.reserve(m_items.size() + n);
+    m_items.reserve(m_items.size() + RoomFor(n));
     for (std::uint32_t i = 0; i < n; ++i)
         m_items.push_back(ar.ReadText());
 }
@@ -86,7 +97,7 @@ void CStringArray::Serialize(CArchive& ar) {
     }
     std::uint32_t n = ar.ReadCount(kMinText);
     m_items.clear();
-    m_items.reserve(n);
+    m_items.reserve(RoomFor(n));
     for (std::uint32_t i = 0; i < n; ++i)
         m_items.push_back(ar.ReadText());
 }
@@ -101,7 +112,7 @@ void CMapStringToOb::Serialize(CArchive& ar, const CRuntimeClass* pValueClass) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinObPair);
-    Reserve(n);
+    Reserve(RoomFor(n));
     std::string key;
     for (std::uint32_t i = 0; i < n; ++i) {
         ar.ReadText(key);
@@ -120,7 +131,7 @@ void CMapStringToString::Serialize(CArchive& ar) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinTextPair);
-    Reserve(n);
+    Reserve(RoomFor(n));
     for (std::uint32_t i = 0; i < n; ++i) {
         std::string key = ar.ReadText();
         std::string value = ar.ReadText();

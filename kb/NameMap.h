@@ -122,7 +122,7 @@ public:
     }
 
     // Room for n more entries without reallocation (the loader calls it with a count it
-    // has already checked against the bytes that remain).
+    // has already checked against the bytes that remain, and caps it).
     void Reserve(std::size_t n) {
         m_assocs.reserve(m_assocs.size() + n);
         m_links.reserve(m_links.size() + n);
