@@ -9,10 +9,17 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/AllocationMeter.h"
 #include "fuzz/FuzzCheck.h"
 #include "kb/ZenkorDoc.h"
 
 namespace {
+
+// What an open may hold at its peak: the objects it makes cost a few dozen times their
+// smallest stored form (a 4-byte map object is a 150-byte map, its pool and table
+// entries), and the room made up front for collections is capped per nesting level.
+constexpr std::size_t kMaxBytesPerByte = 128;
+constexpr std::size_t kMaxFixedBytes = 8 << 20;
 
 void CheckEmpty(const CZenkorDoc& doc) {
     FUZZ_CHECK(doc.GetObjectPool().IsEmpty());
@@ -28,7 +35,13 @@ void CheckEmpty(const CZenkorDoc& doc) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     std::span<const std::uint8_t> bytes(pData, nSize);
     CZenkorDoc doc;
-    if (!doc.OpenFromBytes(bytes, "fuzz.KB")) {
+    bool bOpened = false;
+    {
+        CAllocationMeter meter;
+        bOpened = doc.OpenFromBytes(bytes, "fuzz.KB");
+        FUZZ_CHECK(meter.GetPeak() <= kMaxBytesPerByte * nSize + kMaxFixedBytes);
+    }
+    if (!bOpened) {
         FUZZ_CHECK(doc.GetOpenFailure() == EOpenFailure::BadFormat ||
                    doc.GetOpenFailure() == EOpenFailure::ReadFailed);
         CheckEmpty(doc);

@@ -6,13 +6,21 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/AllocationMeter.h"
 #include "fuzz/FuzzCheck.h"
 #include "kb/Doc2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSize) {
     std::span<const std::uint8_t> bytes(pData, nSize);
     CDoc2 doc;
-    if (!doc.OpenFromBytes(bytes, "fuzz_WM.KB")) {
+    bool bOpened = false;
+    {
+        // The same bound as for a knowledge base (see KbFuzzer.cpp).
+        CAllocationMeter meter;
+        bOpened = doc.OpenFromBytes(bytes, "fuzz_WM.KB");
+        FUZZ_CHECK(meter.GetPeak() <= 128 * nSize + (8 << 20));
+    }
+    if (!bOpened) {
         FUZZ_CHECK(doc.GetOpenFailure() == EOpenFailure::BadFormat ||
                    doc.GetOpenFailure() == EOpenFailure::ReadFailed);
         FUZZ_CHECK(doc.GetObjectPool().IsEmpty());
