@@ -51,12 +51,24 @@ std::size_t PeakHeapOfOneLoad(const std::vector<std::uint8_t>& bytes) {
 }
 }  // namespace
 
-void* operator new(std::size_t n) { return Allocate(n); }
-void* operator new[](std::size_t n) { return Allocate(n); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void* operator new(std::size_t n) {
+    return Allocate(n);
+}
+void* operator new[](std::size_t n) {
+    return Allocate(n);
+}
+void operator delete(void* p) noexcept {
+    Release(p);
+}
+void operator delete[](void* p) noexcept {
+    Release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    Release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    Release(p);
+}
 
 namespace {
 
@@ -75,7 +87,9 @@ double FastestWalkSeconds() {
     do {
         auto runStart = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(WalkPrefixes(bytes));
-        nBest = std::min(nBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count());
+        nBest = std::min(
+            nBest,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count());
     } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500));
     return nBest;
 }
@@ -106,7 +120,9 @@ void BM_LoadKnowledgeBase(benchmark::State& state) {
 
         auto start = std::chrono::steady_clock::now();
         bool bOk = doc.OpenFromBytes(bytes, "generated.KB");
-        nFastestLoad = std::min(nFastestLoad, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        nFastestLoad = std::min(
+            nFastestLoad,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 
         state.PauseTiming();
         if (!bOk)
@@ -118,7 +134,8 @@ void BM_LoadKnowledgeBase(benchmark::State& state) {
     state.counters["concepts"] = double(doc.m_mapConcepts.GetCount());
     // Heap the loaded document takes at its peak, per byte of file (the file's own
     // bytes, already in memory, not counted).
-    state.counters["peak_heap_per_file_byte"] = double(PeakHeapOfOneLoad(bytes)) / double(bytes.size());
+    state.counters["peak_heap_per_file_byte"] =
+        double(PeakHeapOfOneLoad(bytes)) / double(bytes.size());
     // Loading throughput over the floor's, fastest runs of both in this run; the goal is
     // >= 1/8.
     state.counters["vs_floor"] = FastestWalkSeconds() / nFastestLoad;
