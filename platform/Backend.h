@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+class CDialog;
+class CSettingsStore;
+
+// Message box types and results (only what the program uses).
+enum : unsigned {
+    MB_OK = 0x0000,
+    MB_ICONEXCLAMATION = 0x0030,
+};
+
+// What a backend does for the framework: show and run a dialog, message
+// boxes, the shell's "open", and the per-user settings. The screens never see
+// a backend; CDialog and the functions below reach the current one.
+class CPlatformBackend {
+public:
+    virtual ~CPlatformBackend() = default;
+
+    // DoModal's three steps around the dialog's OnInitDialog:
+    // BeginModal makes the dialog's window (not yet shown); RunModal shows it
+    // and returns when the dialog has ended; EndModal takes the window away.
+    // BeginModal returns false to refuse the dialog (DoModal then gives -1).
+    virtual bool BeginModal(CDialog& dialog) = 0;
+    virtual void RunModal(CDialog& dialog) = 0;
+    virtual void EndModal(CDialog& dialog) = 0;
+
+    // A message box with an OK button; strText and strCaption are Windows-1256.
+    // Returns IDOK.
+    virtual int MessageBox(const std::string& strText, const std::string& strCaption,
+                           unsigned nType) = 0;
+
+    // Asks the desktop to open the file at this absolute path (Windows-1256).
+    // True when the request was handed over; nothing is reported either way.
+    virtual bool ShellOpen(const std::string& strPath) = 0;
+
+    virtual CSettingsStore& Settings() = 0;
+};
+
+// The backend in use; the program and every test install one. Using the
+// framework with none installed is a programming error (std::logic_error).
+CPlatformBackend& GetBackend();
+bool HasBackend();
+
+// Installs a backend for the lifetime of this object, then restores the one before.
+class CBackendScope {
+public:
+    explicit CBackendScope(CPlatformBackend& backend);
+    ~CBackendScope();
+    CBackendScope(const CBackendScope&) = delete;
+    CBackendScope& operator=(const CBackendScope&) = delete;
+
+private:
+    CPlatformBackend* m_pPrevious;
+};
+
+// The application's title, "Talvik of Fulbex": the caption of every message
+// box (string resource 57344, Windows-1256).
+std::string GetAppTitle();
+
+// Message box captioned with the application title; exclamation icon and OK
+// unless nType says otherwise. Returns IDOK.
+int AfxMessageBox(const std::string& strText, unsigned nType = MB_OK | MB_ICONEXCLAMATION);
+
+// The shell's "open" of a file: a relative name is resolved against the
+// current working directory. Returns whether the desktop took the request;
+// callers report nothing when it did not (a missing file is not handed over).
+bool ShellOpen(const std::string& strFile);

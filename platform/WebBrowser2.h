@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Control.h"
+
+// The browser: shows a local HTML page given as a file-system path with an
+// optional "#anchor" ("/home/u/kb/help/user_manual.htm#D1"). The optional
+// arguments exist for the callers that pass them; only the address counts.
+class CWebBrowser2 : public CControl {
+public:
+    using CControl::CControl;
+
+    void Navigate(const std::string& strURL, const void* pFlags = nullptr,
+                  const void* pTargetFrameName = nullptr, const void* pPostData = nullptr,
+                  const void* pHeaders = nullptr);
+
+    // The last address navigated to (Windows-1256), empty before any.
+    const std::string& GetLocationURL() const { return m_strURL; }
+    int GetNavigateCount() const { return m_nNavigations; }
+
+    // The address split at its last '#': the file path and the anchor.
+    static void SplitAddress(const std::string& strURL, std::string& strPath,
+                             std::string& strAnchor);
+
+    void Reset() override;
+
+private:
+    std::string m_strURL;
+    int m_nNavigations = 0;
+};
