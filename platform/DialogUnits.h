@@ -24,3 +24,16 @@ private:
         return static_cast<int>(v >= 0 ? (v + nDiv / 2) / nDiv : -((-v + nDiv / 2) / nDiv));
     }
 };
+
+inline CDialogUnits CDialogUnits::FromFontMetrics(int nWidthOf52Letters, int nHeight) {
+    CDialogUnits units;
+    units.nBaseX = (nWidthOf52Letters / 26 + 1) / 2;
+    units.nBaseY = nHeight;
+    if (units.nBaseX < 1) {
+        units.nBaseX = 1;
+    }
+    if (units.nBaseY < 1) {
+        units.nBaseY = 1;
+    }
+    return units;
+}

@@ -21,7 +21,9 @@ public:
 // The headless backend. Controls are plain models; DoModal hands the dialog,
 // after its OnInitDialog, to the next handler a test queued for that template
 // id. The handler acts as the user (UserClick, UserSelect, UserPressEscape...)
-// and must end the dialog. Message boxes and shell "open" requests are
+// and must end the dialog. A dialog that ends itself in OnInitDialog still
+// takes its script from the queue (it did open) without running it; one that
+// opens with nothing queued throws before its OnInitDialog. Message boxes and shell "open" requests are
 // recorded for the test to read.
 //
 //   CScriptBackend backend;

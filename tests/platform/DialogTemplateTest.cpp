@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "TestDialogs.h"
+#include "platform/DialogUnits.h"
+#include "platform/Resources.h"
+#include "res/EmbeddedFiles.h"
+
+TEST(DialogTemplateTest, ReadsEveryStatement) {
+    CDialogTemplate t = Template(R"(# a comment
+dialog 162
+size 359 270
+font "Comic Sans MS" 8
+caption "عن \"النظام\""
+style caption modalframe center
+
+control button 1113 271 67 67 48 "عن النظام" clientedge staticedge transparent
+control group -1 267 60 75 170 "" transparent
+control group -1 15 61 75 168
+control listbox 1100 24 35 141 52 sort vscroll notabstop disabled
+control edit 1099 24 16 141 15 readonly hidden center
+control grid 1106 59 149 378 72 "a" "b" "c" cols=3 rows=2 fixedrows=1 colwidths=110,110,158
+control image 1160 7 10 344 247 picture="pictures/Main Menu.png"
+control radio 1163 1 2 3 4 "x=y" group default
+)");
+    EXPECT_EQ(t.nID, 162);
+    EXPECT_EQ(t.cx, 359);
+    EXPECT_EQ(t.cy, 270);
+    EXPECT_EQ(t.strFontName, "Comic Sans MS");
+    EXPECT_EQ(t.nPointSize, 8);
+    EXPECT_EQ(t.strCaption, A("عن \"النظام\""));
+    EXPECT_TRUE(t.bCaptionBar && t.bModalFrame && t.bCenter);
+    EXPECT_FALSE(t.bSysMenu);
+    ASSERT_EQ(t.listControls.size(), 8u);
+
+    const CControlTemplate& button = t.listControls[0];
+    EXPECT_EQ(button.nKind, EControlKind::PushButton);
+    EXPECT_EQ(button.nID, 1113);
+    EXPECT_EQ(button.rect.x, 271);
+    EXPECT_EQ(button.rect.cy, 48);
+    EXPECT_EQ(button.strText, A("عن النظام"));
+    EXPECT_TRUE(button.bTabStop && button.bClientEdge && button.bStaticEdge && button.bTransparent);
+    EXPECT_EQ(button.nAlign, ETextAlign::Right);
+
+    EXPECT_EQ(t.listControls[1].nID, IDC_STATIC);
+    EXPECT_FALSE(t.listControls[1].bTabStop);
+
+    const CControlTemplate& list = t.listControls[3];
+    EXPECT_TRUE(list.bSort && list.bVScroll && list.bDisabled);
+    EXPECT_FALSE(list.bTabStop);
+
+    const CControlTemplate& edit = t.listControls[4];
+    EXPECT_TRUE(edit.bReadOnly && edit.bHidden);
+    EXPECT_EQ(edit.nAlign, ETextAlign::Center);
+
+    const CControlTemplate& grid = t.listControls[5];
+    EXPECT_EQ(grid.nCols, 3);
+    EXPECT_EQ(grid.nRows, 2);
+    EXPECT_EQ(grid.nFixedRows, 1);
+    EXPECT_EQ(grid.listTexts, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(grid.listColWidths, (std::vector<int>{110, 110, 158}));
+
+    EXPECT_EQ(t.listControls[6].strPicture, "pictures/Main Menu.png");
+    // A quoted text holding '=' is a text, not a key.
+    EXPECT_EQ(t.listControls[7].strText, "x=y");
+    EXPECT_TRUE(t.listControls[7].bGroup && t.listControls[7].bDefault);
+
+    EXPECT_EQ(t.FindControl(1106), &grid);
+    EXPECT_EQ(t.FindControl(IDC_STATIC), nullptr);
+    EXPECT_EQ(t.FindControl(4), nullptr);
+}
+
+TEST(DialogTemplateTest, RefusesWhatItCannotRead) {
+    struct Case {
+        const char* strSource;
+        int nLine;
+        const char* strReason;  // part of the message
+    } cases[] = {
+        {"", 0, "no \"dialog ID\""},
+        {"size 1 1", 1, "first statement"},
+        {"dialog 1", 0, "no \"size\""},
+        {"dialog 0\nsize 1 1", 1, "dialog"},
+        {"dialog 70000\nsize 1 1", 1, "dialog"},
+        {"dialog 1\ndialog 2\nsize 1 1", 2, "dialog"},
+        {"dialog 1\nsize 1 40000", 2, "size"},
+        {"dialog 1\nsize 1 1\nwindow 3", 3, "unknown statement"},
+        {"dialog 1\nsize 1 1\ncaption \"open", 3, "closing quote"},
+        {"dialog 1\nsize 1 1\ncaption \"a\\qb\"", 3, "escape"},
+        {"dialog 1\nsize 1 1\ncaption \"日本\"", 3, "Windows-1256"},
+        {"dialog 1\nsize 1 1\ncaption \"\xff\xfe\"", 3, "Windows-1256"},
+        {"dialog 1\nsize 1 1\nstyle thickframe", 3, "dialog style"},
+        {"dialog 1\nsize 1 1\ncontrol button 1 1 1 1", 3, "KIND ID X Y CX CY"},
+        {"dialog 1\nsize 1 1\ncontrol slider 1 1 1 1 1", 3, "unknown control kind"},
+        {"dialog 1\nsize 1 1\ncontrol button 0 1 1 1 1", 3, "control id"},
+        {"dialog 1\nsize 1 1\ncontrol button -2 1 1 1 1", 3, "control id"},
+        {"dialog 1\nsize 1 1\ncontrol button 5 1 1 1 1\ncontrol edit 5 1 1 1 1", 4, "twice"},
+        {"dialog 1\nsize 1 1\ncontrol button 5 -1 1 1 1", 3, "rectangle"},
+        {"dialog 1\nsize 1 1\ncontrol button 5 1 1 1 99999999999", 3, "rectangle"},
+        {"dialog 1\nsize 1 1\ncontrol button 5 1 1 1 1 blinking", 3, "unknown control flag"},
+        {"dialog 1\nsize 1 1\ncontrol button 5 1 1 1 1 cols=3", 3, "unknown key"},
+        {"dialog 1\nsize 1 1\ncontrol button 5 1 1 1 1 \"a\" \"b\"", 3, "more than one text"},
+        {"dialog 1\nsize 1 1\ncontrol grid 5 1 1 1 1 rows=1 fixedrows=1", 3, "below its fixed"},
+        {"dialog 1\nsize 1 1\ncontrol grid 5 1 1 1 1 cols=1 \"a\" \"b\"", 3, "more texts"},
+        {"dialog 1\nsize 1 1\ncontrol grid 5 1 1 1 1 cols=100000", 3, "not a number"},
+        {"dialog 1\nsize 1 1\ncontrol grid 5 1 1 1 1 colwidths=1,,2", 3, "not a number"},
+    };
+    for (const Case& c : cases) {
+        CTemplateParse parse = ParseDialogTemplate(c.strSource);
+        EXPECT_FALSE(parse.bOk) << c.strSource;
+        EXPECT_EQ(parse.nLine, c.nLine) << c.strSource;
+        EXPECT_NE(parse.strError.find(c.strReason), std::string::npos)
+            << c.strSource << " gave: " << parse.strError;
+    }
+}
+
+TEST(DialogTemplateTest, EmbeddedTemplatesAndStrings) {
+    const CTemplateParse& prompt = FindDialogTemplate(152);
+    ASSERT_TRUE(prompt.bOk) << prompt.strError;
+    EXPECT_EQ(prompt.tmpl.cx, 187);
+    ASSERT_NE(prompt.tmpl.FindControl(1100), nullptr);
+    EXPECT_TRUE(prompt.tmpl.FindControl(1100)->bSort);
+    EXPECT_EQ(prompt.tmpl.FindControl(1)->strText, A("موافق"));
+
+    const CTemplateParse& missing = FindDialogTemplate(9999);
+    EXPECT_FALSE(missing.bOk);
+    EXPECT_FALSE(missing.strError.empty());
+
+    EXPECT_EQ(LoadResourceString(IDS_APP_TITLE), "Talvik of Fulbex");
+    EXPECT_EQ(LoadResourceString(IDS_DOCUMENT),
+              "Talvik\n\nFulbex\nFulbex Files (*.kb)\n.kb\nFulbex.Document\nFulbex Document");
+    EXPECT_EQ(LoadResourceString(1), "");
+    EXPECT_FALSE(FindResourceData("dialogs/none.dlg"));
+}
+
+TEST(DialogTemplateTest, EveryEmbeddedTemplateParses) {
+    for (const CEmbeddedFile& file : GetEmbeddedFiles()) {
+        if (file.Name().starts_with("dialogs/")) {
+            CTemplateParse parse = ParseDialogTemplate(file.Data());
+            EXPECT_TRUE(parse.bOk) << file.Name() << " line " << parse.nLine << ": "
+                                   << parse.strError;
+        }
+    }
+}
+
+TEST(DialogUnitsTest, FromTheFontsMetrics) {
+    // 8-point sans serif at 96 dpi: letters 6 wide on average, 13 high.
+    CDialogUnits units = CDialogUnits::FromFontMetrics(6 * 52, 13);
+    EXPECT_EQ(units.nBaseX, 6);
+    EXPECT_EQ(units.nBaseY, 13);
+    CRectDU px = units.ToPixels({24, 35, 141, 52});
+    EXPECT_EQ(px.x, 36);
+    EXPECT_EQ(px.y, 57);   // 35 * 13 / 8 = 56.875
+    EXPECT_EQ(px.cx, 212);  // 141 * 6 / 4 = 211.5
+    EXPECT_EQ(px.cy, 85);  // 52 * 13 / 8 = 84.5
+    // The average width rounds as (width / 26 + 1) / 2.
+    EXPECT_EQ(CDialogUnits::FromFontMetrics(7 * 52 - 10, 16).nBaseX, 7);
+    EXPECT_EQ(CDialogUnits::FromFontMetrics(7 * 52 - 30, 16).nBaseX, 6);
+    // Degenerate metrics never give a zero unit.
+    EXPECT_GE(CDialogUnits::FromFontMetrics(0, 0).nBaseX, 1);
+    EXPECT_GE(CDialogUnits::FromFontMetrics(0, 0).nBaseY, 1);
+}

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "TestDialogs.h"
+#include "platform/Backend.h"
+#include "platform/Settings.h"
+
+namespace {
+
+using ServicesTest = ScriptTest;
+
+// Runs the test inside a fresh temporary directory.
+class CTempDir {
+public:
+    CTempDir() {
+        namespace fs = std::filesystem;
+        m_old = fs::current_path();
+        m_path = fs::temp_directory_path() /
+                 ("fulbex-platform-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+        fs::current_path(m_path);
+    }
+    ~CTempDir() {
+        std::filesystem::current_path(m_old);
+        std::filesystem::remove_all(m_path);
+    }
+    const std::filesystem::path& Path() const { return m_path; }
+
+private:
+    std::filesystem::path m_old;
+    std::filesystem::path m_path;
+};
+
+}  // namespace
+
+TEST_F(ServicesTest, MessageBoxCarriesTheTitleAndTheIcon) {
+    EXPECT_EQ(AfxMessageBox(A("ادخل التاريخ الصحيح من فضلك")), IDOK);
+    ASSERT_EQ(backend.GetMessages().size(), 1u);
+    const auto& message = backend.GetMessages()[0];
+    EXPECT_EQ(message.strText, A("ادخل التاريخ الصحيح من فضلك"));
+    EXPECT_EQ(message.strCaption, "Talvik of Fulbex");
+    EXPECT_EQ(message.nType, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(GetAppTitle(), "Talvik of Fulbex");
+}
+
+TEST_F(ServicesTest, ShellOpenResolvesAgainstTheCurrentDirectory) {
+    CTempDir dir;
+    EXPECT_FALSE(ShellOpen("Plantara.exe")) << "a missing file is not handed over";
+    EXPECT_TRUE(backend.GetShellOpens().empty());
+
+    std::ofstream(dir.Path() / "Plantara.exe") << "x";
+    EXPECT_TRUE(ShellOpen("Plantara.exe"));
+    EXPECT_TRUE(ShellOpen("Plantara.exe")) << "twice: two requests";
+    ASSERT_EQ(backend.GetShellOpens().size(), 2u);
+    EXPECT_EQ(backend.GetShellOpens()[0], (dir.Path() / "Plantara.exe").string());
+
+    // An Arabic name reaches the desktop as the same file.
+    std::ofstream(dir.Path() / "برنامج.exe") << "x";
+    EXPECT_TRUE(ShellOpen(A("برنامج.exe")));
+    EXPECT_EQ(PlatformToUtf8(backend.GetShellOpens()[2]), (dir.Path() / "برنامج.exe").string());
+
+    backend.SetShellOpenResult(false);
+    EXPECT_FALSE(ShellOpen("Plantara.exe"));
+    EXPECT_TRUE(backend.GetMessages().empty()) << "nothing is reported";
+}
+
+TEST(SettingsTest, RecentFileListKeepsSixNewestFirst) {
+    CMemorySettingsStore store;
+    CRecentFileList list;
+    EXPECT_EQ(list.GetSize(), 6u);
+    for (int i = 1; i <= 8; ++i) {
+        list.Add("/kb/" + std::to_string(i) + ".KB");
+    }
+    list.Add("/kb/5.KB");
+    list.Add("");
+    EXPECT_EQ(list.GetFiles(), (std::vector<std::string>{"/kb/5.KB", "/kb/8.KB", "/kb/7.KB",
+                                                         "/kb/6.KB", "/kb/4.KB", "/kb/3.KB"}));
+    list.WriteList(store);
+    EXPECT_EQ(store.Read("Recent File List", "File1"), "/kb/5.KB");
+    EXPECT_EQ(store.Read("Recent File List", "File6"), "/kb/3.KB");
+
+    CRecentFileList again;
+    again.ReadList(store);
+    EXPECT_EQ(again.GetFiles(), list.GetFiles());
+
+    // A shorter list clears the entries it no longer has; duplicates read once.
+    CRecentFileList shorter;
+    shorter.Add("/a");
+    shorter.WriteList(store);
+    EXPECT_FALSE(store.Read("Recent File List", "File2"));
+    store.Write("Recent File List", "File2", "/a");
+    again.ReadList(store);
+    EXPECT_EQ(again.GetFiles(), std::vector<std::string>{"/a"});
+}
+
+TEST(BackendTest, ScopesNestAndNoneIsAProgrammingError) {
+    EXPECT_FALSE(HasBackend());
+    EXPECT_THROW(GetBackend(), std::logic_error);
+    CScriptBackend outer, inner;
+    {
+        CBackendScope a(outer);
+        {
+            CBackendScope b(inner);
+            EXPECT_EQ(&GetBackend(), &inner);
+        }
+        EXPECT_EQ(&GetBackend(), &outer);
+    }
+    EXPECT_FALSE(HasBackend());
+}
