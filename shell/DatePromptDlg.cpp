@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/PromptLogic.h"
+#include "platform/Backend.h"
 
 namespace {
 constexpr int IDC_PROMPT = 1099;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "KbFixture.h"
 #include "platform/Dialog.h"
 #include "platform/Resources.h"
 #include "platform/script/ScriptBackend.h"
@@ -74,18 +75,24 @@ TEST_F(MainMenuTest, InformationButtonsOpenTheirScreens) {
     }
 }
 
+// Each click starts the program from the current directory; when it is not
+// there, or the desktop refuses it, nothing is reported.
 TEST_F(MainMenuTest, PlantCareStartsTheProgramEachTimeAndReportsNothing) {
-    m_backend.SetShellOpenResult(false);  // no such program here
-    Run([](CDialog& dlg) {
+    auto ClickTwice = [](CDialog& dlg) {
         ASSERT_TRUE(dlg.GetButton(1119).UserClick());
         ASSERT_TRUE(dlg.GetButton(1119).UserClick());
         EXPECT_FALSE(dlg.IsEnded());
         dlg.UserPressEscape();
-    });
-    ASSERT_EQ(m_backend.GetShellOpens().size(), 2u);
-    for (const std::string& strPath : m_backend.GetShellOpens()) {
-        EXPECT_TRUE(strPath.ends_with("/Plantara.exe")) << strPath;
-    }
+    };
+    Fixture::CTempDir dir;
+    CCurrentDirScope cwd(dir.Path());
+    Run(ClickTwice);
+    EXPECT_TRUE(m_backend.GetShellOpens().empty());
+
+    const std::string strProgram = dir.Write("Plantara.exe", {}).string();
+    m_backend.SetShellOpenResult(false);
+    Run(ClickTwice);
+    EXPECT_EQ(m_backend.GetShellOpens(), (std::vector<std::string>{strProgram, strProgram}));
     EXPECT_TRUE(m_backend.GetMessages().empty());
 }
 
