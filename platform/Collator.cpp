@@ -30,7 +30,7 @@ const CCollator& CCollator::Arabic() {
 
 namespace {
 icu::UnicodeString ToUnicode(std::string_view strCp1256) {
-    std::string utf8 = Cp1256ToUtf8(strCp1256);
+    std::string utf8 = Cp1256::ToUtf8(strCp1256);
     return icu::UnicodeString::fromUTF8(
         icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
 }

@@ -5,35 +5,26 @@
 #include "kb/Cp1256.h"
 
 std::string PlatformToUtf8(std::string_view strCp1256) {
-    return Cp1256ToUtf8(strCp1256);
+    return Cp1256::ToUtf8(strCp1256);
 }
 
 std::optional<std::string> PlatformFromUtf8(std::string_view strUtf8) {
-    return Utf8ToCp1256(strUtf8);
+    // The codec writes '?' for what it cannot code; a text that does not come
+    // back unchanged held such a character (or was not UTF-8).
+    std::string str = Cp1256::FromUtf8(strUtf8);
+    if (Cp1256::ToUtf8(str) != strUtf8) {
+        return std::nullopt;
+    }
+    return str;
 }
 
 std::string PlatformLiteral(std::string_view strUtf8) {
-    if (auto str = Utf8ToCp1256(strUtf8)) {
-        return *str;
-    }
-    // Character by character, so one stray character does not lose the rest.
-    std::string out;
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(strUtf8.data(), static_cast<int32_t>(strUtf8.size())));
-    for (int32_t i = 0; i < u.length();) {
-        UChar32 c = u.char32At(i);
-        std::string one;
-        icu::UnicodeString(c).toUTF8String(one);
-        auto coded = Utf8ToCp1256(one);
-        out += coded && coded->size() == 1 ? *coded : std::string("?");
-        i += U16_LENGTH(c);
-    }
-    return out;
+    return Cp1256::FromUtf8(strUtf8);
 }
 
 namespace {
 icu::UnicodeString Folded(std::string_view strCp1256) {
-    std::string utf8 = Cp1256ToUtf8(strCp1256);
+    std::string utf8 = Cp1256::ToUtf8(strCp1256);
     icu::UnicodeString u =
         icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     u.foldCase();

@@ -1,0 +1,78 @@
+#include "platform/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+
+#include "platform/Dialog.h"
+#include "platform/qt/QtDialogWindow.h"
+#include "platform/qt/QtText.h"
+
+CQtBackend::CQtBackend() = default;
+
+CQtBackend::~CQtBackend() = default;
+
+QWidget* CQtBackend::GetWindow(const CDialog& dialog) const {
+    auto it = m_mapWindows.find(&dialog);
+    return it == m_mapWindows.end() ? nullptr : it->second.get();
+}
+
+bool CQtBackend::BeginModal(CDialog& dialog) {
+    if (!dialog.IsTemplateValid() || !qApp) {
+        return false;
+    }
+    m_mapWindows[&dialog] = std::make_unique<CQtDialogWindow>(dialog);
+    return true;
+}
+
+void CQtBackend::RunModal(CDialog& dialog) {
+    CQtDialogWindow* pWindow = m_mapWindows.at(&dialog).get();
+    if (m_hookShown) {
+        QTimer::singleShot(0, pWindow, [this, &dialog, pWindow] {
+            if (m_hookShown) {
+                m_hookShown(&dialog, *pWindow);
+            }
+        });
+    }
+    // The model's initial focus, once the window can take it.
+    QTimer::singleShot(0, pWindow, [pWindow] { pWindow->ApplyModelFocus(); });
+    pWindow->exec();
+}
+
+void CQtBackend::EndModal(CDialog& dialog) {
+    m_mapWindows.erase(&dialog);
+}
+
+int CQtBackend::MessageBox(const std::string& strText, const std::string& strCaption,
+                           unsigned nType) {
+    if (!qApp) {
+        return IDOK;
+    }
+    QMessageBox box((nType & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION ? QMessageBox::Warning
+                                                                        : QMessageBox::NoIcon,
+                    ToQString(strCaption), ToQString(strText), QMessageBox::Ok);
+    box.setLayoutDirection(Qt::RightToLeft);
+    box.setTextFormat(Qt::PlainText);
+    if (m_hookShown) {
+        QTimer::singleShot(0, &box, [this, &box] {
+            if (m_hookShown) {
+                m_hookShown(nullptr, box);
+            }
+        });
+    }
+    box.exec();
+    return IDOK;
+}
+
+bool CQtBackend::ShellOpen(const std::string& strPath) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(strPath)));
+}
+
+CSettingsStore& CQtBackend::Settings() {
+    if (!m_pSettings) {
+        m_pSettings = std::make_unique<CQtSettingsStore>();
+    }
+    return *m_pSettings;
+}

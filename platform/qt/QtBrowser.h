@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QTextBrowser>
+
+// The browser control's widget: local HTML pages given as file paths with an
+// optional anchor. Pages are decoded by their declared character set, so a
+// manual saved as Windows-1256 reads as well as one in UTF-8.
+class CQtBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    // Shows the file at strPath (UTF-8 path) scrolled to strAnchor.
+    void ShowPage(const QString& strPath, const QString& strAnchor);
+
+    QVariant loadResource(int nType, const QUrl& url) override;
+
+    // The text of an HTML file's bytes, by its meta charset (UTF-8 when none).
+    static QString DecodeHtml(const QByteArray& bytes);
+};

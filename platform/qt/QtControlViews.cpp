@@ -1,0 +1,461 @@
+#include "platform/qt/QtControlViews.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QValidator>
+
+#include "platform/Button.h"
+#include "platform/DateTimeCtrl.h"
+#include "platform/Dialog.h"
+#include "platform/Edit.h"
+#include "platform/ImageCtrl.h"
+#include "platform/ListBox.h"
+#include "platform/MSFlexGrid.h"
+#include "platform/Resources.h"
+#include "platform/WebBrowser2.h"
+#include "platform/qt/QtBrowser.h"
+#include "platform/qt/QtText.h"
+
+namespace {
+
+// Template alignment as seen on screen, whatever the layout direction.
+Qt::Alignment TextAlignment(ETextAlign nAlign) {
+    switch (nAlign) {
+        case ETextAlign::Left: return Qt::AlignLeft | Qt::AlignAbsolute;
+        case ETextAlign::Center: return Qt::AlignHCenter;
+        case ETextAlign::Right: break;
+    }
+    return Qt::AlignRight | Qt::AlignAbsolute;
+}
+
+Qt::Alignment GridAlignment(short nCode) {
+    Qt::Alignment h = Qt::AlignRight | Qt::AlignAbsolute;  // general: text reads right to left
+    Qt::Alignment v = Qt::AlignVCenter;
+    if (nCode >= flexAlignLeftTop && nCode <= flexAlignRightBottom) {
+        int col = nCode / 3;
+        int row = nCode % 3;
+        h = col == 0 ? (Qt::AlignLeft | Qt::AlignAbsolute)
+                     : (col == 1 ? Qt::Alignment(Qt::AlignHCenter) : h);
+        v = row == 0 ? Qt::AlignTop : (row == 1 ? Qt::AlignVCenter : Qt::AlignBottom);
+    }
+    return h | v;
+}
+
+// Refuses typed characters the model's code page cannot hold.
+class CCp1256Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return FromQString(input) ? Acceptable : Invalid;
+    }
+};
+
+class CButtonView : public CQtControlView {
+public:
+    CButtonView(CButton& button, QWidget* pParent)
+        : CQtControlView(button, Make(button, pParent)), m_button(button) {
+        if (auto* p = qobject_cast<QAbstractButton*>(m_pWidget)) {
+            QObject::connect(p, &QAbstractButton::clicked, [this] {
+                if (!Updating()) {
+                    m_button.UserClick();
+                    // The model decides the check; the widget follows it.
+                    ApplyState();
+                }
+            });
+        }
+    }
+
+private:
+    static QWidget* Make(CButton& button, QWidget* pParent) {
+        switch (button.GetKind()) {
+            case EControlKind::RadioButton: {
+                auto* p = new QRadioButton(pParent);
+                p->setAutoExclusive(false);
+                return p;
+            }
+            case EControlKind::CheckBox: return new QCheckBox(pParent);
+            case EControlKind::GroupBox: {
+                auto* p = new QGroupBox(pParent);
+                p->setAttribute(Qt::WA_TransparentForMouseEvents);
+                p->setFocusPolicy(Qt::NoFocus);
+                return p;
+            }
+            default: {
+                auto* p = new QPushButton(pParent);
+                // Enter is the dialog's business (CDialog::UserPressEnter).
+                p->setAutoDefault(false);
+                p->setDefault(false);
+                return p;
+            }
+        }
+    }
+    void ApplyState() override {
+        CUpdate update(*this);
+        CQtControlView::ApplyState();
+        QString text = ToQString(m_button.GetWindowText());
+        if (auto* g = qobject_cast<QGroupBox*>(m_pWidget)) {
+            g->setTitle(text);
+            g->setAlignment(TextAlignment(m_button.GetTemplate().nAlign));
+        } else if (auto* b = qobject_cast<QAbstractButton*>(m_pWidget)) {
+            b->setText(text);
+            if (b->isCheckable()) {
+                b->setChecked(m_button.GetCheck() != 0);
+            }
+        }
+    }
+    CButton& m_button;
+};
+
+class CStaticView : public CQtControlView {
+public:
+    CStaticView(CControl& control, QWidget* pParent)
+        : CQtControlView(control, new QLabel(pParent)) {
+        auto* label = static_cast<QLabel*>(m_pWidget);
+        label->setWordWrap(true);
+        label->setAlignment(TextAlignment(control.GetTemplate().nAlign) | Qt::AlignTop);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setTextFormat(Qt::PlainText);
+    }
+
+private:
+    void ApplyState() override {
+        CUpdate update(*this);
+        CQtControlView::ApplyState();
+        static_cast<QLabel*>(m_pWidget)->setText(ToQString(m_control.GetWindowText()));
+    }
+};
+
+class CEditView : public CQtControlView {
+public:
+    CEditView(CEdit& edit, QWidget* pParent)
+        : CQtControlView(edit, new QLineEdit(pParent)), m_edit(edit) {
+        auto* line = static_cast<QLineEdit*>(m_pWidget);
+        line->setAlignment(TextAlignment(edit.GetTemplate().nAlign) | Qt::AlignVCenter);
+        line->setValidator(new CCp1256Validator(line));
+        QObject::connect(line, &QLineEdit::textEdited, [this](const QString& text) {
+            if (!Updating()) {
+                m_edit.UserType(FromQStringLossy(text));
+            }
+        });
+    }
+
+private:
+    void ApplyState() override {
+        CUpdate update(*this);
+        CQtControlView::ApplyState();
+        auto* line = static_cast<QLineEdit*>(m_pWidget);
+        line->setReadOnly(m_edit.IsReadOnly());
+        QString text = ToQString(m_edit.GetWindowText());
+        if (line->text() != text) {
+            line->setText(text);
+        }
+    }
+    CEdit& m_edit;
+};
+
+class CListBoxView : public CQtControlView {
+public:
+    CListBoxView(CListBox& list, QWidget* pParent)
+        : CQtControlView(list, new QListWidget(pParent)), m_list(list) {
+        auto* w = static_cast<QListWidget*>(m_pWidget);
+        w->setSelectionMode(QAbstractItemView::SingleSelection);
+        w->setSortingEnabled(false);  // the model keeps the order
+        w->setVerticalScrollBarPolicy(list.GetTemplate().bVScroll ? Qt::ScrollBarAsNeeded
+                                                                  : Qt::ScrollBarAlwaysOff);
+        w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // Selection, not the current item: a list gaining the focus makes an
+        // item current without the user choosing it.
+        QObject::connect(w, &QListWidget::itemSelectionChanged, [this, w] {
+            if (Updating()) {
+                return;
+            }
+            QList<QListWidgetItem*> selected = w->selectedItems();
+            if (selected.isEmpty()) {
+                ApplyChange(EModelChange::Selection, -1);  // the model keeps its selection
+                return;
+            }
+            int row = w->row(selected.front());
+            if (row != m_list.GetCurSel()) {
+                m_list.UserSelect(row);
+            }
+        });
+        QObject::connect(w, &QListWidget::itemDoubleClicked, [this, w](QListWidgetItem* item) {
+            if (!Updating() && item) {
+                m_list.UserDoubleClick(w->row(item));
+            }
+        });
+    }
+
+private:
+    QListWidgetItem* MakeItem(int nIndex) const {
+        auto* item = new QListWidgetItem(ToQString(m_list.GetText(nIndex)));
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+        return item;
+    }
+    void ApplyChange(EModelChange nChange, int nIndex) override {
+        CUpdate update(*this);
+        auto* w = static_cast<QListWidget*>(m_pWidget);
+        switch (nChange) {
+            case EModelChange::ItemInserted: w->insertItem(nIndex, MakeItem(nIndex)); break;
+            case EModelChange::ItemRemoved: delete w->takeItem(nIndex); break;
+            case EModelChange::ItemsReset:
+                w->clear();
+                for (int i = 0; i < m_list.GetCount(); ++i) {
+                    w->addItem(MakeItem(i));
+                }
+                break;
+            default: break;
+        }
+        int nSel = m_list.GetCurSel();
+        if (nSel == LB_ERR) {
+            w->clearSelection();
+        } else if (w->currentRow() != nSel || !w->item(nSel)->isSelected()) {
+            w->setCurrentRow(nSel, QItemSelectionModel::ClearAndSelect);
+            w->scrollToItem(w->item(nSel));
+        }
+    }
+    CListBox& m_list;
+};
+
+class CDateTimeView : public CQtControlView {
+public:
+    CDateTimeView(CDateTimeCtrl& picker, QWidget* pParent)
+        : CQtControlView(picker, new QDateTimeEdit(pParent)), m_picker(picker) {
+        auto* w = static_cast<QDateTimeEdit*>(m_pWidget);
+        w->setCalendarPopup(true);
+        w->setDisplayFormat(QStringLiteral("d/M/yyyy"));
+        QObject::connect(w, &QDateTimeEdit::dateTimeChanged, [this](const QDateTime& t) {
+            if (!Updating()) {
+                m_picker.UserSetTime({t.date().year(), t.date().month(), t.date().day(),
+                                      t.time().hour(), t.time().minute(), t.time().second()});
+            }
+        });
+    }
+
+private:
+    void ApplyChange(EModelChange, int) override {
+        CUpdate update(*this);
+        const CPickerTime& t = m_picker.GetTime();
+        static_cast<QDateTimeEdit*>(m_pWidget)
+            ->setDateTime(QDateTime(QDate(t.nYear, t.nMonth, t.nDay),
+                                    QTime(t.nHour, t.nMinute, t.nSecond)));
+    }
+    CDateTimeCtrl& m_picker;
+};
+
+class CGridView : public CQtControlView {
+public:
+    CGridView(CMSFlexGrid& grid, QWidget* pParent, const CDialogUnits& units)
+        : CQtControlView(grid, new QTableWidget(pParent)), m_grid(grid) {
+        auto* w = static_cast<QTableWidget*>(m_pWidget);
+        w->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        w->setSelectionBehavior(QAbstractItemView::SelectRows);
+        w->setSelectionMode(QAbstractItemView::SingleSelection);
+        w->verticalHeader()->hide();
+        w->horizontalHeader()->setSectionsClickable(false);
+        w->setWordWrap(false);
+        const auto& widths = grid.GetTemplate().listColWidths;
+        m_listWidths.reserve(widths.size());
+        for (int du : widths) {
+            m_listWidths.push_back(units.ToPixelsX(du));
+        }
+        QObject::connect(w, &QTableWidget::cellPressed, [this](int row, int col) {
+            if (!Updating()) {
+                m_grid.UserClickCell(row + m_grid.GetFixedRows(), col);
+                ApplyChange(EModelChange::Selection, -1);
+            }
+        });
+    }
+
+private:
+    int Fixed() const { return static_cast<int>(m_grid.GetFixedRows()); }
+    void SetCell(int nRow, int nCol) {
+        auto* w = static_cast<QTableWidget*>(m_pWidget);
+        QString text = ToQString(m_grid.GetTextMatrix(nRow, nCol));
+        Qt::Alignment align = GridAlignment(m_grid.GetColAlignment(nCol));
+        if (nRow < Fixed()) {
+            if (nRow == 0) {
+                auto* header = new QTableWidgetItem(text);
+                header->setTextAlignment(align);
+                w->setHorizontalHeaderItem(nCol, header);
+            }
+            return;
+        }
+        auto* item = new QTableWidgetItem(text);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setTextAlignment(align);
+        w->setItem(nRow - Fixed(), nCol, item);
+    }
+    void ApplyChange(EModelChange nChange, int nIndex) override {
+        CUpdate update(*this);
+        auto* w = static_cast<QTableWidget*>(m_pWidget);
+        int nCols = static_cast<int>(m_grid.GetCols());
+        int nRows = static_cast<int>(m_grid.GetRows());
+        if (nChange == EModelChange::Cell && nIndex >= 0) {
+            SetCell(nIndex / nCols, nIndex % nCols);
+        } else if (nChange == EModelChange::ItemsReset || nChange == EModelChange::Cell ||
+                   nChange == EModelChange::State) {
+            w->setColumnCount(nCols);
+            w->setRowCount(std::max(0, nRows - Fixed()));
+            for (int r = 0; r < nRows; ++r) {
+                for (int c = 0; c < nCols; ++c) {
+                    SetCell(r, c);
+                }
+            }
+            ApplyWidths();
+        }
+        int nCurrent = static_cast<int>(m_grid.GetRow()) - Fixed();
+        if (nCurrent >= 0 && nCurrent < w->rowCount()) {
+            w->selectRow(nCurrent);
+        }
+    }
+    void ApplyWidths() {
+        auto* w = static_cast<QTableWidget*>(m_pWidget);
+        QHeaderView* header = w->horizontalHeader();
+        int nCols = w->columnCount();
+        for (int c = 0; c < nCols; ++c) {
+            if (c < static_cast<int>(m_listWidths.size())) {
+                header->setSectionResizeMode(c, QHeaderView::Interactive);
+                w->setColumnWidth(c, m_listWidths[c]);
+            } else {
+                header->setSectionResizeMode(c, QHeaderView::Stretch);
+            }
+        }
+        if (nCols > 0 && static_cast<int>(m_listWidths.size()) >= nCols) {
+            header->setStretchLastSection(true);
+        }
+    }
+    CMSFlexGrid& m_grid;
+    std::vector<int> m_listWidths;
+};
+
+class CBrowserView : public CQtControlView {
+public:
+    CBrowserView(CWebBrowser2& browser, QWidget* pParent)
+        : CQtControlView(browser, new CQtBrowser(pParent)), m_browser(browser) {
+        auto* w = static_cast<CQtBrowser*>(m_pWidget);
+        w->setOpenLinks(true);
+        w->setOpenExternalLinks(false);
+    }
+
+private:
+    void ApplyChange(EModelChange, int) override {
+        CUpdate update(*this);
+        auto* w = static_cast<CQtBrowser*>(m_pWidget);
+        if (m_browser.GetLocationURL().empty()) {
+            w->clear();
+            return;
+        }
+        std::string strPath, strAnchor;
+        CWebBrowser2::SplitAddress(m_browser.GetLocationURL(), strPath, strAnchor);
+        w->ShowPage(ToQString(strPath), ToQString(strAnchor));
+    }
+    CWebBrowser2& m_browser;
+};
+
+class CImageView : public CQtControlView {
+public:
+    CImageView(CImageCtrl& image, QWidget* pParent)
+        : CQtControlView(image, new QLabel(pParent)), m_image(image) {
+        auto* label = static_cast<QLabel*>(m_pWidget);
+        label->setScaledContents(true);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+private:
+    void ApplyChange(EModelChange, int) override {
+        CUpdate update(*this);
+        QPixmap pixmap;
+        if (auto data = FindResourceData(m_image.GetPicture())) {
+            pixmap.loadFromData(reinterpret_cast<const uchar*>(data->data()),
+                                static_cast<uint>(data->size()));
+        }
+        static_cast<QLabel*>(m_pWidget)->setPixmap(pixmap);
+    }
+    CImageCtrl& m_image;
+};
+
+}  // namespace
+
+CQtControlView::CQtControlView(CControl& control, QWidget* pWidget)
+    : m_control(control), m_pWidget(pWidget) {
+    m_control.SetView(this);
+}
+
+CQtControlView::~CQtControlView() {
+    if (m_control.GetView() == this) {
+        m_control.SetView(nullptr);
+    }
+}
+
+void CQtControlView::OnModelChanged(const CControl&, EModelChange nChange, int nIndex) {
+    if (nChange == EModelChange::State) {
+        ApplyState();
+    } else {
+        ApplyChange(nChange, nIndex);
+    }
+}
+
+void CQtControlView::Sync() {
+    ApplyState();
+    ApplyChange(EModelChange::ItemsReset, -1);
+}
+
+void CQtControlView::ApplyState() {
+    CUpdate update(*this);
+    m_pWidget->setEnabled(m_control.IsWindowEnabled());
+    m_pWidget->setVisible(m_control.IsWindowVisible());
+}
+
+void CQtControlView::ApplyChange(EModelChange, int) {}
+
+std::unique_ptr<CQtControlView> MakeControlView(CControl& control, QWidget* pParent,
+                                                const CDialogUnits& units) {
+    std::unique_ptr<CQtControlView> view;
+    switch (control.GetKind()) {
+        case EControlKind::PushButton:
+        case EControlKind::RadioButton:
+        case EControlKind::CheckBox:
+        case EControlKind::GroupBox:
+            view = std::make_unique<CButtonView>(static_cast<CButton&>(control), pParent);
+            break;
+        case EControlKind::Static: view = std::make_unique<CStaticView>(control, pParent); break;
+        case EControlKind::Edit:
+            view = std::make_unique<CEditView>(static_cast<CEdit&>(control), pParent);
+            break;
+        case EControlKind::ListBox:
+            view = std::make_unique<CListBoxView>(static_cast<CListBox&>(control), pParent);
+            break;
+        case EControlKind::DateTime:
+            view = std::make_unique<CDateTimeView>(static_cast<CDateTimeCtrl&>(control), pParent);
+            break;
+        case EControlKind::Grid:
+            view = std::make_unique<CGridView>(static_cast<CMSFlexGrid&>(control), pParent, units);
+            break;
+        case EControlKind::Browser:
+            view = std::make_unique<CBrowserView>(static_cast<CWebBrowser2&>(control), pParent);
+            break;
+        case EControlKind::Image:
+            view = std::make_unique<CImageView>(static_cast<CImageCtrl&>(control), pParent);
+            break;
+    }
+    CRectDU px = units.ToPixels(control.GetTemplate().rect);
+    view->GetWidget()->setGeometry(px.x, px.y, px.cx, px.cy);
+    if (!control.GetTemplate().bTabStop) {
+        view->GetWidget()->setFocusPolicy(control.GetKind() == EControlKind::ListBox ||
+                                                  control.GetKind() == EControlKind::Edit
+                                              ? Qt::ClickFocus
+                                              : view->GetWidget()->focusPolicy());
+    }
+    view->Sync();
+    return view;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/Control.h"
+#include "platform/DialogUnits.h"
+
+class QWidget;
+
+// The widget of one control model: made from the model's template, kept in
+// step with the model (IControlView), and the place where the user's actions
+// on the widget become the model's User... operations. While it copies the
+// model into the widget it ignores the widget's own signals, so programmatic
+// changes raise no notifications.
+class CQtControlView : public IControlView {
+public:
+    CQtControlView(CControl& control, QWidget* pWidget);
+    ~CQtControlView() override;
+
+    QWidget* GetWidget() const { return m_pWidget; }
+    CControl& GetControl() const { return m_control; }
+
+    void OnModelChanged(const CControl& control, EModelChange nChange, int nIndex) override;
+
+    // Copies the whole model into the widget.
+    void Sync();
+
+protected:
+    virtual void ApplyState();
+    virtual void ApplyChange(EModelChange nChange, int nIndex);
+    bool Updating() const { return m_nUpdating > 0; }
+
+    // Marks a stretch of widget updates made from the model.
+    class CUpdate {
+    public:
+        explicit CUpdate(CQtControlView& view) : m_view(view) { ++m_view.m_nUpdating; }
+        ~CUpdate() { --m_view.m_nUpdating; }
+
+    private:
+        CQtControlView& m_view;
+    };
+
+    CControl& m_control;
+    QWidget* m_pWidget;
+
+private:
+    int m_nUpdating = 0;
+};
+
+// Makes the widget for a control as a child of pParent, placed from its
+// template rectangle in dialog units.
+std::unique_ptr<CQtControlView> MakeControlView(CControl& control, QWidget* pParent,
+                                                const CDialogUnits& units);

@@ -1,0 +1,152 @@
+#include "platform/qt/QtDialogWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "platform/qt/FontMap.h"
+#include "platform/qt/QtControlViews.h"
+#include "platform/qt/QtText.h"
+
+CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
+    const CDialogTemplate& tmpl = dialog.GetTemplate();
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    if (tmpl.bCaptionBar) {
+        flags |= Qt::WindowTitleHint;
+    }
+    if (tmpl.bSysMenu) {
+        flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    }
+    setWindowFlags(flags);
+    setLayoutDirection(Qt::RightToLeft);
+    setModal(true);
+
+    QFont font = MapDialogFont(tmpl.strFontName, tmpl.nPointSize);
+    setFont(font);
+    QFontMetrics metrics(font);
+    m_units = CDialogUnits::FromFontMetrics(
+        metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+        metrics.height());
+    setFixedSize(m_units.ToPixelsX(tmpl.cx), m_units.ToPixelsY(tmpl.cy));
+    OnCaptionChanged();
+
+    for (const auto& control : dialog.GetControls()) {
+        auto view = MakeControlView(*control, this, m_units);
+        if (control->GetDlgCtrlID() != IDC_STATIC) {
+            m_mapIDs[view->GetWidget()] = control->GetDlgCtrlID();
+        }
+        m_listViews.push_back(std::move(view));
+    }
+    // Template order is tab order and stacking order, first on top; group
+    // boxes and pictures stand beneath everything so they never hide a control.
+    QWidget* pPrevious = nullptr;
+    for (const auto& view : m_listViews) {
+        if (view->GetWidget()->focusPolicy() & Qt::TabFocus) {
+            if (pPrevious) {
+                QWidget::setTabOrder(pPrevious, view->GetWidget());
+            }
+            pPrevious = view->GetWidget();
+        }
+    }
+    for (auto it = m_listViews.rbegin(); it != m_listViews.rend(); ++it) {
+        (*it)->GetWidget()->raise();
+    }
+    for (EControlKind nKind : {EControlKind::GroupBox, EControlKind::Image}) {
+        for (auto it = m_listViews.rbegin(); it != m_listViews.rend(); ++it) {
+            if ((*it)->GetControl().GetKind() == nKind) {
+                (*it)->GetWidget()->lower();
+            }
+        }
+    }
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+
+    m_dialog.SetView(this);
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
+                                [this](QWidget*, QWidget* pNow) {
+                                    if (m_bApplyingFocus || !pNow) {
+                                        return;
+                                    }
+                                    // A focused child of a control (a date edit's
+                                    // line) counts as the control.
+                                    for (QWidget* w = pNow; w && w != this; w = w->parentWidget()) {
+                                        auto it = m_mapIDs.find(w);
+                                        if (it != m_mapIDs.end()) {
+                                            m_dialog.UserFocus(it->second);
+                                            return;
+                                        }
+                                    }
+                                });
+}
+
+CQtDialogWindow::~CQtDialogWindow() {
+    disconnect(m_focusConnection);
+    m_dialog.SetView(nullptr);
+    m_listViews.clear();
+}
+
+QWidget* CQtDialogWindow::GetControlWidget(int nID) const {
+    for (const auto& [widget, id] : m_mapIDs) {
+        if (id == nID) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+void CQtDialogWindow::keyPressEvent(QKeyEvent* pEvent) {
+    switch (pEvent->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (pEvent->modifiers() & ~Qt::KeypadModifier) {
+                break;
+            }
+            m_dialog.UserPressEnter();
+            pEvent->accept();
+            return;
+        case Qt::Key_Escape:
+            m_dialog.UserPressEscape();
+            pEvent->accept();
+            return;
+        default:
+            break;
+    }
+    QDialog::keyPressEvent(pEvent);
+}
+
+void CQtDialogWindow::closeEvent(QCloseEvent* pEvent) {
+    // The window closes only when the dialog ends; closing asks it to cancel.
+    if (!m_dialog.IsEnded()) {
+        pEvent->ignore();
+        m_dialog.UserClose();
+        return;
+    }
+    QDialog::closeEvent(pEvent);
+}
+
+void CQtDialogWindow::reject() {
+    if (!m_dialog.IsEnded()) {
+        m_dialog.UserPressEscape();
+    }
+}
+
+void CQtDialogWindow::OnCaptionChanged() {
+    setWindowTitle(ToQString(m_dialog.GetWindowText()));
+}
+
+void CQtDialogWindow::OnFocusChanged() {
+    m_bApplyingFocus = true;
+    if (QWidget* w = GetControlWidget(m_dialog.GetFocusID())) {
+        w->setFocus(Qt::OtherFocusReason);
+    }
+    m_bApplyingFocus = false;
+}
+
+void CQtDialogWindow::OnEnded() {
+    done(m_dialog.GetResult());
+}

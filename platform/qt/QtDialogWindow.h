@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/Dialog.h"
+#include "platform/DialogUnits.h"
+
+class CQtControlView;
+
+// The window of one running dialog: a QDialog whose widgets are laid out
+// from the template (dialog units from the dialog font's metrics), read right
+// to left, and pass keys, focus and closing to the dialog model.
+class CQtDialogWindow : public QDialog, private CDialog::IDialogView {
+public:
+    explicit CQtDialogWindow(CDialog& dialog);
+    ~CQtDialogWindow() override;
+
+    const CDialogUnits& GetUnits() const { return m_units; }
+    // The widget of a control by id, or null.
+    QWidget* GetControlWidget(int nID) const;
+
+    // Gives the model's focused control the keyboard focus.
+    void ApplyModelFocus() { OnFocusChanged(); }
+
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+    void OnCaptionChanged() override;
+    void OnFocusChanged() override;
+    void OnEnded() override;
+
+    CDialog& m_dialog;
+    CDialogUnits m_units;
+    std::vector<std::unique_ptr<CQtControlView>> m_listViews;
+    std::map<QWidget*, int> m_mapIDs;
+    QMetaObject::Connection m_focusConnection;
+    bool m_bApplyingFocus = false;
+};
