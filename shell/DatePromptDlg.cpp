@@ -21,7 +21,9 @@ bool CDatePromptDlg::OnInitDialog() {
     const CDateTime now = m_clock.Now();
     m_timePicker.SetTime({now.nYear, now.nMonth, now.nDay, now.nHour, now.nMinute, now.nSecond});
     SetDlgItemText(IDC_DATE_TEXT, "");
-    return true;
+    // The question is only to be read; the grower types the date straight away.
+    GotoDlgCtrl(IDC_DATE_TEXT);
+    return false;
 }
 
 void CDatePromptDlg::OnOK() {

@@ -18,7 +18,9 @@ bool CListPromptDlg::OnInitDialog() {
     for (const std::string& strValue : m_listAllowed) {
         m_listValues.AddString(strValue);
     }
-    return true;
+    // The question is only to be read; the grower answers in the list.
+    GotoDlgCtrl(IDC_VALUES);
+    return false;
 }
 
 void CListPromptDlg::OnOK() {

@@ -14,7 +14,9 @@ bool CTextPromptDlg::OnInitDialog() {
     m_strText.clear();
     SetDlgItemText(IDC_PROMPT, m_strPrompt);
     SetDlgItemText(IDC_VALUE_TEXT, "");
-    return true;
+    // The question is only to be read; the grower types the value straight away.
+    GotoDlgCtrl(IDC_VALUE_TEXT);
+    return false;
 }
 
 void CTextPromptDlg::OnOK() {

@@ -1,43 +1,27 @@
 // The yardstick for the start-up benchmark: the least a Qt Widgets program does to put
-// one dialog on the screen. It reports the dialog's first show on stdout, exactly as
-// fulbex's probe does, then closes the dialog with Escape and quits.
+// one dialog on the screen. It reports the first show on stdout the way fulbex's probe
+// does (from the dialog's own event loop, once the window is up), then closes it.
 #include <QApplication>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
 
-namespace {
-
-class CMinimalDialog : public QDialog {
-protected:
-    void showEvent(QShowEvent* pEvent) override {
-        QDialog::showEvent(pEvent);
-        if (!m_bShown) {
-            m_bShown = true;
-            std::fputs("shown\n", stdout);
-            std::fflush(stdout);
-            QCoreApplication::postEvent(
-                this, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-        }
-    }
-
-private:
-    bool m_bShown = false;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    CMinimalDialog dlg;
+    QDialog dlg;
     auto* pLayout = new QVBoxLayout(&dlg);
     pLayout->addWidget(new QLabel(QStringLiteral("مرحبا"), &dlg));
     pLayout->addWidget(new QPushButton(QStringLiteral("موافق"), &dlg));
     dlg.setLayoutDirection(Qt::RightToLeft);
+    QTimer::singleShot(0, &dlg, [&dlg] {
+        std::fputs("shown\n", stdout);
+        std::fflush(stdout);
+        dlg.reject();
+    });
     dlg.exec();
     return 0;
 }

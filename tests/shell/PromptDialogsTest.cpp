@@ -46,6 +46,7 @@ TEST_F(PromptDialogsTest, ListShowsSortedValuesAndNeedsASelection) {
     m_backend.Expect(IDD_LIST, [](CDialog& dlg) {
         EXPECT_EQ(dlg.GetDlgItemText(IDC_PROMPT), Ar("ما عمر النبات؟"));
         EXPECT_TRUE(dlg.GetEdit(IDC_PROMPT).IsReadOnly());
+        EXPECT_EQ(dlg.GetFocusID(), 1100) << "the answer has the focus, not the question";
         CListBox& list = dlg.GetListBox(1100);
         EXPECT_EQ(list.GetItems(), (std::vector<std::string>{Ar("أوراق"), Ar("ثمار"), Ar("جذور")}));
         // OK with nothing selected: the prompt stays open and says nothing.
@@ -101,6 +102,7 @@ TEST_F(PromptDialogsTest, DateRefusesWithItsMessagesAndStaysOpen) {
         m_backend.Expect(IDD_DATE, [&](CDialog& dlg) {
             EXPECT_EQ(dlg.GetDlgItemText(IDC_PROMPT), Ar("ما عمر النبات؟"));
             EXPECT_EQ(dlg.GetDlgItemText(1161), "");
+            EXPECT_EQ(dlg.GetFocusID(), 1161);
             ASSERT_TRUE(dlg.GetEdit(1161).UserType(c.pszTyped));
             ASSERT_TRUE(dlg.GetButton(IDOK).UserClick());
             EXPECT_EQ(dlg.IsEnded(), c.pMessage == nullptr);
@@ -147,8 +149,9 @@ TEST_F(PromptDialogsTest, TextHandsBackWhatWasTypedEvenEmpty) {
         m_backend.Expect(IDD_TEXT, [&](CDialog& dlg) {
             EXPECT_EQ(dlg.GetDlgItemText(IDC_PROMPT), Ar("ما عمر النبات؟"));
             EXPECT_EQ(dlg.GetDlgItemText(1102), "");
+            EXPECT_EQ(dlg.GetFocusID(), 1102);
             dlg.GetEdit(1102).UserType(pszTyped);
-            ASSERT_TRUE(dlg.GetButton(IDOK).UserClick());
+            dlg.UserPressEnter();
             EXPECT_TRUE(dlg.IsEnded());
             EXPECT_EQ(dlg.GetResult(), IDOK);
         });
