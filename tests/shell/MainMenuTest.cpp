@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "KbFixture.h"
 #include "platform/Dialog.h"
@@ -138,7 +140,22 @@ TEST_F(MainMenuTest, LayoutAndTextsFollowTheTemplate) {
     EXPECT_FALSE(dlg.GetWindowText().empty());
 }
 
-// The background picture is embedded, is a 709 x 567 PNG, and fills the image control.
+// Width and height from a JPEG's frame header; 0 x 0 when there is none.
+std::pair<int, int> JpegSize(std::string_view data) {
+    auto At = [&](std::size_t n) { return static_cast<unsigned char>(data[n]); };
+    std::size_t n = 2;  // after the start-of-image marker
+    while (n + 9 < data.size() && At(n) == 0xFF) {
+        const int nMarker = At(n + 1);
+        const std::size_t nLength = (At(n + 2) << 8) | At(n + 3);
+        if (nMarker >= 0xC0 && nMarker <= 0xC2) {
+            return {(At(n + 7) << 8) | At(n + 8), (At(n + 5) << 8) | At(n + 6)};
+        }
+        n += 2 + nLength;
+    }
+    return {0, 0};
+}
+
+// The background picture is embedded, is 709 x 567, and fills the image control.
 TEST_F(MainMenuTest, BackgroundPictureIsEmbedded) {
     CMainMenuDlg dlg;
     const CImageCtrl& image = dlg.GetImage(1160);
@@ -149,17 +166,10 @@ TEST_F(MainMenuTest, BackgroundPictureIsEmbedded) {
     EXPECT_EQ(rect.cy, 247);
     auto data = FindResourceData(image.GetPicture());
     ASSERT_TRUE(data.has_value()) << image.GetPicture();
-    ASSERT_GE(data->size(), 24u);
-    EXPECT_EQ(data->substr(1, 3), "PNG");
-    auto BigEndian = [&](std::size_t n) {
-        std::uint32_t v = 0;
-        for (std::size_t i = 0; i < 4; ++i) {
-            v = (v << 8) | static_cast<unsigned char>((*data)[n + i]);
-        }
-        return v;
-    };
-    EXPECT_EQ(BigEndian(16), 709u);
-    EXPECT_EQ(BigEndian(20), 567u);
+    ASSERT_GE(data->size(), 4u);
+    EXPECT_EQ(static_cast<unsigned char>((*data)[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>((*data)[1]), 0xD8);
+    EXPECT_EQ(JpegSize(*data), std::make_pair(709, 567));
 }
 
 }  // namespace
