@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
         "date-prompt",
         [&] {
             CDatePromptDlg dlg(clock);
-            dlg.m_strPrompt = Ar("ما تاريخ الزراعة؟");
+            dlg.m_strPrompt = Ar("ما تاريخ زراعة البذور؟ (يوم/شهر/سنة)");
             dlg.DoModal();
         },
         [](CDialog& dlg) { dlg.GetEdit(1161).UserType("1/10/2026"); });
@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         "date-prompt-refused",
         [&] {
             CDatePromptDlg dlg(clock);
-            dlg.m_strPrompt = Ar("ما تاريخ الزراعة؟");
+            dlg.m_strPrompt = Ar("ما تاريخ زراعة البذور؟ (يوم/شهر/سنة)");
             dlg.DoModal();
         },
         [](CDialog& dlg) {
