@@ -1,0 +1,129 @@
+// Stored forms of the six collection classes.
+#include "kb/Archive.h"
+#include "kb/MapStringToOb.h"
+#include "kb/MapStringToString.h"
+#include "kb/ObArray.h"
+#include "kb/ObList.h"
+#include "kb/StringArray.h"
+#include "kb/StringList.h"
+
+namespace {
+
+// The fewest bytes one stored element can take, for checking a count before trusting it.
+constexpr std::size_t kMinReference = 2;  // a tag word
+constexpr std::size_t kMinText = 1;       // a one-byte prefix
+constexpr std::size_t kMinObPair = kMinText + kMinReference;
+constexpr std::size_t kMinTextPair = 2 * kMinText;
+
+CObject* ReadElement(CArchive& ar, const CRuntimeClass* pClass) {
+    return pClass ? ar.ReadObjectOf(pClass) : ar.ReadObject();
+}
+
+}  // namespace
+
+const CRuntimeClass CObArray::classInfo{"CObArray", 0, &CreateObjectOf<CObArray>};
+const CRuntimeClass CObList::classInfo{"CObList", 0, &CreateObjectOf<CObList>};
+const CRuntimeClass CStringList::classInfo{"CStringList", 0, &CreateObjectOf<CStringList>};
+const CRuntimeClass CStringArray::classInfo{"CStringArray", 0, &CreateObjectOf<CStringArray>};
+const CRuntimeClass CMapStringToOb::classInfo{"CMapStringToOb", 0,
+                                              &CreateObjectOf<CMapStringToOb>};
+const CRuntimeClass CMapStringToString::classInfo{"CMapStringToString", 0,
+                                                  &CreateObjectOf<CMapStringToString>};
+
+void CObArray::Serialize(CArchive& ar, const CRuntimeClass* pElementClass) {
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
+        for (CObject* p : m_items)
+            ar.WriteObject(p);
+        return;
+    }
+    std::uint32_t n = ar.ReadCount(kMinReference);
+    m_items.clear();
+    m_items.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        m_items.push_back(ReadElement(ar, pElementClass));
+}
+
+void CObList::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
+        for (CObject* p : m_items)
+            ar.WriteObject(p);
+        return;
+    }
+    std::uint32_t n = ar.ReadCount(kMinReference);
+    m_items.reserve(m_items.size() + n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        m_items.push_back(ar.ReadObject());
+}
+
+bool CStringList::Contains(std::string_view str) const {
+    for (const auto& item : m_items)
+        if (item == str)
+            return true;
+    return false;
+}
+
+void CStringList::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
+        for (const auto& str : m_items)
+            ar.WriteText(str);
+        return;
+    }
+    std::uint32_t n = ar.ReadCount(kMinText);
+    m_items.reserve(m_items.size() + n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        m_items.push_back(ar.ReadText());
+}
+
+void CStringArray::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
+        for (const auto& str : m_items)
+            ar.WriteText(str);
+        return;
+    }
+    std::uint32_t n = ar.ReadCount(kMinText);
+    m_items.clear();
+    m_items.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        m_items.push_back(ar.ReadText());
+}
+
+void CMapStringToOb::Serialize(CArchive& ar, const CRuntimeClass* pValueClass) {
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<std::uint32_t>(GetCount()));
+        for (const auto& [key, pObject] : *this) {
+            ar.WriteText(key);
+            ar.WriteObject(pObject);
+        }
+        return;
+    }
+    std::uint32_t n = ar.ReadCount(kMinObPair);
+    Reserve(n);
+    std::string key;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        ar.ReadText(key);
+        CObject* pObject = ReadElement(ar, pValueClass);
+        SetAt(key, pObject);
+    }
+}
+
+void CMapStringToString::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar.WriteCount(static_cast<std::uint32_t>(GetCount()));
+        for (const auto& [key, value] : *this) {
+            ar.WriteText(key);
+            ar.WriteText(value);
+        }
+        return;
+    }
+    std::uint32_t n = ar.ReadCount(kMinTextPair);
+    Reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        std::string key = ar.ReadText();
+        std::string value = ar.ReadText();
+        SetAt(std::move(key), std::move(value));
+    }
+}
