@@ -91,11 +91,11 @@ CPromptOk TextPromptOk(std::string_view strTyped) {
 }
 
 const std::string& DateFormatMessage() {
-    static const std::string text = Cp1256FromUtf8("ادخل التاريخ بهذا الشكل dd/mm/yyyy");
+    static const std::string text = Cp1256::FromUtf8("ادخل التاريخ بهذا الشكل dd/mm/yyyy");
     return text;
 }
 
 const std::string& DateRangeMessage() {
-    static const std::string text = Cp1256FromUtf8("ادخل التاريخ الصحيح من فضلك");
+    static const std::string text = Cp1256::FromUtf8("ادخل التاريخ الصحيح من فضلك");
     return text;
 }

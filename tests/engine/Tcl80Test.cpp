@@ -172,7 +172,9 @@ TEST(Tcl80Test, NestingLimit) {
     };
     EXPECT_EQ(tcl.EvalInteger(nested(CTcl80::kMaxDepth - 1, "(", ")")), 1);
     EXPECT_EQ(tcl.EvalInteger(nested(CTcl80::kMaxDepth - 2, "!", "")), 1);
-    EXPECT_EQ(tcl.Evaluate(nested(CTcl80::kMaxDepth, "(", ")")).nStatus, Status::TooDeep);
+    EXPECT_EQ(tcl.EvalInteger(nested(CTcl80::kMaxDepth, "(", ")")), 1);
+    EXPECT_EQ(tcl.Evaluate(nested(CTcl80::kMaxDepth + 1, "(", ")")).nStatus, Status::TooDeep);
+    EXPECT_EQ(tcl.Evaluate(nested(CTcl80::kMaxDepth + 1, "-", "")).nStatus, Status::TooDeep);
     EXPECT_EQ(tcl.Evaluate(nested(100000, "(", ")")).nStatus, Status::TooDeep);
     EXPECT_EQ(tcl.Evaluate(nested(100000, "!", "")).nStatus, Status::TooDeep);
     EXPECT_EQ(tcl.Evaluate(nested(100000, "-", "")).nStatus, Status::TooDeep);
