@@ -38,7 +38,7 @@ std::string GetAppTitle() {
     return strTitle.empty() ? std::string("Talvik of Fulbex") : strTitle;
 }
 
-int AfxMessageBox(const std::string& strText, unsigned nType) {
+int ShowMessageBox(const std::string& strText, unsigned nType) {
     return GetBackend().MessageBox(strText, GetAppTitle(), nType);
 }
 

@@ -61,7 +61,7 @@ std::string GetAppTitle();
 
 // Message box captioned with the application title; exclamation icon and OK
 // unless nType says otherwise. Returns IDOK.
-int AfxMessageBox(const std::string& strText, unsigned nType = MB_OK | MB_ICONEXCLAMATION);
+int ShowMessageBox(const std::string& strText, unsigned nType = MB_OK | MB_ICONEXCLAMATION);
 
 // The shell's "open" of a file: a relative name is resolved against the
 // current working directory. Returns whether the desktop took the request;

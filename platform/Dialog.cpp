@@ -169,6 +169,12 @@ void CDialog::SetWindowText(const std::string& strCaption) {
     }
 }
 
+void CDialog::CenterWindow() {
+    if (m_pView) {
+        m_pView->OnCenter();
+    }
+}
+
 bool CDialog::IsActive() const {
     return m_bRunning && !m_bEnded && !ModalStack().empty() && ModalStack().back() == this;
 }

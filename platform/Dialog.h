@@ -27,8 +27,7 @@ constexpr int IDCANCEL = 2;
 //
 // A screen derives from CDialog, maps its handlers in its constructor
 // (OnClicked(1113, [this] { OnAbout(); })) and overrides OnInitDialog, OnOK
-// and OnCancel where it needs to. The keys behave as on the dialogs the
-// screens were designed for:
+// and OnCancel where it needs to. The keys:
 //   Enter   the focused push button is clicked; otherwise the default button
 //           (template flag "default", else the control with id IDOK), unless
 //           it is disabled or hidden; with no such control, OnOK.
@@ -90,6 +89,8 @@ public:
     // Caption (Windows-1256); starts as the template's.
     const std::string& GetWindowText() const { return m_strCaption; }
     void SetWindowText(const std::string& strCaption);
+    // Puts the window in the middle of the desktop (windows open there anyway).
+    void CenterWindow();
     bool IsTemplateValid() const { return m_bTemplateValid; }
     // Why the template could not be used, for the backend's loud failure.
     const std::string& GetTemplateError() const { return m_strTemplateError; }
@@ -123,6 +124,7 @@ public:
         virtual void OnCaptionChanged() = 0;
         virtual void OnFocusChanged() = 0;
         virtual void OnEnded() = 0;
+        virtual void OnCenter() {}
     };
     void SetView(IDialogView* pView) { m_pView = pView; }
 

@@ -13,21 +13,29 @@ struct CTemplateTable {
     std::map<int, CTemplateParse> mapTemplates;
 
     CTemplateTable() {
+        std::map<int, std::string> mapFiles;  // id -> the file that declared it
         for (const CEmbeddedFile& file : GetEmbeddedFiles()) {
             if (!file.Name().starts_with("dialogs/")) {
                 continue;
             }
             CTemplateParse parse = ParseDialogTemplate(file.Data());
-            if (parse.bOk) {
-                mapTemplates[parse.tmpl.nID] = std::move(parse);
-            } else {
-                // Keep the reason under the id the file names, when it names one.
-                int nID = IdFromSource(file.Data());
+            int nID = parse.bOk ? parse.tmpl.nID : IdFromSource(file.Data());
+            if (!parse.bOk) {
                 parse.strError = std::string(file.Name()) + ": " + parse.strError;
-                if (nID > 0) {
-                    mapTemplates[nID] = std::move(parse);
-                }
             }
+            if (nID <= 0) {
+                continue;
+            }
+            auto [at, bNew] = mapFiles.emplace(nID, std::string(file.Name()));
+            if (!bNew) {
+                // Two files for one dialog: neither is trusted.
+                CTemplateParse twice;
+                twice.strError = "declared by both " + at->second + " and " +
+                                 std::string(file.Name());
+                mapTemplates[nID] = std::move(twice);
+                continue;
+            }
+            mapTemplates[nID] = std::move(parse);
         }
     }
 

@@ -37,7 +37,8 @@ private:
 };
 
 // Most recently opened files, newest first, at most nSize of them; kept in the
-// settings section "Recent File List" as "File1".."FileN" (paths as UTF-8).
+// settings section "Recent File List" as "File1".."FileN" (file-system paths,
+// UTF-8 as the system spells them).
 class CRecentFileList {
 public:
     static constexpr std::size_t kDefaultSize = 6;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 
 namespace {
 std::string Lower(std::string str) {
@@ -15,6 +16,12 @@ std::string Lower(std::string str) {
 }  // namespace
 
 QStringList MapFontFamilies(const std::string& strTemplateFont) {
+    // The font database is slow to ask; a program uses a handful of fonts.
+    static std::map<std::string, QStringList> cache;
+    auto cached = cache.find(strTemplateFont);
+    if (cached != cache.end()) {
+        return cached->second;
+    }
     static const char* const kSerif[] = {"times new roman", "traditional arabic",
                                          "simplified arabic", "times", "georgia"};
     static const char* const kMono[] = {"courier new", "courier", "lucida console"};
@@ -35,7 +42,7 @@ QStringList MapFontFamilies(const std::string& strTemplateFont) {
             installed << family;
         }
     }
-    return installed.isEmpty() ? families : installed;
+    return cache[strTemplateFont] = installed.isEmpty() ? families : installed;
 }
 
 QFont MapDialogFont(const std::string& strTemplateFont, int nPointSize) {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-// The fonts templates name (fonts of the platform the dialogs were drawn
-// for) mapped to installed families that hold Latin and Arabic letters:
+// The font names templates carry ("MS Sans Serif", "Tahoma", "Times New
+// Roman"...) mapped to installed families that hold Latin and Arabic letters:
 // sans-serif faces to Noto Sans with Noto Sans Arabic, serif faces to Noto
 // Serif with Noto Naskh Arabic; DejaVu closes each list.
 QStringList MapFontFamilies(const std::string& strTemplateFont);

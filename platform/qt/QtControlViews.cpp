@@ -233,6 +233,8 @@ public:
         auto* w = static_cast<QDateTimeEdit*>(m_pWidget);
         w->setCalendarPopup(true);
         w->setDisplayFormat(QStringLiteral("d/M/yyyy"));
+        // Day, month and year read left to right, as they do inside Arabic text.
+        w->setLayoutDirection(Qt::LeftToRight);
         QObject::connect(w, &QDateTimeEdit::dateTimeChanged, [this](const QDateTime& t) {
             if (!Updating()) {
                 m_picker.UserSetTime({t.date().year(), t.date().month(), t.date().day(),
@@ -344,7 +346,7 @@ public:
         : CQtControlView(browser, new CQtBrowser(pParent)), m_browser(browser) {
         auto* w = static_cast<CQtBrowser*>(m_pWidget);
         w->setOpenLinks(true);
-        w->setOpenExternalLinks(false);
+        w->setOpenExternalLinks(true);  // a web address in the manual goes to the desktop's browser
     }
 
 private:

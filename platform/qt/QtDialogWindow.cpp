@@ -61,10 +61,7 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
             }
         }
     }
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    OnCenter();
 
     m_dialog.SetView(this);
     m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
@@ -145,6 +142,13 @@ void CQtDialogWindow::OnFocusChanged() {
         w->setFocus(Qt::OtherFocusReason);
     }
     m_bApplyingFocus = false;
+}
+
+void CQtDialogWindow::OnCenter() {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
 }
 
 void CQtDialogWindow::OnEnded() {

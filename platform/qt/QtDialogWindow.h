@@ -36,6 +36,7 @@ private:
     void OnCaptionChanged() override;
     void OnFocusChanged() override;
     void OnEnded() override;
+    void OnCenter() override;
 
     CDialog& m_dialog;
     CDialogUnits m_units;

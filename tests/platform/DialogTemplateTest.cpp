@@ -112,6 +112,29 @@ TEST(DialogTemplateTest, RefusesWhatItCannotRead) {
     }
 }
 
+TEST(DialogTemplateTest, DamagedTextsAreRefusedOrReadNeverMisread) {
+    const std::string source = R"(dialog 9
+size 100 50
+caption "عنوان"
+control grid 1106 1 2 3 4 "a" "b" cols=2 colwidths=1,2
+control button 1 5 6 7 8 "موافق" default
+)";
+    // Every truncation, and every byte replaced by a quote, a backslash or 0xFF.
+    for (std::size_t n = 0; n <= source.size(); ++n) {
+        CTemplateParse parse = ParseDialogTemplate(source.substr(0, n));
+        if (parse.bOk) {
+            EXPECT_EQ(parse.tmpl.nID, 9);
+        }
+        for (char c : {'"', '\\', '\xff'}) {
+            if (n < source.size()) {
+                std::string damaged = source;
+                damaged[n] = c;
+                ParseDialogTemplate(damaged);
+            }
+        }
+    }
+}
+
 TEST(DialogTemplateTest, EmbeddedTemplatesAndStrings) {
     const CTemplateParse& prompt = FindDialogTemplate(152);
     ASSERT_TRUE(prompt.bOk) << prompt.strError;
@@ -137,6 +160,9 @@ TEST(DialogTemplateTest, EveryEmbeddedTemplateParses) {
             CTemplateParse parse = ParseDialogTemplate(file.Data());
             EXPECT_TRUE(parse.bOk) << file.Name() << " line " << parse.nLine << ": "
                                    << parse.strError;
+            // As the program finds it: one file per dialog id.
+            const CTemplateParse& found = FindDialogTemplate(parse.tmpl.nID);
+            EXPECT_TRUE(found.bOk) << file.Name() << ": " << found.strError;
         }
     }
 }

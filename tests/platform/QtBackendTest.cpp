@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "platform/Backend.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtBrowser.h"
+#include "platform/qt/QtDialogWindow.h"
 
 namespace {
 
@@ -174,6 +177,13 @@ TEST_F(QtBackendTest, ReadsRightToLeftAtTheTemplatePositions) {
             << "x is measured from the left as seen: the list stands right of the buttons";
         // Same dialog units give the same pixels for both.
         EXPECT_EQ(list->geometry().top(), Button(window, "إضافة")->geometry().top());
+        // Dialog units from the dialog font's metrics.
+        const CDialogUnits& units = static_cast<CQtDialogWindow&>(window).GetUnits();
+        QFontMetrics metrics(window.font());
+        EXPECT_EQ(units.nBaseY, metrics.height());
+        CRectDU px = units.ToPixels(dlg.GetListBox(1100).GetTemplate().rect);
+        EXPECT_EQ(list->geometry(), QRect(px.x, px.y, px.cx, px.cy));
+        EXPECT_EQ(window.size(), QSize(units.ToPixelsX(187), units.ToPixelsY(118)));
         QLabel* label = window.findChild<QLabel*>();
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(label->alignment() & Qt::AlignRight);
@@ -283,9 +293,24 @@ TEST_F(QtBackendTest, MessageBoxIsCaptionedWithTheTitle) {
         strText = window.findChild<QLabel*>("qt_msgbox_label")->text();
         QTest::keyClick(&window, Qt::Key_Return);
     });
-    EXPECT_EQ(AfxMessageBox(A("ادخل التاريخ بهذا الشكل dd/mm/yyyy")), IDOK);
+    EXPECT_EQ(ShowMessageBox(A("ادخل التاريخ بهذا الشكل dd/mm/yyyy")), IDOK);
     EXPECT_EQ(strTitle, QString("Talvik of Fulbex"));
     EXPECT_EQ(strText, QString("ادخل التاريخ بهذا الشكل dd/mm/yyyy"));
+}
+
+TEST_F(QtBackendTest, SettingsKeepTheRecentFileList) {
+    QStandardPaths::setTestModeEnabled(true);  // a folder of its own, not the user's
+    CRecentFileList list;
+    list.Add("/home/مستخدم/Fulbex.KB");  // a file-system path, UTF-8
+    list.Add("/kb/Other.KB");
+    list.WriteList(backend.Settings());
+    CQtSettingsStore reopened;
+    EXPECT_EQ(reopened.Read("Recent File List", "File2"), "/home/مستخدم/Fulbex.KB");
+    CRecentFileList again;
+    again.ReadList(reopened);
+    EXPECT_EQ(again.GetFiles(), list.GetFiles());
+    CRecentFileList().WriteList(reopened);
+    EXPECT_FALSE(reopened.Read("Recent File List", "File1"));
 }
 
 int main(int argc, char** argv) {

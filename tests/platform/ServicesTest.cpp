@@ -38,7 +38,7 @@ private:
 }  // namespace
 
 TEST_F(ServicesTest, MessageBoxCarriesTheTitleAndTheIcon) {
-    EXPECT_EQ(AfxMessageBox(A("ادخل التاريخ الصحيح من فضلك")), IDOK);
+    EXPECT_EQ(ShowMessageBox(A("ادخل التاريخ الصحيح من فضلك")), IDOK);
     ASSERT_EQ(backend.GetMessages().size(), 1u);
     const auto& message = backend.GetMessages()[0];
     EXPECT_EQ(message.strText, A("ادخل التاريخ الصحيح من فضلك"));
