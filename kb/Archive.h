@@ -74,6 +74,10 @@ public:
         ReadText(str);
         return str;
     }
+    // A text without a copy: a view of the loaded bytes for an 8-bit text, or of `strScratch`
+    // holding the converted form of a 16-bit text. Valid while the archive's bytes (and
+    // the scratch) live.
+    std::string_view ReadTextView(std::string& strScratch);
     // Reads a collection's element count and fails with EndOfData at once when the bytes
     // that remain cannot hold that many elements of at least `nMinElementBytes` each.
     std::uint32_t ReadCount(std::size_t nMinElementBytes);

@@ -102,9 +102,9 @@ void CMapStringToOb::Serialize(CArchive& ar, const CRuntimeClass* pValueClass) {
     }
     std::uint32_t n = ar.ReadCount(kMinObPair);
     Reserve(n);
-    std::string key;
+    std::string strScratch;  // this frame's own: the objects read below have theirs
     for (std::uint32_t i = 0; i < n; ++i) {
-        ar.ReadText(key);
+        std::string_view key = ar.ReadTextView(strScratch);
         CObject* pObject = ReadElement(ar, pValueClass);
         SetAt(key, pObject);
     }
@@ -121,9 +121,11 @@ void CMapStringToString::Serialize(CArchive& ar) {
     }
     std::uint32_t n = ar.ReadCount(kMinTextPair);
     Reserve(n);
+    std::string strScratch;
     for (std::uint32_t i = 0; i < n; ++i) {
-        std::string key = ar.ReadText();
-        std::string value = ar.ReadText();
-        SetAt(std::move(key), std::move(value));
+        // The key takes its place before the value is read, which changes nothing: a
+        // failure discards the whole map, and a repeated key gets the later value.
+        std::string_view key = ar.ReadTextView(strScratch);
+        ar.ReadText((*this)[key]);
     }
 }

@@ -69,7 +69,7 @@ public:
     explicit CReferences(const CObjectPool& pool) {
         m_indexes.reserve(pool.GetCount());
         for (const auto& item : pool.Items())
-            m_indexes.emplace(item.pObject.get(), item.nLoadIndex);
+            m_indexes.emplace(item.pObject, item.nLoadIndex);
     }
     Json Of(const CObject* pObject) const {
         if (pObject == nullptr)
