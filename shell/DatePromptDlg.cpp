@@ -31,7 +31,7 @@ void CDatePromptDlg::OnOK() {
     CPromptOk ok = DatePromptOk(m_strText, m_clock.Now());
     if (!ok.bClose) {
         if (!ok.strMessage.empty()) {
-            AfxMessageBox(ok.strMessage);
+            ShowMessageBox(ok.strMessage);
         }
         return;
     }

@@ -6,5 +6,5 @@
 void CMessageBoxReportPort::ReportFailure(const std::string& strMessage) {
     // Documents report in UTF-8 (the message holds a file path); message boxes take
     // Windows-1256 like every other text of the screens.
-    AfxMessageBox(Cp1256::FromUtf8(strMessage), MB_OK | MB_ICONEXCLAMATION);
+    ShowMessageBox(Cp1256::FromUtf8(strMessage), MB_OK | MB_ICONEXCLAMATION);
 }
