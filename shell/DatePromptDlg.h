@@ -12,7 +12,7 @@ class CProperty;
 // ago up to tomorrow; an accepted date is handed back as "#d/m/yyyy#".
 // The hidden date picker is set to the current moment and not read.
 class CDatePromptDlg : public CDialog {
-public:
+  public:
     static constexpr int IDD = 153;
 
     // The clock decides what "today" is; not owned, must outlive the dialog.
@@ -24,10 +24,10 @@ public:
     const CProperty* m_pProperty = nullptr;
     std::string m_strPrompt;
     std::string m_strValue;
-    std::string m_strText;   // the typed date, as read by OK
-    CDateTime m_date;        // the accepted date (midnight)
+    std::string m_strText;  // the typed date, as read by OK
+    CDateTime m_date;       // the accepted date (midnight)
     CDateTimeCtrl& m_timePicker;
 
-private:
+  private:
     const CClock& m_clock;
 };

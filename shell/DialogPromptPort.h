@@ -6,7 +6,7 @@
 // (date) and 154 (typed number), each run modally over the screen that
 // started the inference. A prompt closed without OK answers with empty text.
 class CDialogPromptPort : public CPromptPort {
-public:
+  public:
     std::string AskList(const CPromptRequest& request) override;
     std::string AskDate(const CPromptRequest& request) override;
     std::string AskText(const CPromptRequest& request) override;

@@ -8,7 +8,7 @@
 // path with an optional "#anchor") before the run; the dialog navigates there
 // once when it opens. "موافق" closes it.
 class CHelpDlg : public CDialog {
-public:
+  public:
     static constexpr int IDD = 187;
 
     CHelpDlg();

@@ -28,8 +28,8 @@ void CListPromptDlg::OnOK() {
     if (m_listValues.GetCurSel() != LB_ERR) {
         strSelected = m_listValues.GetText(m_listValues.GetCurSel());
     }
-    CPromptOk ok = ListPromptOk(strSelected ? std::optional<std::string_view>(*strSelected)
-                                            : std::nullopt);
+    CPromptOk ok =
+        ListPromptOk(strSelected ? std::optional<std::string_view>(*strSelected) : std::nullopt);
     if (!ok.bClose) {
         return;
     }

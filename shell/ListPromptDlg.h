@@ -11,7 +11,7 @@ class CProperty;
 // m_pProperty, m_strPrompt and the values before the run and reads m_strValue
 // after it; m_strValue stays empty unless the dialog closed through OK.
 class CListPromptDlg : public CDialog {
-public:
+  public:
     static constexpr int IDD = 152;
 
     CListPromptDlg();

@@ -8,7 +8,7 @@
 // user. It is made minimised at (0, 0) with size 0 x 0, and start-up hides it
 // and takes its menu away before the main screen opens.
 class CMainFrame {
-public:
+  public:
     CMainFrame();
 
     CZenkorView& GetView() { return *m_pView; }
@@ -25,7 +25,7 @@ public:
     int GetWidth() const { return m_nWidth; }
     int GetHeight() const { return m_nHeight; }
 
-private:
+  private:
     std::unique_ptr<CZenkorView> m_pView;
     bool m_bVisible = false;
     bool m_bMinimized = true;

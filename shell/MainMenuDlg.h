@@ -10,7 +10,7 @@ class CZenkorDoc;
 // Closing it ("خروج", Escape) ends the program. The view sets both documents
 // before the run; they are never changed.
 class CMainMenuDlg : public CDialog {
-public:
+  public:
     static constexpr int IDD = 162;
 
     CMainMenuDlg();

@@ -56,9 +56,10 @@ QImage Picture(CDialog* pDialog, QWidget& window) {
 }
 
 class CScreenshots {
-public:
+  public:
     CScreenshots(QString strOutDir, CQtBackend& backend) : m_strOutDir(std::move(strOutDir)) {
-        backend.SetShownHook([this](CDialog* pDialog, QWidget& window) { OnShown(pDialog, window); });
+        backend.SetShownHook(
+            [this](CDialog* pDialog, QWidget& window) { OnShown(pDialog, window); });
     }
 
     // Runs `open`; the first window it shows is filled by `fill`, saved as NAME.png,
@@ -77,7 +78,7 @@ public:
 
     bool Failed() const { return m_bFailed; }
 
-private:
+  private:
     void OnShown(CDialog* pDialog, QWidget& window) {
         if (pDialog == nullptr) {
             Save(m_strName + "-message", Picture(nullptr, window));

@@ -5,7 +5,7 @@
 // Dialog 170: the laboratory staff who took part, by task; "خروج" closes it.
 // Its whole content is its template.
 class CTeamDlg : public CDialog {
-public:
+  public:
     static constexpr int IDD = 170;
     CTeamDlg() : CDialog(IDD) {}
 };

@@ -9,7 +9,7 @@ class CProperty;
 // Dialog 154: asks for a number, typed. OK hands the text back as typed,
 // empty or not; nothing is checked here.
 class CTextPromptDlg : public CDialog {
-public:
+  public:
     static constexpr int IDD = 154;
 
     CTextPromptDlg();

@@ -15,7 +15,7 @@ class CZenkorDoc;
 // platform backend that is installed when Run is called (Qt in the program,
 // the script backend in tests).
 class CZenkorApp {
-public:
+  public:
     static constexpr const char* kKnowledgeBaseFile = "Fulbex.KB";
     // Exit status when the program cannot start (no knowledge base, no main screen).
     static constexpr int kExitFailure = 1;
@@ -38,7 +38,7 @@ public:
     CMainFrame* GetMainFrame() const { return m_pFrame.get(); }
     const CRecentFileList& GetRecentFiles() const { return m_recentFiles; }
 
-private:
+  private:
     bool OpenKnowledgeBase();
     void OpenWorkingMemories();
     void ExitInstance();

@@ -11,7 +11,7 @@ class CZenkorDoc;
 // answers the engine's prompts with the prompt dialogs, and opens the main
 // screen. Its frame is never shown.
 class CZenkorView : public CInterpreterView {
-public:
+  public:
     CZenkorView();
 
     CZenkorDoc* GetDocument() const;
@@ -25,6 +25,6 @@ public:
 
     CDoc2* m_pDoc2 = nullptr;
 
-private:
+  private:
     CDialogPromptPort m_promptPort;
 };

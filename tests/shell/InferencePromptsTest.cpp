@@ -7,17 +7,17 @@
 #include <vector>
 
 #include "KbFixture.h"
+#include "ShellTestSupport.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "platform/Dialog.h"
 #include "platform/script/ScriptBackend.h"
 #include "shell/ZenkorView.h"
-#include "ShellTestSupport.h"
 
 namespace {
 
 class InferencePromptsTest : public ::testing::Test {
-protected:
+  protected:
     InferencePromptsTest() {
         CConcept& plant = m_kb.Concept("plant", Ar("النبات"));
         m_kb.Property(plant, "age", "integer").m_strPrompt = Ar("كم عمر النبات بالأيام؟");

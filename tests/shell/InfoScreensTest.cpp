@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ShellTestSupport.h"
 #include "kb/ZenkorDoc.h"
 #include "platform/Dialog.h"
 #include "platform/script/ScriptBackend.h"
@@ -12,7 +13,6 @@
 #include "shell/HelpDlg.h"
 #include "shell/ShowHelp.h"
 #include "shell/TeamDlg.h"
-#include "ShellTestSupport.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ bool Contains(const std::vector<std::string>& list, const std::string& str) {
 }
 
 class InfoScreensTest : public ::testing::Test {
-protected:
+  protected:
     CScriptBackend m_backend;
     CBackendScope m_scope{m_backend};
 };
@@ -65,9 +65,9 @@ TEST_F(InfoScreensTest, ExpertsScreenHasFourFields) {
 TEST_F(InfoScreensTest, TeamScreenGroupsElevenNames) {
     CTeamDlg dlg;
     ASSERT_TRUE(dlg.IsTemplateValid()) << dlg.GetTemplateError();
-    EXPECT_EQ(Texts(dlg, EControlKind::GroupBox),
-              (std::vector<std::string>{Ar("استخلاص المعرفة"), Ar("تنفيذ النظام"),
-                                        Ar("اختبار النظام")}));
+    EXPECT_EQ(
+        Texts(dlg, EControlKind::GroupBox),
+        (std::vector<std::string>{Ar("استخلاص المعرفة"), Ar("تنفيذ النظام"), Ar("اختبار النظام")}));
     // Names by the group box whose rectangle holds them.
     std::vector<int> listCounts;
     for (const auto& pGroup : dlg.GetControls()) {
@@ -97,8 +97,7 @@ TEST_F(InfoScreensTest, HelpAddressIsTheKnowledgeBaseFolderAndTheSuffix) {
     } cases[] = {
         {"/home/grower/crops/Fulbex.KB", kHelpDiseaseSelect,
          "/home/grower/crops/help/user_manual.htm#D4"},
-        {"/srv/كتب زراعية/Fulbex.KB", kHelpDiagnosis,
-         "/srv/كتب زراعية/help/user_manual.htm#D1"},
+        {"/srv/كتب زراعية/Fulbex.KB", kHelpDiagnosis, "/srv/كتب زراعية/help/user_manual.htm#D1"},
         {"Fulbex.KB", kHelpTreatment, "Fulbex.KB/help/user_manual.htm#D3"},
         {"/Fulbex.KB", kHelpAlternatives, "/help/user_manual.htm#D2"},
     };

@@ -6,18 +6,18 @@
 #include <utility>
 
 #include "KbFixture.h"
+#include "ShellTestSupport.h"
 #include "platform/Dialog.h"
 #include "platform/Resources.h"
 #include "platform/script/ScriptBackend.h"
 #include "shell/MainMenuDlg.h"
-#include "ShellTestSupport.h"
 
 namespace {
 
 constexpr int IDD_MAIN = 162;
 
 class MainMenuTest : public ::testing::Test {
-protected:
+  protected:
     // Opens the main screen; `script` acts on it as the user would.
     int Run(CScriptBackend::CScript script) {
         m_backend.Expect(IDD_MAIN, std::move(script));
@@ -117,12 +117,9 @@ TEST_F(MainMenuTest, LayoutAndTextsFollowTheTemplate) {
         const char* pszText;
         CRectDU rect;
     } buttons[] = {
-        {1113, "عن النظام", {271, 67, 67, 48}},
-        {1115, "الخبراء", {271, 174, 67, 48}},
-        {1116, "فريق المعمل", {271, 120, 67, 48}},
-        {1117, "نظام  التشخيص", {19, 120, 67, 48}},
-        {1118, "نظام العلاج", {19, 174, 67, 48}},
-        {1119, "نظام رعاية النبات", {19, 67, 67, 48}},
+        {1113, "عن النظام", {271, 67, 67, 48}},    {1115, "الخبراء", {271, 174, 67, 48}},
+        {1116, "فريق المعمل", {271, 120, 67, 48}}, {1117, "نظام  التشخيص", {19, 120, 67, 48}},
+        {1118, "نظام العلاج", {19, 174, 67, 48}},  {1119, "نظام رعاية النبات", {19, 67, 67, 48}},
         {1120, "خروج", {13, 235, 328, 19}},
     };
     for (const auto& b : buttons) {

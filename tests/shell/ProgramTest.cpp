@@ -21,14 +21,14 @@ struct COutcome {
 };
 
 class ProgramTest : public ::testing::Test {
-protected:
+  protected:
     // Runs fulbex in the temporary directory with its settings kept there as well.
     COutcome Run() {
         const std::filesystem::path out = m_dir.Path() / "stdout.txt";
-        const std::string strCommand = "cd '" + m_dir.Path().string() +
-                                       "' && QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" +
-                                       (m_dir.Path() / "config").string() + "' '" FULBEX_EXE
-                                       "' --quit-after-show > '" + out.string() + "' 2>/dev/null";
+        const std::string strCommand =
+            "cd '" + m_dir.Path().string() + "' && QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" +
+            (m_dir.Path() / "config").string() + "' '" FULBEX_EXE "' --quit-after-show > '" +
+            out.string() + "' 2>/dev/null";
         COutcome outcome;
         const int nRaw = std::system(strCommand.c_str());
         outcome.nStatus = WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ShellTestSupport.h"
 #include "engine/Clock.h"
 #include "engine/PromptLogic.h"
 #include "engine/PromptPort.h"
@@ -11,7 +12,6 @@
 #include "platform/script/ScriptBackend.h"
 #include "shell/DatePromptDlg.h"
 #include "shell/DialogPromptPort.h"
-#include "ShellTestSupport.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int IDD_TEXT = 154;
 constexpr int IDC_PROMPT = 1099;
 
 class PromptDialogsTest : public ::testing::Test {
-protected:
+  protected:
     CPromptRequest Request(PromptKind nKind, std::vector<std::string> listValues = {}) {
         CPromptRequest request;
         request.nKind = nKind;
@@ -87,13 +87,12 @@ TEST_F(PromptDialogsTest, DateRefusesWithItsMessagesAndStaysOpen) {
         const std::string* pMessage;  // null: accepted
         const char* pszValue;
     } cases[] = {
-        {"18/12/2026", nullptr, "#18/12/2026#"},         // today
-        {"19/12/2026", nullptr, "#19/12/2026#"},         // tomorrow
-        {"21/7/2026", nullptr, "#21/7/2026#"},           // 150 days back
-        {"20/12/2026", &DateRangeMessage(), nullptr},    // the day after tomorrow
-        {"20/7/2026", &DateRangeMessage(), nullptr},     // 151 days back
-        {"2026-12-18x", &DateFormatMessage(), nullptr},
-        {"", &DateFormatMessage(), nullptr},
+        {"18/12/2026", nullptr, "#18/12/2026#"},       // today
+        {"19/12/2026", nullptr, "#19/12/2026#"},       // tomorrow
+        {"21/7/2026", nullptr, "#21/7/2026#"},         // 150 days back
+        {"20/12/2026", &DateRangeMessage(), nullptr},  // the day after tomorrow
+        {"20/7/2026", &DateRangeMessage(), nullptr},   // 151 days back
+        {"2026-12-18x", &DateFormatMessage(), nullptr}, {"", &DateFormatMessage(), nullptr},
         {"31/2/2026", &DateFormatMessage(), nullptr},
     };
     for (const auto& c : cases) {

@@ -15,7 +15,7 @@ inline std::string Ar(std::string_view strUtf8) {
 
 // Runs the test body in another current directory, then goes back.
 class CCurrentDirScope {
-public:
+  public:
     explicit CCurrentDirScope(const std::filesystem::path& path)
         : m_previous(std::filesystem::current_path()) {
         std::filesystem::current_path(path);
@@ -24,6 +24,6 @@ public:
     CCurrentDirScope(const CCurrentDirScope&) = delete;
     CCurrentDirScope& operator=(const CCurrentDirScope&) = delete;
 
-private:
+  private:
     std::filesystem::path m_previous;
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "KbFixture.h"
+#include "ShellTestSupport.h"
 #include "engine/InterpreterView.h"
 #include "kb/Doc2.h"
 #include "kb/ZenkorDoc.h"
@@ -12,7 +13,6 @@
 #include "platform/script/ScriptBackend.h"
 #include "shell/MainMenuDlg.h"
 #include "shell/ZenkorApp.h"
-#include "ShellTestSupport.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ Bytes SampleWm() {
 
 // Start-up in a fresh current directory holding the files a case writes.
 class StartupTest : public ::testing::Test {
-protected:
+  protected:
     void Write(const std::string& strName, const Bytes& bytes) { m_dir.Write(strName, bytes); }
 
     // The expected main screen: records what start-up handed it, then leaves with Escape.
@@ -122,7 +122,7 @@ TEST_F(StartupTest, MissingKnowledgeBaseNamesItsFullPathAndEnds) {
 TEST_F(StartupTest, BrokenKnowledgeBaseIsReportedAndEnds) {
     const Bytes good = SampleKb();
     const Bytes cases[] = {
-        Fixture::Truncated(good, 8),               // ends after the two header numbers
+        Fixture::Truncated(good, 8),  // ends after the two header numbers
         Fixture::Truncated(good, good.size() - 1),
         Fixture::CByteWriter().Dword(0).Dword(0).Word(0xFFFF).Byte(1).GetBytes(),
     };
