@@ -15,7 +15,7 @@ enum : unsigned {
 // boxes, the shell's "open", and the per-user settings. The screens never see
 // a backend; CDialog and the functions below reach the current one.
 class CPlatformBackend {
-public:
+  public:
     virtual ~CPlatformBackend() = default;
 
     // DoModal's three steps around the dialog's OnInitDialog:
@@ -45,13 +45,13 @@ bool HasBackend();
 
 // Installs a backend for the lifetime of this object, then restores the one before.
 class CBackendScope {
-public:
+  public:
     explicit CBackendScope(CPlatformBackend& backend);
     ~CBackendScope();
     CBackendScope(const CBackendScope&) = delete;
     CBackendScope& operator=(const CBackendScope&) = delete;
 
-private:
+  private:
     CPlatformBackend* m_pPrevious;
 };
 

@@ -5,7 +5,7 @@
 // Push button, radio button, check box and group box (a group box only shows
 // its caption and frame).
 class CButton : public CControl {
-public:
+  public:
     using CControl::CControl;
 
     // Radio and check box: 1 checked, 0 not.
@@ -19,6 +19,6 @@ public:
 
     void Reset() override;
 
-private:
+  private:
     int m_nCheck = 0;
 };

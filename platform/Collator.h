@@ -7,7 +7,7 @@
 // not the byte order of the code page. Sort keys compare with plain byte
 // comparison, so a list computes one key per item and none per comparison.
 class CCollator {
-public:
+  public:
     // The collator every list box shares.
     static const CCollator& Arabic();
 
@@ -20,7 +20,7 @@ public:
     CCollator(const CCollator&) = delete;
     CCollator& operator=(const CCollator&) = delete;
 
-private:
+  private:
     CCollator();
     struct CImpl;
     CImpl* m_pImpl;

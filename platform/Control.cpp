@@ -2,7 +2,8 @@
 
 #include "platform/Dialog.h"
 
-CControl::CControl(CDialog& dialog, const CControlTemplate& tmpl) : m_dialog(dialog), m_tmpl(tmpl) {}
+CControl::CControl(CDialog& dialog, const CControlTemplate& tmpl)
+    : m_dialog(dialog), m_tmpl(tmpl) {}
 
 CControl::~CControl() = default;
 

@@ -30,7 +30,7 @@ enum class EModelChange {
 // The backend's widget for one control. Models call it after they changed;
 // it must not call back into the model's user operations while it updates.
 class IControlView {
-public:
+  public:
     virtual ~IControlView() = default;
     virtual void OnModelChanged(const CControl& control, EModelChange nChange, int nIndex) = 0;
 };
@@ -41,7 +41,7 @@ public:
 // dialog. User operations act only while the dialog is the active modal one
 // and the control is enabled and visible, and return false otherwise.
 class CControl {
-public:
+  public:
     CControl(CDialog& dialog, const CControlTemplate& tmpl);
     virtual ~CControl();
     CControl(const CControl&) = delete;
@@ -73,7 +73,7 @@ public:
     void SetView(IControlView* pView) { m_pView = pView; }
     IControlView* GetView() const { return m_pView; }
 
-protected:
+  protected:
     void Changed(EModelChange nChange, int nIndex = -1) const;
     void Notify(ENotify nNotify);
 
@@ -81,7 +81,7 @@ protected:
     const CControlTemplate m_tmpl;
     std::string m_strText;
 
-private:
+  private:
     bool m_bEnabled = true;
     bool m_bVisible = true;
     IControlView* m_pView = nullptr;

@@ -15,7 +15,7 @@ struct CPickerTime {
 // Date picker. Its value is whatever was set or picked; it checks nothing
 // beyond the field ranges (an impossible date is refused, the value stays).
 class CDateTimeCtrl : public CControl {
-public:
+  public:
     using CControl::CControl;
 
     bool SetTime(const CPickerTime& time);
@@ -27,6 +27,6 @@ public:
     static bool IsValid(const CPickerTime& time);
     void Reset() override;
 
-private:
+  private:
     CPickerTime m_time;
 };

@@ -59,13 +59,27 @@ void CDialog::Build() {
             case EControlKind::GroupBox:
                 control = std::make_unique<CButton>(*this, c);
                 break;
-            case EControlKind::Static: control = std::make_unique<CStatic>(*this, c); break;
-            case EControlKind::Edit: control = std::make_unique<CEdit>(*this, c); break;
-            case EControlKind::ListBox: control = std::make_unique<CListBox>(*this, c); break;
-            case EControlKind::DateTime: control = std::make_unique<CDateTimeCtrl>(*this, c); break;
-            case EControlKind::Grid: control = std::make_unique<CMSFlexGrid>(*this, c); break;
-            case EControlKind::Browser: control = std::make_unique<CWebBrowser2>(*this, c); break;
-            case EControlKind::Image: control = std::make_unique<CImageCtrl>(*this, c); break;
+            case EControlKind::Static:
+                control = std::make_unique<CStatic>(*this, c);
+                break;
+            case EControlKind::Edit:
+                control = std::make_unique<CEdit>(*this, c);
+                break;
+            case EControlKind::ListBox:
+                control = std::make_unique<CListBox>(*this, c);
+                break;
+            case EControlKind::DateTime:
+                control = std::make_unique<CDateTimeCtrl>(*this, c);
+                break;
+            case EControlKind::Grid:
+                control = std::make_unique<CMSFlexGrid>(*this, c);
+                break;
+            case EControlKind::Browser:
+                control = std::make_unique<CWebBrowser2>(*this, c);
+                break;
+            case EControlKind::Image:
+                control = std::make_unique<CImageCtrl>(*this, c);
+                break;
         }
         control->Reset();
         if (c.nID != IDC_STATIC) {
@@ -194,8 +208,8 @@ void CDialog::Notify(int nID, ENotify nNotify) {
     }
     // Only a push button (or Enter with no OK button) stands for OK or Cancel.
     auto control = m_mapByID.find(nID);
-    bool bButton = control == m_mapByID.end() ||
-                   control->second->GetKind() == EControlKind::PushButton;
+    bool bButton =
+        control == m_mapByID.end() || control->second->GetKind() == EControlKind::PushButton;
     if (nNotify == ENotify::Clicked && bButton) {
         if (nID == IDOK) {
             OnOK();

@@ -35,7 +35,7 @@ constexpr int IDCANCEL = 2;
 // A click on a push button runs its mapped handler; ids IDOK and IDCANCEL
 // without a handler of their own run OnOK and OnCancel.
 class CDialog {
-public:
+  public:
     using CHandler = std::function<void()>;
 
     // From the embedded template with this id. A missing or broken template
@@ -75,12 +75,18 @@ public:
 
     // Text of a control by id (Windows-1256), as the platform's helpers do.
     std::string GetDlgItemText(int nID) const { return GetDlgItem(nID).GetWindowText(); }
-    void SetDlgItemText(int nID, const std::string& strText) { GetDlgItem(nID).SetWindowText(strText); }
+    void SetDlgItemText(int nID, const std::string& strText) {
+        GetDlgItem(nID).SetWindowText(strText);
+    }
 
     // Handlers per control notification; a later mapping replaces an earlier one.
     void OnNotify(int nID, ENotify nNotify, CHandler handler);
-    void OnClicked(int nID, CHandler handler) { OnNotify(nID, ENotify::Clicked, std::move(handler)); }
-    void OnSelChange(int nID, CHandler handler) { OnNotify(nID, ENotify::SelChange, std::move(handler)); }
+    void OnClicked(int nID, CHandler handler) {
+        OnNotify(nID, ENotify::Clicked, std::move(handler));
+    }
+    void OnSelChange(int nID, CHandler handler) {
+        OnNotify(nID, ENotify::SelChange, std::move(handler));
+    }
     void OnDblClk(int nID, CHandler handler) { OnNotify(nID, ENotify::DblClk, std::move(handler)); }
     void OnChange(int nID, CHandler handler) { OnNotify(nID, ENotify::Change, std::move(handler)); }
 
@@ -119,7 +125,7 @@ public:
 
     // Backend only: observes the dialog's own changes (caption, focus, end).
     class IDialogView {
-    public:
+      public:
         virtual ~IDialogView() = default;
         virtual void OnCaptionChanged() = 0;
         virtual void OnFocusChanged() = 0;
@@ -128,7 +134,7 @@ public:
     };
     void SetView(IDialogView* pView) { m_pView = pView; }
 
-private:
+  private:
     template <class T>
     T& Get(int nID) const;
     void Build();

@@ -63,10 +63,18 @@ bool Tokenize(std::string_view line, std::vector<CToken>& tokens, std::string& s
                     }
                     char e = line[i++];
                     switch (e) {
-                        case 'n': token.strText += '\n'; break;
-                        case 't': token.strText += '\t'; break;
-                        case '"': token.strText += '"'; break;
-                        case '\\': token.strText += '\\'; break;
+                        case 'n':
+                            token.strText += '\n';
+                            break;
+                        case 't':
+                            token.strText += '\t';
+                            break;
+                        case '"':
+                            token.strText += '"';
+                            break;
+                        case '\\':
+                            token.strText += '\\';
+                            break;
                         default:
                             strError = std::string("unknown escape \\") + e;
                             return false;
@@ -111,7 +119,7 @@ bool DefaultTabStop(EControlKind nKind) {
 }
 
 class CParser {
-public:
+  public:
     CTemplateParse Run(std::string_view source) {
         std::size_t pos = 0;
         int nLine = 0;
@@ -170,7 +178,7 @@ public:
         return std::move(m_result);
     }
 
-private:
+  private:
     CTemplateParse Fail(const std::string& strError) {
         CTemplateParse failed;
         failed.nLine = m_result.nLine;

@@ -45,12 +45,12 @@ struct CControlTemplate {
     std::vector<std::string> listTexts;
     bool bDisabled = false;
     bool bHidden = false;
-    bool bReadOnly = false;     // edit
-    bool bSort = false;         // list box keeps its items in collated order
+    bool bReadOnly = false;  // edit
+    bool bSort = false;      // list box keeps its items in collated order
     bool bVScroll = false;
-    bool bDefault = false;      // push button that Enter presses when no push button has the focus
-    bool bGroup = false;        // starts a group of radio buttons
-    bool bTabStop = false;      // defaults per kind, changed by "tabstop"/"notabstop"
+    bool bDefault = false;  // push button that Enter presses when no push button has the focus
+    bool bGroup = false;    // starts a group of radio buttons
+    bool bTabStop = false;  // defaults per kind, changed by "tabstop"/"notabstop"
     bool bTransparent = false;
     bool bClientEdge = false;
     bool bStaticEdge = false;
@@ -71,12 +71,13 @@ struct CDialogTemplate {
     int cy = 0;
     std::string strFontName = "MS Sans Serif";
     int nPointSize = 8;
-    std::string strCaption;     // Windows-1256
-    bool bCaptionBar = false;   // "caption": a title bar
-    bool bSysMenu = false;      // "sysmenu": system menu and close box
+    std::string strCaption;    // Windows-1256
+    bool bCaptionBar = false;  // "caption": a title bar
+    bool bSysMenu = false;     // "sysmenu": system menu and close box
     bool bModalFrame = false;
     bool bCenter = false;
-    std::vector<CControlTemplate> listControls;  // template order: tab and stacking order, first on top
+    std::vector<CControlTemplate>
+        listControls;  // template order: tab and stacking order, first on top
 
     const CControlTemplate* FindControl(int nControlID) const;
 };

@@ -18,7 +18,7 @@ struct CDialogUnits {
         return {ToPixelsX(rect.x), ToPixelsY(rect.y), ToPixelsX(rect.cx), ToPixelsY(rect.cy)};
     }
 
-private:
+  private:
     static int MulDivRound(int n, int nMul, int nDiv) {
         long long v = static_cast<long long>(n) * nMul;
         return static_cast<int>(v >= 0 ? (v + nDiv / 2) / nDiv : -((-v + nDiv / 2) / nDiv));

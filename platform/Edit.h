@@ -5,7 +5,7 @@
 // A one-line edit field; read-only when the template says so or SetReadOnly.
 // Text is GetWindowText/SetWindowText (Windows-1256).
 class CEdit : public CControl {
-public:
+  public:
     using CControl::CControl;
 
     bool IsReadOnly() const { return m_bReadOnly; }
@@ -16,6 +16,6 @@ public:
 
     void Reset() override;
 
-private:
+  private:
     bool m_bReadOnly = false;
 };

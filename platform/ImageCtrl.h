@@ -7,7 +7,7 @@
 // A picture filling its rectangle, under the other controls. The picture is
 // an embedded resource named by the template (or SetPicture).
 class CImageCtrl : public CControl {
-public:
+  public:
     using CControl::CControl;
 
     const std::string& GetPicture() const { return m_strPicture; }
@@ -15,6 +15,6 @@ public:
 
     void Reset() override;
 
-private:
+  private:
     std::string m_strPicture;
 };

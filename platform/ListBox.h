@@ -12,7 +12,7 @@ constexpr int LB_ERR = -1;
 // order; an item equal to others in that order goes after them. Texts are
 // Windows-1256.
 class CListBox : public CControl {
-public:
+  public:
     using CControl::CControl;
 
     // Adds the item where the order puts it (at the end when not sorted);
@@ -50,7 +50,7 @@ public:
 
     void Reset() override;
 
-private:
+  private:
     struct CItem {
         std::string strText;
         std::string strKey;  // collation key; empty when not sorted

@@ -7,9 +7,15 @@
 
 // Alignment codes of a grid column (SetColAlignment).
 enum : short {
-    flexAlignLeftTop = 0, flexAlignLeftCenter = 1, flexAlignLeftBottom = 2,
-    flexAlignCenterTop = 3, flexAlignCenterCenter = 4, flexAlignCenterBottom = 5,
-    flexAlignRightTop = 6, flexAlignRightCenter = 7, flexAlignRightBottom = 8,
+    flexAlignLeftTop = 0,
+    flexAlignLeftCenter = 1,
+    flexAlignLeftBottom = 2,
+    flexAlignCenterTop = 3,
+    flexAlignCenterCenter = 4,
+    flexAlignCenterBottom = 5,
+    flexAlignRightTop = 6,
+    flexAlignRightCenter = 7,
+    flexAlignRightBottom = 8,
     flexAlignGeneral = 9,
 };
 
@@ -19,7 +25,7 @@ enum : short {
 // clicked, never a fixed one; before any click it is the first row below the
 // fixed ones.
 class CMSFlexGrid : public CControl {
-public:
+  public:
     using CControl::CControl;
 
     // Largest number of rows the grid takes; SetRows beyond it is refused.
@@ -53,7 +59,7 @@ public:
 
     void Reset() override;
 
-private:
+  private:
     std::vector<std::vector<std::string>> m_listCells;
     std::vector<short> m_listAlign;
     long m_nCols = 0;

@@ -30,8 +30,8 @@ struct CTemplateTable {
             if (!bNew) {
                 // Two files for one dialog: neither is trusted.
                 CTemplateParse twice;
-                twice.strError = "declared by both " + at->second + " and " +
-                                 std::string(file.Name());
+                twice.strError =
+                    "declared by both " + at->second + " and " + std::string(file.Name());
                 mapTemplates[nID] = std::move(twice);
                 continue;
             }

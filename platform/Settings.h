@@ -10,7 +10,7 @@
 // keeps it in the user's configuration folder under the application title;
 // the script backend in memory.
 class CSettingsStore {
-public:
+  public:
     virtual ~CSettingsStore() = default;
     virtual std::optional<std::string> Read(const std::string& strSection,
                                             const std::string& strKey) const = 0;
@@ -22,7 +22,7 @@ public:
 };
 
 class CMemorySettingsStore : public CSettingsStore {
-public:
+  public:
     std::optional<std::string> Read(const std::string& strSection,
                                     const std::string& strKey) const override;
     void Write(const std::string& strSection, const std::string& strKey,
@@ -32,7 +32,7 @@ public:
         return m_map;
     }
 
-private:
+  private:
     std::map<std::string, std::map<std::string, std::string>> m_map;
 };
 
@@ -40,7 +40,7 @@ private:
 // settings section "Recent File List" as "File1".."FileN" (file-system paths,
 // UTF-8 as the system spells them).
 class CRecentFileList {
-public:
+  public:
     static constexpr std::size_t kDefaultSize = 6;
     explicit CRecentFileList(std::size_t nSize = kDefaultSize) : m_nSize(nSize) {}
 
@@ -53,7 +53,7 @@ public:
     void ReadList(const CSettingsStore& store);
     void WriteList(CSettingsStore& store) const;
 
-private:
+  private:
     std::size_t m_nSize;
     std::vector<std::string> m_listFiles;
 };

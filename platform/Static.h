@@ -4,6 +4,6 @@
 
 // A label: its text is GetWindowText/SetWindowText.
 class CStatic : public CControl {
-public:
+  public:
     using CControl::CControl;
 };

@@ -25,8 +25,8 @@ std::string PlatformLiteral(std::string_view strUtf8) {
 namespace {
 icu::UnicodeString Folded(std::string_view strCp1256) {
     std::string utf8 = Cp1256::ToUtf8(strCp1256);
-    icu::UnicodeString u =
-        icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     u.foldCase();
     return u;
 }

@@ -8,7 +8,7 @@
 // optional "#anchor" ("/home/u/kb/help/user_manual.htm#D1"). The optional
 // arguments exist for the callers that pass them; only the address counts.
 class CWebBrowser2 : public CControl {
-public:
+  public:
     using CControl::CControl;
 
     void Navigate(const std::string& strURL, const void* pFlags = nullptr,
@@ -25,7 +25,7 @@ public:
 
     void Reset() override;
 
-private:
+  private:
     std::string m_strURL;
     int m_nNavigations = 0;
 };

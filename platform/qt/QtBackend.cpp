@@ -51,7 +51,7 @@ int CQtBackend::MessageBox(const std::string& strText, const std::string& strCap
         return IDOK;
     }
     QMessageBox box((nType & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION ? QMessageBox::Warning
-                                                                        : QMessageBox::NoIcon,
+                                                                       : QMessageBox::NoIcon,
                     ToQString(strCaption), ToQString(strText), QMessageBox::Ok);
     box.setLayoutDirection(Qt::RightToLeft);
     box.setTextFormat(Qt::PlainText);

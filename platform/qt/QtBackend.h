@@ -16,7 +16,7 @@ class CQtDialogWindow;
 // runs in a nested event loop; the widgets show the control models and turn
 // the user's clicks, keys and typing into the models' user operations.
 class CQtBackend : public CPlatformBackend {
-public:
+  public:
     CQtBackend();
     ~CQtBackend() override;
 
@@ -37,7 +37,7 @@ public:
     bool ShellOpen(const std::string& strPath) override;
     CSettingsStore& Settings() override;
 
-private:
+  private:
     std::map<const CDialog*, std::unique_ptr<CQtDialogWindow>> m_mapWindows;
     CShownHook m_hookShown;
     std::unique_ptr<CQtSettingsStore> m_pSettings;

@@ -6,7 +6,7 @@
 // optional anchor. Pages are decoded by their declared character set, so a
 // manual saved as Windows-1256 reads as well as one in UTF-8.
 class CQtBrowser : public QTextBrowser {
-public:
+  public:
     using QTextBrowser::QTextBrowser;
 
     // Shows the file at strPath (UTF-8 path) scrolled to strAnchor.

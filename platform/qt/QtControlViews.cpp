@@ -30,9 +30,12 @@ namespace {
 // Template alignment as seen on screen, whatever the layout direction.
 Qt::Alignment TextAlignment(ETextAlign nAlign) {
     switch (nAlign) {
-        case ETextAlign::Left: return Qt::AlignLeft | Qt::AlignAbsolute;
-        case ETextAlign::Center: return Qt::AlignHCenter;
-        case ETextAlign::Right: break;
+        case ETextAlign::Left:
+            return Qt::AlignLeft | Qt::AlignAbsolute;
+        case ETextAlign::Center:
+            return Qt::AlignHCenter;
+        case ETextAlign::Right:
+            break;
     }
     return Qt::AlignRight | Qt::AlignAbsolute;
 }
@@ -52,7 +55,7 @@ Qt::Alignment GridAlignment(short nCode) {
 
 // Refuses typed characters the model's code page cannot hold.
 class CCp1256Validator : public QValidator {
-public:
+  public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
         return FromQString(input) ? Acceptable : Invalid;
@@ -60,21 +63,21 @@ public:
 };
 
 class CButtonView : public CQtControlView {
-public:
+  public:
     CButtonView(CButton& button, QWidget* pParent)
         : CQtControlView(button, Make(button, pParent)), m_button(button) {
         if (auto* p = qobject_cast<QAbstractButton*>(m_pWidget)) {
-            QObject::connect(p, &QAbstractButton::clicked, [this] {
+            Keep(QObject::connect(p, &QAbstractButton::clicked, [this] {
                 if (!Updating()) {
                     m_button.UserClick();
                     // The model decides the check; the widget follows it.
                     ApplyState();
                 }
-            });
+            }));
         }
     }
 
-private:
+  private:
     static QWidget* Make(CButton& button, QWidget* pParent) {
         switch (button.GetKind()) {
             case EControlKind::RadioButton: {
@@ -82,7 +85,8 @@ private:
                 p->setAutoExclusive(false);
                 return p;
             }
-            case EControlKind::CheckBox: return new QCheckBox(pParent);
+            case EControlKind::CheckBox:
+                return new QCheckBox(pParent);
             case EControlKind::GroupBox: {
                 auto* p = new QGroupBox(pParent);
                 p->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -116,7 +120,7 @@ private:
 };
 
 class CStaticView : public CQtControlView {
-public:
+  public:
     CStaticView(CControl& control, QWidget* pParent)
         : CQtControlView(control, new QLabel(pParent)) {
         auto* label = static_cast<QLabel*>(m_pWidget);
@@ -126,7 +130,7 @@ public:
         label->setTextFormat(Qt::PlainText);
     }
 
-private:
+  private:
     void ApplyState() override {
         CUpdate update(*this);
         CQtControlView::ApplyState();
@@ -135,20 +139,20 @@ private:
 };
 
 class CEditView : public CQtControlView {
-public:
+  public:
     CEditView(CEdit& edit, QWidget* pParent)
         : CQtControlView(edit, new QLineEdit(pParent)), m_edit(edit) {
         auto* line = static_cast<QLineEdit*>(m_pWidget);
         line->setAlignment(TextAlignment(edit.GetTemplate().nAlign) | Qt::AlignVCenter);
         line->setValidator(new CCp1256Validator(line));
-        QObject::connect(line, &QLineEdit::textEdited, [this](const QString& text) {
+        Keep(QObject::connect(line, &QLineEdit::textEdited, [this](const QString& text) {
             if (!Updating()) {
                 m_edit.UserType(FromQStringLossy(text));
             }
-        });
+        }));
     }
 
-private:
+  private:
     void ApplyState() override {
         CUpdate update(*this);
         CQtControlView::ApplyState();
@@ -163,7 +167,7 @@ private:
 };
 
 class CListBoxView : public CQtControlView {
-public:
+  public:
     CListBoxView(CListBox& list, QWidget* pParent)
         : CQtControlView(list, new QListWidget(pParent)), m_list(list) {
         auto* w = static_cast<QListWidget*>(m_pWidget);
@@ -174,7 +178,7 @@ public:
         w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // Selection, not the current item: a list gaining the focus makes an
         // item current without the user choosing it.
-        QObject::connect(w, &QListWidget::itemSelectionChanged, [this, w] {
+        Keep(QObject::connect(w, &QListWidget::itemSelectionChanged, [this, w] {
             if (Updating()) {
                 return;
             }
@@ -187,15 +191,15 @@ public:
             if (row != m_list.GetCurSel()) {
                 m_list.UserSelect(row);
             }
-        });
-        QObject::connect(w, &QListWidget::itemDoubleClicked, [this, w](QListWidgetItem* item) {
+        }));
+        Keep(QObject::connect(w, &QListWidget::itemDoubleClicked, [this, w](QListWidgetItem* item) {
             if (!Updating() && item) {
                 m_list.UserDoubleClick(w->row(item));
             }
-        });
+        }));
     }
 
-private:
+  private:
     QListWidgetItem* MakeItem(int nIndex) const {
         auto* item = new QListWidgetItem(ToQString(m_list.GetText(nIndex)));
         item->setTextAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
@@ -205,15 +209,20 @@ private:
         CUpdate update(*this);
         auto* w = static_cast<QListWidget*>(m_pWidget);
         switch (nChange) {
-            case EModelChange::ItemInserted: w->insertItem(nIndex, MakeItem(nIndex)); break;
-            case EModelChange::ItemRemoved: delete w->takeItem(nIndex); break;
+            case EModelChange::ItemInserted:
+                w->insertItem(nIndex, MakeItem(nIndex));
+                break;
+            case EModelChange::ItemRemoved:
+                delete w->takeItem(nIndex);
+                break;
             case EModelChange::ItemsReset:
                 w->clear();
                 for (int i = 0; i < m_list.GetCount(); ++i) {
                     w->addItem(MakeItem(i));
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
         int nSel = m_list.GetCurSel();
         if (nSel == LB_ERR) {
@@ -227,7 +236,7 @@ private:
 };
 
 class CDateTimeView : public CQtControlView {
-public:
+  public:
     CDateTimeView(CDateTimeCtrl& picker, QWidget* pParent)
         : CQtControlView(picker, new QDateTimeEdit(pParent)), m_picker(picker) {
         auto* w = static_cast<QDateTimeEdit*>(m_pWidget);
@@ -235,27 +244,26 @@ public:
         w->setDisplayFormat(QStringLiteral("d/M/yyyy"));
         // Day, month and year read left to right, as they do inside Arabic text.
         w->setLayoutDirection(Qt::LeftToRight);
-        QObject::connect(w, &QDateTimeEdit::dateTimeChanged, [this](const QDateTime& t) {
+        Keep(QObject::connect(w, &QDateTimeEdit::dateTimeChanged, [this](const QDateTime& t) {
             if (!Updating()) {
                 m_picker.UserSetTime({t.date().year(), t.date().month(), t.date().day(),
                                       t.time().hour(), t.time().minute(), t.time().second()});
             }
-        });
+        }));
     }
 
-private:
+  private:
     void ApplyChange(EModelChange, int) override {
         CUpdate update(*this);
         const CPickerTime& t = m_picker.GetTime();
-        static_cast<QDateTimeEdit*>(m_pWidget)
-            ->setDateTime(QDateTime(QDate(t.nYear, t.nMonth, t.nDay),
-                                    QTime(t.nHour, t.nMinute, t.nSecond)));
+        static_cast<QDateTimeEdit*>(m_pWidget)->setDateTime(
+            QDateTime(QDate(t.nYear, t.nMonth, t.nDay), QTime(t.nHour, t.nMinute, t.nSecond)));
     }
     CDateTimeCtrl& m_picker;
 };
 
 class CGridView : public CQtControlView {
-public:
+  public:
     CGridView(CMSFlexGrid& grid, QWidget* pParent, const CDialogUnits& units)
         : CQtControlView(grid, new QTableWidget(pParent)), m_grid(grid) {
         auto* w = static_cast<QTableWidget*>(m_pWidget);
@@ -270,15 +278,15 @@ public:
         for (int du : widths) {
             m_listWidths.push_back(units.ToPixelsX(du));
         }
-        QObject::connect(w, &QTableWidget::cellPressed, [this](int row, int col) {
+        Keep(QObject::connect(w, &QTableWidget::cellPressed, [this](int row, int col) {
             if (!Updating()) {
                 m_grid.UserClickCell(row + m_grid.GetFixedRows(), col);
                 ApplyChange(EModelChange::Selection, -1);
             }
-        });
+        }));
     }
 
-private:
+  private:
     int Fixed() const { return static_cast<int>(m_grid.GetFixedRows()); }
     void SetCell(int nRow, int nCol) {
         auto* w = static_cast<QTableWidget*>(m_pWidget);
@@ -341,7 +349,7 @@ private:
 };
 
 class CBrowserView : public CQtControlView {
-public:
+  public:
     CBrowserView(CWebBrowser2& browser, QWidget* pParent)
         : CQtControlView(browser, new CQtBrowser(pParent)), m_browser(browser) {
         auto* w = static_cast<CQtBrowser*>(m_pWidget);
@@ -349,7 +357,7 @@ public:
         w->setOpenExternalLinks(true);  // a web address in the manual goes to the desktop's browser
     }
 
-private:
+  private:
     void ApplyChange(EModelChange, int) override {
         CUpdate update(*this);
         auto* w = static_cast<CQtBrowser*>(m_pWidget);
@@ -365,7 +373,7 @@ private:
 };
 
 class CImageView : public CQtControlView {
-public:
+  public:
     CImageView(CImageCtrl& image, QWidget* pParent)
         : CQtControlView(image, new QLabel(pParent)), m_image(image) {
         auto* label = static_cast<QLabel*>(m_pWidget);
@@ -373,7 +381,7 @@ public:
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
-private:
+  private:
     void ApplyChange(EModelChange, int) override {
         CUpdate update(*this);
         QPixmap pixmap;
@@ -394,6 +402,9 @@ CQtControlView::CQtControlView(CControl& control, QWidget* pWidget)
 }
 
 CQtControlView::~CQtControlView() {
+    for (const auto& connection : m_listConnections) {
+        QObject::disconnect(connection);
+    }
     if (m_control.GetView() == this) {
         m_control.SetView(nullptr);
     }
@@ -430,7 +441,9 @@ std::unique_ptr<CQtControlView> MakeControlView(CControl& control, QWidget* pPar
         case EControlKind::GroupBox:
             view = std::make_unique<CButtonView>(static_cast<CButton&>(control), pParent);
             break;
-        case EControlKind::Static: view = std::make_unique<CStaticView>(control, pParent); break;
+        case EControlKind::Static:
+            view = std::make_unique<CStaticView>(control, pParent);
+            break;
         case EControlKind::Edit:
             view = std::make_unique<CEditView>(static_cast<CEdit&>(control), pParent);
             break;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QMetaObject>
+
 #include <memory>
+#include <vector>
 
 #include "platform/Control.h"
 #include "platform/DialogUnits.h"
@@ -13,7 +16,7 @@ class QWidget;
 // model into the widget it ignores the widget's own signals, so programmatic
 // changes raise no notifications.
 class CQtControlView : public IControlView {
-public:
+  public:
     CQtControlView(CControl& control, QWidget* pWidget);
     ~CQtControlView() override;
 
@@ -25,26 +28,32 @@ public:
     // Copies the whole model into the widget.
     void Sync();
 
-protected:
+  protected:
     virtual void ApplyState();
     virtual void ApplyChange(EModelChange nChange, int nIndex);
     bool Updating() const { return m_nUpdating > 0; }
+    // Keeps a connection from the widget to this view, cut when the view goes
+    // (the widgets outlive their views by a moment while the window closes).
+    void Keep(const QMetaObject::Connection& connection) {
+        m_listConnections.push_back(connection);
+    }
 
     // Marks a stretch of widget updates made from the model.
     class CUpdate {
-    public:
+      public:
         explicit CUpdate(CQtControlView& view) : m_view(view) { ++m_view.m_nUpdating; }
         ~CUpdate() { --m_view.m_nUpdating; }
 
-    private:
+      private:
         CQtControlView& m_view;
     };
 
     CControl& m_control;
     QWidget* m_pWidget;
 
-private:
+  private:
     int m_nUpdating = 0;
+    std::vector<QMetaObject::Connection> m_listConnections;
 };
 
 // Makes the widget for a control as a child of pParent, placed from its

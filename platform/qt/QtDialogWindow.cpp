@@ -64,21 +64,21 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
     OnCenter();
 
     m_dialog.SetView(this);
-    m_focusConnection = connect(qApp, &QApplication::focusChanged, this,
-                                [this](QWidget*, QWidget* pNow) {
-                                    if (m_bApplyingFocus || !pNow) {
-                                        return;
-                                    }
-                                    // A focused child of a control (a date edit's
-                                    // line) counts as the control.
-                                    for (QWidget* w = pNow; w && w != this; w = w->parentWidget()) {
-                                        auto it = m_mapIDs.find(w);
-                                        if (it != m_mapIDs.end()) {
-                                            m_dialog.UserFocus(it->second);
-                                            return;
-                                        }
-                                    }
-                                });
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* pNow) {
+            if (m_bApplyingFocus || !pNow) {
+                return;
+            }
+            // A focused child of a control (a date edit's
+            // line) counts as the control.
+            for (QWidget* w = pNow; w && w != this; w = w->parentWidget()) {
+                auto it = m_mapIDs.find(w);
+                if (it != m_mapIDs.end()) {
+                    m_dialog.UserFocus(it->second);
+                    return;
+                }
+            }
+        });
 }
 
 CQtDialogWindow::~CQtDialogWindow() {

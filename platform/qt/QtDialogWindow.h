@@ -15,7 +15,7 @@ class CQtControlView;
 // from the template (dialog units from the dialog font's metrics), read right
 // to left, and pass keys, focus and closing to the dialog model.
 class CQtDialogWindow : public QDialog, private CDialog::IDialogView {
-public:
+  public:
     explicit CQtDialogWindow(CDialog& dialog);
     ~CQtDialogWindow() override;
 
@@ -28,11 +28,11 @@ public:
 
     void reject() override;
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
     void closeEvent(QCloseEvent* pEvent) override;
 
-private:
+  private:
     void OnCaptionChanged() override;
     void OnFocusChanged() override;
     void OnEnded() override;

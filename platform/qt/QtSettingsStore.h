@@ -9,7 +9,7 @@ class QSettings;
 // Settings in the user's configuration folder: organisation "Fulbex", the
 // application title as the program's entry (QSettings' native format).
 class CQtSettingsStore : public CSettingsStore {
-public:
+  public:
     CQtSettingsStore();
     ~CQtSettingsStore() override;
 
@@ -20,6 +20,6 @@ public:
     void Remove(const std::string& strSection, const std::string& strKey) override;
     void Flush() override;
 
-private:
+  private:
     std::unique_ptr<QSettings> m_pSettings;
 };

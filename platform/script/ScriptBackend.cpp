@@ -30,9 +30,14 @@ bool CScriptBackend::BeginModal(CDialog& dialog) {
     }
     auto it = m_mapScripts.find(nID);
     if (it == m_mapScripts.end() || it->second.empty()) {
+        std::string strQueued;
+        for (int nPending : PendingDialogs()) {
+            strQueued += (strQueued.empty() ? "" : ", ") + std::to_string(nPending);
+        }
         throw CScriptError("dialog " + std::to_string(nID) + " (\"" +
                            PlatformToUtf8(dialog.GetWindowText()) +
-                           "\") opened, but no script expected it");
+                           "\") opened, but no script expected it; queued: " +
+                           (strQueued.empty() ? "none" : strQueued));
     }
     m_listRunning.push_back(std::move(it->second.front()));
     it->second.pop_front();

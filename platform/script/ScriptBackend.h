@@ -1,8 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
-#include <deque>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,7 +14,7 @@
 // left its dialog open, or a template was missing. Thrown so that the test
 // stops right there with the reason.
 class CScriptError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -23,8 +23,8 @@ public:
 // id. The handler acts as the user (UserClick, UserSelect, UserPressEscape...)
 // and must end the dialog. A dialog that ends itself in OnInitDialog still
 // takes its script from the queue (it did open) without running it; one that
-// opens with nothing queued throws before its OnInitDialog. Message boxes and shell "open" requests are
-// recorded for the test to read.
+// opens with nothing queued throws before its OnInitDialog. Message boxes and shell "open" requests
+// are recorded for the test to read.
 //
 //   CScriptBackend backend;
 //   CBackendScope scope(backend);
@@ -33,7 +33,7 @@ public:
 //       dlg.GetButton(IDOK).UserClick();
 //   });
 class CScriptBackend : public CPlatformBackend {
-public:
+  public:
     using CScript = std::function<void(CDialog&)>;
 
     struct CMessage {
@@ -64,7 +64,7 @@ public:
     bool ShellOpen(const std::string& strPath) override;
     CMemorySettingsStore& Settings() override { return m_settings; }
 
-private:
+  private:
     std::map<int, std::deque<CScript>> m_mapScripts;
     // Scripts taken at BeginModal, run at RunModal (innermost last).
     std::vector<CScript> m_listRunning;

@@ -101,8 +101,8 @@ TEST(CollationTest, DeleteAndSelectionEdges) {
 TEST(CollationTest, PrefixSearchIgnoresCaseAndWraps) {
     CDialog dlg(Template(kLists));
     CListBox& list = dlg.GetListBox(10);
-    for (const char* s : {"Copper oxychloride", "copper sulphate", "Sulphur", "مانكوزيب 80%",
-                          "مانكوزيب"}) {
+    for (const char* s :
+         {"Copper oxychloride", "copper sulphate", "Sulphur", "مانكوزيب 80%", "مانكوزيب"}) {
         list.AddString(A(s));
     }
     // مانكوزيب, مانكوزيب 80%, Copper oxychloride, copper sulphate, Sulphur

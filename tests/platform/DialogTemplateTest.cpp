@@ -158,8 +158,8 @@ TEST(DialogTemplateTest, EveryEmbeddedTemplateParses) {
     for (const CEmbeddedFile& file : GetEmbeddedFiles()) {
         if (file.Name().starts_with("dialogs/")) {
             CTemplateParse parse = ParseDialogTemplate(file.Data());
-            EXPECT_TRUE(parse.bOk) << file.Name() << " line " << parse.nLine << ": "
-                                   << parse.strError;
+            EXPECT_TRUE(parse.bOk)
+                << file.Name() << " line " << parse.nLine << ": " << parse.strError;
             // As the program finds it: one file per dialog id.
             const CTemplateParse& found = FindDialogTemplate(parse.tmpl.nID);
             EXPECT_TRUE(found.bOk) << file.Name() << ": " << found.strError;
@@ -174,9 +174,9 @@ TEST(DialogUnitsTest, FromTheFontsMetrics) {
     EXPECT_EQ(units.nBaseY, 13);
     CRectDU px = units.ToPixels({24, 35, 141, 52});
     EXPECT_EQ(px.x, 36);
-    EXPECT_EQ(px.y, 57);   // 35 * 13 / 8 = 56.875
+    EXPECT_EQ(px.y, 57);    // 35 * 13 / 8 = 56.875
     EXPECT_EQ(px.cx, 212);  // 141 * 6 / 4 = 211.5
-    EXPECT_EQ(px.cy, 85);  // 52 * 13 / 8 = 84.5
+    EXPECT_EQ(px.cy, 85);   // 52 * 13 / 8 = 84.5
     // The average width rounds as (width / 26 + 1) / 2.
     EXPECT_EQ(CDialogUnits::FromFontMetrics(7 * 52 - 10, 16).nBaseX, 7);
     EXPECT_EQ(CDialogUnits::FromFontMetrics(7 * 52 - 30, 16).nBaseX, 6);

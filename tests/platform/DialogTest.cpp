@@ -18,7 +18,7 @@ control button 1 0 0 10 10 "OK"
 )";
 
 class CCountingDlg : public CDialog {
-public:
+  public:
     explicit CCountingDlg(const CDialogTemplate& tmpl) : CDialog(tmpl) {
         OnClicked(11, [this] { ++nOne; });
         OnClicked(12, [this] { ++nTwo; });
@@ -139,8 +139,9 @@ control button 1 0 0 1 1 "OK"
     EXPECT_EQ(nApply, 1);
 
     // No push button: Enter is the dialog's OK, and a focus nobody can hold is refused.
-    CDialog bare(Template("dialog 602\nsize 10 10\ncontrol static -1 0 0 1 1\n"
-                          "control listbox 3 0 0 1 1 disabled\n"));
+    CDialog bare(
+        Template("dialog 602\nsize 10 10\ncontrol static -1 0 0 1 1\n"
+                 "control listbox 3 0 0 1 1 disabled\n"));
     backend.Expect(602, [](CDialog& d) {
         EXPECT_EQ(d.GetFocusID(), 0);
         EXPECT_FALSE(d.UserFocus(3)) << "disabled";
@@ -195,8 +196,9 @@ TEST_F(DialogTest, InitMayEndOrMoveTheFocus) {
 }
 
 TEST_F(DialogTest, ControlsStartFromTheTemplateOnEveryRun) {
-    CDialog dlg(Template("dialog 603\nsize 10 10\ncontrol button 4 0 0 1 1 \"x\" disabled\n"
-                         "control edit 5 0 0 1 1 \"start\" readonly\n"));
+    CDialog dlg(
+        Template("dialog 603\nsize 10 10\ncontrol button 4 0 0 1 1 \"x\" disabled\n"
+                 "control edit 5 0 0 1 1 \"start\" readonly\n"));
     dlg.GetEdit(5).SetWindowText("before the run");
     backend.Expect(603, [](CDialog& d) {
         EXPECT_EQ(d.GetEdit(5).GetWindowText(), "start");

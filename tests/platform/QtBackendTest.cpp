@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTest>
 
 #include <cstdlib>
@@ -39,7 +41,7 @@ control group -1 5 10 70 30 "أزرار"
 )";
 
 class CListDlg : public CDialog {
-public:
+  public:
     CListDlg() : CDialog(Template(kDialog)) {
         OnClicked(11, [this] { ++nAdd; });
         OnSelChange(1100, [this] {
@@ -60,7 +62,7 @@ public:
 };
 
 class QtBackendTest : public ::testing::Test {
-protected:
+  protected:
     // Runs dlg modally; script runs once the window is on screen.
     int Run(CDialog& dlg, std::function<void(QWidget&)> script) {
         backend.SetShownHook([&](CDialog* pDialog, QWidget& window) {
@@ -193,10 +195,12 @@ TEST_F(QtBackendTest, ReadsRightToLeftAtTheTemplatePositions) {
         EXPECT_TRUE(group->testAttribute(Qt::WA_TransparentForMouseEvents));
         EXPECT_EQ(window.childAt(Button(window, "إضافة")->geometry().center()),
                   Button(window, "إضافة"));
-        // A picture of the dialog, for eyes.
+        // A picture of the dialog, for eyes: FULBEX_SHOT=/tmp/dialog.png.
         QPixmap pixmap = window.grab();
         EXPECT_FALSE(pixmap.isNull());
-        pixmap.save(shot ? QString(shot) : QString("qt-dialog.png"));
+        if (shot) {
+            EXPECT_TRUE(pixmap.save(QString(shot)));
+        }
         QTest::keyClick(&window, Qt::Key_Escape);
     });
 }
@@ -242,8 +246,9 @@ TEST_F(QtBackendTest, BrowserOpensALocalPageAtItsAnchor) {
         << "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
            "charset=windows-1256\"></head><body><p>"
         << A("مساعدة") << "</p><a name=\"D4\"></a><p>D4</p></body></html>";
-    CDialog dlg(Template("dialog 802\nsize 200 150\ncontrol browser 1159 5 5 190 120\n"
-                         "control button 1 5 130 50 14 \"OK\"\n"));
+    CDialog dlg(
+        Template("dialog 802\nsize 200 150\ncontrol browser 1159 5 5 190 120\n"
+                 "control button 1 5 130 50 14 \"OK\"\n"));
     Run(dlg, [&](QWidget& window) {
         CWebBrowser2& browser = dlg.GetBrowser(1159);
         browser.Navigate(A((dir / "help" / "user_manual.htm").string() + "#D4"));
@@ -311,6 +316,7 @@ TEST_F(QtBackendTest, SettingsKeepTheRecentFileList) {
     EXPECT_EQ(again.GetFiles(), list.GetFiles());
     CRecentFileList().WriteList(reopened);
     EXPECT_FALSE(reopened.Read("Recent File List", "File1"));
+    QFile::remove(QSettings("Fulbex", QString::fromStdString(GetAppTitle())).fileName());
 }
 
 int main(int argc, char** argv) {

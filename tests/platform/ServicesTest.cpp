@@ -13,13 +13,14 @@ using ServicesTest = ScriptTest;
 
 // Runs the test inside a fresh temporary directory.
 class CTempDir {
-public:
+  public:
     CTempDir() {
         namespace fs = std::filesystem;
         m_old = fs::current_path();
         m_path = fs::temp_directory_path() /
-                 ("fulbex-platform-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                 ("fulbex-platform-" +
+                  std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_path);
         fs::create_directories(m_path);
         fs::current_path(m_path);
@@ -30,7 +31,7 @@ public:
     }
     const std::filesystem::path& Path() const { return m_path; }
 
-private:
+  private:
     std::filesystem::path m_old;
     std::filesystem::path m_path;
 };

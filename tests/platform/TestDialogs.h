@@ -25,7 +25,7 @@ inline std::string A(std::string_view utf8) {
 // A script backend installed for the test; at the end every expected dialog
 // must have opened.
 class ScriptTest : public ::testing::Test {
-protected:
+  protected:
     void TearDown() override {
         EXPECT_EQ(backend.PendingCount(), 0) << "expected dialogs that never opened";
     }
