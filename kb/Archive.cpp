@@ -98,12 +98,12 @@ void CArchive::ReadText(std::string& str) {
             Fail(EArchiveFailure::EndOfData);
         const char* p = reinterpret_cast<const char*>(m_pCur + 1);
         m_pCur += 1 + n;
-        // Most fields are read into fresh empty strings: constructing is cheaper there
-        // than the general assign.
+        // Most fields are read into fresh empty strings, where appending is the cheapest
+        // way in.
         if (!str.empty())
             str.assign(p, n);
         else if (n != 0)
-            str = std::string(p, n);
+            str.append(p, n);
         return;
     }
     std::string strWide;

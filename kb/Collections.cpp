@@ -15,6 +15,16 @@ constexpr std::size_t kMinText = 1;       // a one-byte prefix
 constexpr std::size_t kMinObPair = kMinText + kMinReference;
 constexpr std::size_t kMinTextPair = 2 * kMinText;
 
+// Room reserved ahead for a collection being read. A count is already checked against
+// the bytes that remain, but collections nest (each level of objects may announce as much
+// as the whole rest of the file), so what is reserved before the elements are there is
+// kept small as well; beyond it the collection grows as elements actually arrive.
+constexpr std::uint32_t kMaxReserve = 1024;
+
+std::uint32_t Ahead(std::uint32_t n) {
+    return n < kMaxReserve ? n : kMaxReserve;
+}
+
 CObject* ReadElement(CArchive& ar, const CRuntimeClass* pClass) {
     return pClass ? ar.ReadObjectOf(pClass) : ar.ReadObject();
 }
@@ -39,7 +49,7 @@ void CObArray::Serialize(CArchive& ar, const CRuntimeClass* pElementClass) {
     }
     std::uint32_t n = ar.ReadCount(kMinReference);
     m_items.clear();
-    m_items.reserve(n);
+    m_items.reserve(Ahead(n));
     for (std::uint32_t i = 0; i < n; ++i)
         m_items.push_back(ReadElement(ar, pElementClass));
 }
@@ -52,7 +62,7 @@ void CObList::Serialize(CArchive& ar) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinReference);
-    m_items.reserve(m_items.size() + n);
+    m_items.reserve(m_items.size() + Ahead(n));
     for (std::uint32_t i = 0; i < n; ++i)
         m_items.push_back(ar.ReadObject());
 }
@@ -72,7 +82,7 @@ void CStringList::Serialize(CArchive& ar) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinText);
-    m_items.reserve(m_items.size() + n);
+    m_items.reserve(m_items.size() + Ahead(n));
     for (std::uint32_t i = 0; i < n; ++i)
         m_items.push_back(ar.ReadText());
 }
@@ -86,7 +96,7 @@ void CStringArray::Serialize(CArchive& ar) {
     }
     std::uint32_t n = ar.ReadCount(kMinText);
     m_items.clear();
-    m_items.reserve(n);
+    m_items.reserve(Ahead(n));
     for (std::uint32_t i = 0; i < n; ++i)
         m_items.push_back(ar.ReadText());
 }
@@ -101,7 +111,7 @@ void CMapStringToOb::Serialize(CArchive& ar, const CRuntimeClass* pValueClass) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinObPair);
-    Reserve(n);
+    Reserve(Ahead(n));
     std::string strScratch;  // this frame's own: the objects read below have theirs
     for (std::uint32_t i = 0; i < n; ++i) {
         std::string_view key = ar.ReadTextView(strScratch);
@@ -120,7 +130,7 @@ void CMapStringToString::Serialize(CArchive& ar) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinTextPair);
-    Reserve(n);
+    Reserve(Ahead(n));
     std::string strScratch;
     for (std::uint32_t i = 0; i < n; ++i) {
         // The key takes its place before the value is read, which changes nothing: a

@@ -78,7 +78,7 @@ public:
         std::int32_t n = Locate(key, nHash);
         if (n < 0) {
             n = NewNode(nHash);
-            m_nodes[n].assoc.key.assign(key.data(), key.size());
+            m_nodes[n].assoc.key.append(key.data(), key.size());
         }
         return m_nodes[n].assoc.value;
     }

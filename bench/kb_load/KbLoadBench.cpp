@@ -65,17 +65,19 @@ const std::vector<std::uint8_t>& Bytes() {
     return bytes;
 }
 
-// Bytes per second of the prefix walk, measured on the spot for the ratio counter.
-double FloorThroughput() {
+// The fastest prefix walk of the bytes, in seconds, measured on the spot for the ratio
+// counter. Fastest runs on both sides keep other processes of a shared machine out of
+// the ratio.
+double FastestWalkSeconds() {
     const auto& bytes = Bytes();
+    double nBest = 1e30;
     auto start = std::chrono::steady_clock::now();
-    int nRuns = 0;
     do {
+        auto runStart = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(WalkPrefixes(bytes));
-        ++nRuns;
-    } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300));
-    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return nRuns * double(bytes.size()) / elapsed.count();
+        nBest = std::min(nBest, std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count());
+    } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500));
+    return nBest;
 }
 
 void BM_PrefixWalk(benchmark::State& state) {
@@ -96,7 +98,7 @@ BENCHMARK(BM_PrefixWalk)->Unit(benchmark::kMillisecond);
 void BM_LoadKnowledgeBase(benchmark::State& state) {
     const auto& bytes = Bytes();
     CZenkorDoc doc;
-    double nLoadSeconds = 0;
+    double nFastestLoad = 1e30;
     for (auto _ : state) {
         state.PauseTiming();
         doc.DeleteContents();
@@ -104,7 +106,7 @@ void BM_LoadKnowledgeBase(benchmark::State& state) {
 
         auto start = std::chrono::steady_clock::now();
         bool bOk = doc.OpenFromBytes(bytes, "generated.KB");
-        nLoadSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        nFastestLoad = std::min(nFastestLoad, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 
         state.PauseTiming();
         if (!bOk)
@@ -112,16 +114,16 @@ void BM_LoadKnowledgeBase(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
-    double nLoadThroughput = state.iterations() * double(bytes.size()) / nLoadSeconds;
     state.counters["file_MB"] = double(bytes.size()) / 1e6;
     state.counters["concepts"] = double(doc.m_mapConcepts.GetCount());
     // Heap the loaded document takes at its peak, per byte of file (the file's own
     // bytes, already in memory, not counted).
     state.counters["peak_heap_per_file_byte"] = double(PeakHeapOfOneLoad(bytes)) / double(bytes.size());
-    // Loading throughput over the floor's, both measured in this run; the goal is >= 1/8.
-    state.counters["vs_floor"] = nLoadThroughput / FloorThroughput();
+    // Loading throughput over the floor's, fastest runs of both in this run; the goal is
+    // >= 1/8.
+    state.counters["vs_floor"] = FastestWalkSeconds() / nFastestLoad;
 }
-BENCHMARK(BM_LoadKnowledgeBase)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadKnowledgeBase)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
