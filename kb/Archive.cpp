@@ -8,11 +8,16 @@
 
 const char* ArchiveFailureName(EArchiveFailure kind) {
     switch (kind) {
-        case EArchiveFailure::EndOfData: return "end of data";
-        case EArchiveFailure::BadClass: return "bad class";
-        case EArchiveFailure::BadSchema: return "bad schema";
-        case EArchiveFailure::BadIndex: return "bad index";
-        case EArchiveFailure::TooDeep: return "objects nested too deeply";
+        case EArchiveFailure::EndOfData:
+            return "end of data";
+        case EArchiveFailure::BadClass:
+            return "bad class";
+        case EArchiveFailure::BadSchema:
+            return "bad schema";
+        case EArchiveFailure::BadIndex:
+            return "bad index";
+        case EArchiveFailure::TooDeep:
+            return "objects nested too deeply";
     }
     return "archive failure";
 }
@@ -86,7 +91,8 @@ std::string_view CArchive::ReadTextView(std::string& strScratch) {
     // n <= 0xFFFFFFFF, so 2 * n cannot overflow a 64-bit size.
     std::size_t nBytes = 2 * static_cast<std::uint64_t>(n);
     Need(nBytes);
-    strScratch = Cp1256::FromUtf16Le(std::string_view(reinterpret_cast<const char*>(m_pCur), nBytes));
+    strScratch =
+        Cp1256::FromUtf16Le(std::string_view(reinterpret_cast<const char*>(m_pCur), nBytes));
     m_pCur += nBytes;
     return strScratch;
 }
@@ -147,8 +153,8 @@ const CRuntimeClass* CArchive::ReadClassRecord() {
 
 CObject* CArchive::ReadObject() {
     std::uint16_t wTag = ReadWord();
-    std::uint32_t d = wTag == 0x7FFF ? ReadDword()
-                                     : ((std::uint32_t(wTag & 0x8000) << 16) | (wTag & 0x7FFF));
+    std::uint32_t d =
+        wTag == 0x7FFF ? ReadDword() : ((std::uint32_t(wTag & 0x8000) << 16) | (wTag & 0x7FFF));
     if ((d & 0x80000000u) == 0) {
         if (d >= m_loadTable.size() || m_loadTable[d].pClass != nullptr)
             Fail(EArchiveFailure::BadIndex);

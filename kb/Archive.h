@@ -23,12 +23,12 @@ const char* ArchiveFailureName(EArchiveFailure kind);
 // Thrown by a loading archive at the first failure; caught by the document that reads
 // (CDocument), which turns it into the user's message. Nothing else catches it.
 class CArchiveException : public std::exception {
-public:
+  public:
     explicit CArchiveException(EArchiveFailure kind) : m_kind(kind) {}
     EArchiveFailure GetKind() const { return m_kind; }
     const char* what() const noexcept override { return ArchiveFailureName(m_kind); }
 
-private:
+  private:
     EArchiveFailure m_kind;
 };
 
@@ -46,7 +46,7 @@ private:
 // The symmetric helpers (Byte, Word, Dword, Text) read into or write from their argument,
 // so that each Serialize lists its fields once, in stored order.
 class CArchive {
-public:
+  public:
     // Deeper nesting of objects inside objects fails with TooDeep, long before the stack
     // could overflow.
     static constexpr int kMaxDepth = 100;
@@ -110,7 +110,7 @@ public:
     std::size_t GetRemaining() const { return static_cast<std::size_t>(m_pEnd - m_pCur); }
     std::size_t GetLoadTableSize() const { return m_loadTable.size(); }
 
-private:
+  private:
     struct CLoadEntry {
         CObject* pObject;             // null for a class entry and for entry 0
         const CRuntimeClass* pClass;  // set for a class entry only

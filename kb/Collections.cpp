@@ -35,36 +35,31 @@ const CRuntimeClass CObArray::classInfo{"CObArray", 0, &CreateObjectOf<CObArray>
 const CRuntimeClass CObList::classInfo{"CObList", 0, &CreateObjectOf<CObList>};
 const CRuntimeClass CStringList::classInfo{"CStringList", 0, &CreateObjectOf<CStringList>};
 const CRuntimeClass CStringArray::classInfo{"CStringArray", 0, &CreateObjectOf<CStringArray>};
-const CRuntimeClass CMapStringToOb::classInfo{"CMapStringToOb", 0,
-                                              &CreateObjectOf<CMapStringToOb>};
+const CRuntimeClass CMapStringToOb::classInfo{"CMapStringToOb", 0, &CreateObjectOf<CMapStringToOb>};
 const CRuntimeClass CMapStringToString::classInfo{"CMapStringToString", 0,
                                                   &CreateObjectOf<CMapStringToString>};
 
 void CObArray::Serialize(CArchive& ar, const CRuntimeClass* pElementClass) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
-        for (CObject* p : m_items)
-            ar.WriteObject(p);
+        for (CObject* p : m_items) ar.WriteObject(p);
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinReference);
     m_items.clear();
     m_items.reserve(Ahead(n));
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_items.push_back(ReadElement(ar, pElementClass));
+    for (std::uint32_t i = 0; i < n; ++i) m_items.push_back(ReadElement(ar, pElementClass));
 }
 
 void CObList::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
-        for (CObject* p : m_items)
-            ar.WriteObject(p);
+        for (CObject* p : m_items) ar.WriteObject(p);
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinReference);
     m_items.reserve(m_items.size() + Ahead(n));
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_items.push_back(ar.ReadObject());
+    for (std::uint32_t i = 0; i < n; ++i) m_items.push_back(ar.ReadObject());
 }
 
 bool CStringList::Contains(std::string_view str) const {
@@ -77,28 +72,24 @@ bool CStringList::Contains(std::string_view str) const {
 void CStringList::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
-        for (const auto& str : m_items)
-            ar.WriteText(str);
+        for (const auto& str : m_items) ar.WriteText(str);
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinText);
     m_items.reserve(m_items.size() + Ahead(n));
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_items.push_back(ar.ReadText());
+    for (std::uint32_t i = 0; i < n; ++i) m_items.push_back(ar.ReadText());
 }
 
 void CStringArray::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
-        for (const auto& str : m_items)
-            ar.WriteText(str);
+        for (const auto& str : m_items) ar.WriteText(str);
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinText);
     m_items.clear();
     m_items.reserve(Ahead(n));
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_items.push_back(ar.ReadText());
+    for (std::uint32_t i = 0; i < n; ++i) m_items.push_back(ar.ReadText());
 }
 
 void CMapStringToOb::Serialize(CArchive& ar, const CRuntimeClass* pValueClass) {

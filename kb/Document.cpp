@@ -15,22 +15,29 @@ namespace {
 
 EOpenFailure FailureOfErrno(int nError) {
     switch (static_cast<std::errc>(nError)) {
-        case std::errc::no_such_file_or_directory: return EOpenFailure::FileNotFound;
+        case std::errc::no_such_file_or_directory:
+            return EOpenFailure::FileNotFound;
         case std::errc::not_a_directory:
         case std::errc::filename_too_long:
         case std::errc::too_many_symbolic_link_levels:
-        case std::errc::invalid_argument: return EOpenFailure::BadPath;
+        case std::errc::invalid_argument:
+            return EOpenFailure::BadPath;
         case std::errc::permission_denied:
         case std::errc::operation_not_permitted:
         case std::errc::is_a_directory:
-        case std::errc::read_only_file_system: return EOpenFailure::AccessDenied;
+        case std::errc::read_only_file_system:
+            return EOpenFailure::AccessDenied;
         case std::errc::device_or_resource_busy:
         case std::errc::text_file_busy:
-        case std::errc::resource_unavailable_try_again: return EOpenFailure::SharingViolation;
+        case std::errc::resource_unavailable_try_again:
+            return EOpenFailure::SharingViolation;
         case std::errc::too_many_files_open:
-        case std::errc::too_many_files_open_in_system: return EOpenFailure::TooManyOpenFiles;
-        case std::errc::io_error: return EOpenFailure::HardIo;
-        default: return EOpenFailure::Generic;
+        case std::errc::too_many_files_open_in_system:
+            return EOpenFailure::TooManyOpenFiles;
+        case std::errc::io_error:
+            return EOpenFailure::HardIo;
+        default:
+            return EOpenFailure::Generic;
     }
 }
 
@@ -46,8 +53,7 @@ struct CFile {
 }  // namespace
 
 CDocument::~CDocument() {
-    for (CView* pView : m_listViews)
-        pView->m_pDocument = nullptr;
+    for (CView* pView : m_listViews) pView->m_pDocument = nullptr;
 }
 
 void CDocument::AddView(CView* pView) {
@@ -81,10 +87,17 @@ bool CDocument::OnNewDocument() {
 std::string CDocument::MessageFor(EOpenFailure kind, const std::string& strPath) {
     const char* pszFormat = "";
     switch (kind) {
-        case EOpenFailure::None: return {};
-        case EOpenFailure::FileNotFound: pszFormat = "%1 was not found."; break;
-        case EOpenFailure::BadPath: pszFormat = "%1 contains an invalid path."; break;
-        case EOpenFailure::AccessDenied: pszFormat = "Access to %1 was denied."; break;
+        case EOpenFailure::None:
+            return {};
+        case EOpenFailure::FileNotFound:
+            pszFormat = "%1 was not found.";
+            break;
+        case EOpenFailure::BadPath:
+            pszFormat = "%1 contains an invalid path.";
+            break;
+        case EOpenFailure::AccessDenied:
+            pszFormat = "Access to %1 was denied.";
+            break;
         case EOpenFailure::SharingViolation:
             pszFormat = "A sharing violation occurred while accessing %1.";
             break;
@@ -97,8 +110,10 @@ std::string CDocument::MessageFor(EOpenFailure kind, const std::string& strPath)
         case EOpenFailure::Generic:
             pszFormat = "An unknown error occurred while accessing %1.";
             break;
-        case EOpenFailure::BadFormat: return "Unexpected file format.";
-        case EOpenFailure::ReadFailed: return "Failed to open document.";
+        case EOpenFailure::BadFormat:
+            return "Unexpected file format.";
+        case EOpenFailure::ReadFailed:
+            return "Failed to open document.";
     }
     std::string strMessage = pszFormat;
     std::size_t nAt = strMessage.find("%1");
@@ -142,11 +157,13 @@ bool CDocument::OnOpenDocument(const std::string& strPath) {
         for (;;) {
             if (nHave == bytes.size())
                 bytes.resize(bytes.size() * 2);
-            std::size_t nRead = std::fread(bytes.data() + nHave, 1, bytes.size() - nHave, file.pFile);
+            std::size_t nRead =
+                std::fread(bytes.data() + nHave, 1, bytes.size() - nHave, file.pFile);
             nHave += nRead;
             if (nRead == 0) {
                 if (std::ferror(file.pFile))
-                    return Fail(errno != 0 ? FailureOfErrno(errno) : EOpenFailure::Generic, strPath);
+                    return Fail(errno != 0 ? FailureOfErrno(errno) : EOpenFailure::Generic,
+                                strPath);
                 break;
             }
         }

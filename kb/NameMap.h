@@ -24,7 +24,7 @@ struct CMapPosition {
 
 template <class V>
 class CNameMap {
-public:
+  public:
     static constexpr std::uint32_t kBuckets = 17;
 
     struct CAssoc {
@@ -35,7 +35,8 @@ public:
     static std::uint32_t HashKey(std::string_view key) {
         std::uint32_t h = 0;
         for (char c : key)
-            h = h * 33u + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
+            h = h * 33u +
+                static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
         return h;
     }
     static std::uint32_t BucketOf(std::string_view key) { return HashKey(key) % kBuckets; }
@@ -127,7 +128,7 @@ public:
 
     // Range-based iteration in the same order: for (const auto& [key, value] : map).
     class const_iterator {
-    public:
+      public:
         const_iterator(const CNameMap* pMap, std::int32_t n) : m_pMap(pMap), m_n(n) {}
         const CAssoc& operator*() const { return m_pMap->m_nodes[m_n].assoc; }
         const CAssoc* operator->() const { return &m_pMap->m_nodes[m_n].assoc; }
@@ -137,14 +138,14 @@ public:
         }
         bool operator==(const const_iterator& other) const { return m_n == other.m_n; }
 
-    private:
+      private:
         const CNameMap* m_pMap;
         std::int32_t m_n;
     };
     const_iterator begin() const { return const_iterator(this, FirstFrom(0)); }
     const_iterator end() const { return const_iterator(this, -1); }
 
-private:
+  private:
     struct CNode {
         CAssoc assoc;
         std::uint32_t nHash = 0;  // the full hash; the bucket is nHash % 17
@@ -157,8 +158,7 @@ private:
     static constexpr std::size_t kIndexFrom = 24;
 
     void ClearHeads() {
-        for (auto& head : m_heads)
-            head = -1;
+        for (auto& head : m_heads) head = -1;
     }
     static std::size_t Slot(std::uint32_t nHash, std::size_t nMask) {
         return static_cast<std::size_t>((nHash * 0x9E3779B1u) >> 7) & nMask;
@@ -215,8 +215,7 @@ private:
     void IndexNode(std::int32_t n) {
         std::size_t nMask = m_index.size() - 1;
         std::size_t i = Slot(m_nodes[n].nHash, nMask);
-        while (m_index[i] >= 0)
-            i = (i + 1) & nMask;
+        while (m_index[i] >= 0) i = (i + 1) & nMask;
         m_index[i] = n;
     }
     void RebuildIndex() {
@@ -224,12 +223,10 @@ private:
         if (m_nCount <= kIndexFrom)
             return;
         std::size_t nSize = 64;
-        while (nSize < 4 * m_nCount)
-            nSize *= 2;
+        while (nSize < 4 * m_nCount) nSize *= 2;
         m_index.assign(nSize, -1);
         for (std::uint32_t nBucket = 0; nBucket < kBuckets; ++nBucket)
-            for (std::int32_t n = m_heads[nBucket]; n >= 0; n = m_nodes[n].nNext)
-                IndexNode(n);
+            for (std::int32_t n = m_heads[nBucket]; n >= 0; n = m_nodes[n].nNext) IndexNode(n);
     }
     std::int32_t FirstFrom(std::uint32_t nBucket) const {
         for (; nBucket < kBuckets; ++nBucket)

@@ -24,8 +24,7 @@ void* CObjectPool::Allocate(std::size_t nBytes, std::size_t nAlign) {
 }
 
 void CObjectPool::Clear() {
-    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it)
-        it->pObject->~CObject();
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) it->pObject->~CObject();
     m_items.clear();
     m_blocks.clear();
     m_pFree = nullptr;
@@ -35,8 +34,7 @@ void CObjectPool::Clear() {
 void CObjectPool::Absorb(CObjectPool&& other) {
     m_items.insert(m_items.end(), other.m_items.begin(), other.m_items.end());
     other.m_items.clear();
-    for (auto& block : other.m_blocks)
-        m_blocks.push_back(std::move(block));
+    for (auto& block : other.m_blocks) m_blocks.push_back(std::move(block));
     other.m_blocks.clear();
     other.m_pFree = nullptr;
     other.m_nFree = 0;

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <vector>
 
 class CArchive;
 class CObject;
+class CObjectPool;
 
 // What the archive knows of a serialisable class: the name it is stored under, its
 // schema number and a factory that makes an empty object of it.
-class CObjectPool;
-
 struct CRuntimeClass {
     const char* m_lpszClassName;
     std::uint16_t m_wSchema;
@@ -30,7 +29,7 @@ CObject* CreateObjectOf(CObjectPool& pool, std::uint32_t nLoadIndex);
 // The serialisable object base. Objects refer to each other through plain pointers that
 // never own: who owns an object is always a pool (CObjectPool) or a named unique_ptr.
 class CObject {
-public:
+  public:
     virtual ~CObject() = default;
 
     // The registered class of the object, or null for classes that are never stored
@@ -49,7 +48,7 @@ public:
 // owns, so nothing is released twice and no cycle is ever walked. The objects live in
 // large blocks of the pool's own (one allocation for many objects).
 class CObjectPool {
-public:
+  public:
     struct CItem {
         CObject* pObject;
         // The object's index in the load table of the archive that read it; 0 for objects
@@ -89,7 +88,7 @@ public:
     // In the order the objects came into the pool (for a loaded file: load order).
     const std::vector<CItem>& Items() const { return m_items; }
 
-private:
+  private:
     static constexpr std::size_t kBlockBytes = 256 * 1024;
 
     void* Allocate(std::size_t nBytes, std::size_t nAlign);

@@ -12,18 +12,17 @@ struct CShape {
     const char* pszName;
     const char* pszFields;
 } const kShapes[] = {
-    {"CValue", "T"},           {"CValueList", "O"}, {"CProperty", "TTTTTDDTDDSL"},
-    {"CConcept", "TDDTTTM"},   {"CCluster", "TOOM"}, {"CRule", "TTTD"},
-    {"CInference", "TL"},      {"CImageOb", "L"},   {"CWMemory", "TM"},
+    {"CValue", "T"},         {"CValueList", "O"},  {"CProperty", "TTTTTDDTDDSL"},
+    {"CConcept", "TDDTTTM"}, {"CCluster", "TOOM"}, {"CRule", "TTTD"},
+    {"CInference", "TL"},    {"CImageOb", "L"},    {"CWMemory", "TM"},
 };
 
 struct CFailed {};
 
 class CWalker {
-public:
+  public:
     explicit CWalker(std::span<const std::uint8_t> bytes)
-        : m_p(bytes.data()), m_pEnd(bytes.data() + bytes.size()) {
-    }
+        : m_p(bytes.data()), m_pEnd(bytes.data() + bytes.size()) {}
 
     void Need(std::size_t n) {
         if (static_cast<std::size_t>(m_pEnd - m_p) < n)
@@ -61,7 +60,8 @@ public:
     }
     void Object() {
         std::uint16_t wTag = Word();
-        std::uint32_t d = wTag == 0x7FFF ? Dword() : ((std::uint32_t(wTag & 0x8000) << 16) | (wTag & 0x7FFF));
+        std::uint32_t d =
+            wTag == 0x7FFF ? Dword() : ((std::uint32_t(wTag & 0x8000) << 16) | (wTag & 0x7FFF));
         if ((d & 0x80000000u) == 0)
             return;
         const CShape* pShape;
@@ -93,8 +93,12 @@ public:
     void Fields(const char* pszFields) {
         for (const char* p = pszFields; *p; ++p) {
             switch (*p) {
-                case 'T': Text(); break;
-                case 'D': Dword(); break;
+                case 'T':
+                    Text();
+                    break;
+                case 'D':
+                    Dword();
+                    break;
                 case 'M':
                     for (std::uint32_t n = Count(); n > 0; --n) {
                         Text();
@@ -108,19 +112,17 @@ public:
                     }
                     break;
                 case 'L':
-                    for (std::uint32_t n = Count(); n > 0; --n)
-                        Text();
+                    for (std::uint32_t n = Count(); n > 0; --n) Text();
                     break;
                 case 'O':
-                    for (std::uint32_t n = Count(); n > 0; --n)
-                        Object();
+                    for (std::uint32_t n = Count(); n > 0; --n) Object();
                     break;
             }
         }
     }
     long Texts() const { return m_nTexts; }
 
-private:
+  private:
     const std::uint8_t* m_p;
     const std::uint8_t* m_pEnd;
     struct CClassEntry {

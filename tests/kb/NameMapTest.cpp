@@ -12,8 +12,7 @@ namespace {
 
 std::vector<std::string> Keys(const CMapStringToString& map) {
     std::vector<std::string> keys;
-    for (const auto& [key, value] : map)
-        keys.push_back(key);
+    for (const auto& [key, value] : map) keys.push_back(key);
     return keys;
 }
 
@@ -62,8 +61,7 @@ TEST(NameMap, IterationIsBucketOrderThenNewestFirst) {
     };
     for (const auto& c : cases) {
         CMapStringToString map;
-        for (const auto& key : c.inserted)
-            map.SetAt(key, "v");
+        for (const auto& key : c.inserted) map.SetAt(key, "v");
         EXPECT_EQ(Keys(map), c.iterated);
         EXPECT_EQ(KeysByPosition(map), c.iterated);
         EXPECT_EQ(map.GetCount(), c.inserted.size());
@@ -119,7 +117,15 @@ TEST(NameMap, TypedLookupLeavesTheCursorWhenAbsentOrOfAnotherClass) {
 TEST(NameMap, StoredPairsRepeatingAKeyKeepTheFirstPlaceAndTheLastValue) {
     // "r" stored first, then "a", then "r" again: one entry for "r", value "2", and "a"
     // (inserted after the first "r") ahead of it in bucket 12.
-    Bytes bytes = CByteWriter().Count(3).Text("r").Text("1").Text("a").Text("x").Text("r").Text("2").GetBytes();
+    Bytes bytes = CByteWriter()
+                      .Count(3)
+                      .Text("r")
+                      .Text("1")
+                      .Text("a")
+                      .Text("x")
+                      .Text("r")
+                      .Text("2")
+                      .GetBytes();
     CObjectPool pool;
     CArchive ar(bytes, pool);
     CMapStringToString map;
@@ -137,16 +143,32 @@ TEST(NameMap, StoringWritesIterationOrder) {
     Bytes bytes;
     CArchive ar(bytes);
     map.Serialize(ar);
-    EXPECT_EQ(bytes, CByteWriter().Count(3).Text("r").Text("3").Text("a").Text("2").Text("b").Text("1").GetBytes());
+    EXPECT_EQ(bytes, CByteWriter()
+                         .Count(3)
+                         .Text("r")
+                         .Text("3")
+                         .Text("a")
+                         .Text("2")
+                         .Text("b")
+                         .Text("1")
+                         .GetBytes());
 }
 
 TEST(NameMap, SixteenBitKeysSurviveTheObjectsReadAfterThem) {
     // Key "با" in the 16-bit form, and its object's own text in the same form.
     Bytes bytes = CByteWriter()
                       .Count(2)
-                      .Byte(0xFF).Word(0xFFFE).Byte(2).Raw({0x28, 0x06, 0x27, 0x06})
-                      .NewClass("CValue").Byte(0xFF).Word(0xFFFE).Byte(1).Raw({0x41, 0x00})
-                      .Text("b").Word(0x0002)
+                      .Byte(0xFF)
+                      .Word(0xFFFE)
+                      .Byte(2)
+                      .Raw({0x28, 0x06, 0x27, 0x06})
+                      .NewClass("CValue")
+                      .Byte(0xFF)
+                      .Word(0xFFFE)
+                      .Byte(1)
+                      .Raw({0x41, 0x00})
+                      .Text("b")
+                      .Word(0x0002)
                       .GetBytes();
     CObjectPool pool;
     CArchive ar(bytes, pool);
@@ -156,8 +178,7 @@ TEST(NameMap, SixteenBitKeysSurviveTheObjectsReadAfterThem) {
     ASSERT_TRUE(map.Lookup("\xC8\xC7", pValue));
     EXPECT_EQ(pValue->m_strValue, "A");
     std::vector<std::string> keys;
-    for (const auto& [key, p] : map)
-        keys.push_back(key);
+    for (const auto& [key, p] : map) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"\xC8\xC7", "b"}));
 }
 
@@ -165,8 +186,7 @@ TEST(NameMap, LargeMapsKeepTheirOrderAndFindEveryKey) {
     // Past a few dozen entries lookups go through an extra index; order and replacement
     // must not change.
     CMapStringToString large, order;
-    for (int i = 0; i < 3000; ++i)
-        large.SetAt("k" + std::to_string(i), std::to_string(i));
+    for (int i = 0; i < 3000; ++i) large.SetAt("k" + std::to_string(i), std::to_string(i));
     large.SetAt("k7", "again");
     EXPECT_TRUE(large.RemoveKey("k11"));
     EXPECT_EQ(large.GetCount(), 2999u);
@@ -184,7 +204,8 @@ TEST(NameMap, LargeMapsKeepTheirOrderAndFindEveryKey) {
     for (int i = 0; i < 3000; ++i) {
         std::string key = "k" + std::to_string(i);
         if (i != 11)
-            buckets[CMapStringToString::BucketOf(key)].insert(buckets[CMapStringToString::BucketOf(key)].begin(), key);
+            buckets[CMapStringToString::BucketOf(key)].insert(
+                buckets[CMapStringToString::BucketOf(key)].begin(), key);
     }
     std::vector<std::string> expected;
     for (const auto& bucket : buckets)
