@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/InterpreterView.h"
 #include "kb/Cluster.h"
@@ -118,12 +119,17 @@ CGeneratedBase& Base(int nRules) {
 void BM_RunInference(benchmark::State& state) {
     const int nRules = static_cast<int>(state.range(0));
     CGeneratedBase& base = Base(nRules);
+    std::uint64_t nAllocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         base.FillWorkingMemory();
+        std::uint64_t nBefore = AllocationCount();
         state.ResumeTiming();
         RunInference(base.m_doc, "run");
+        nAllocations += AllocationCount() - nBefore;
     }
+    state.counters["allocs_per_rule"] = static_cast<double>(nAllocations) / static_cast<double>(nRules) /
+                                        static_cast<double>(state.iterations());
     state.counters["rules"] = nRules;
     state.counters["ns_per_rule"] =
         benchmark::Counter(static_cast<double>(nRules), benchmark::Counter::kIsIterationInvariantRate |
