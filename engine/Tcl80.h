@@ -29,7 +29,8 @@ public:
         DivideByZero,
         NotANumber,      // a string used in arithmetic or logic, or as the result
         NotFinite,       // a real overflowed to infinity
-        TooDeep,         // more than kMaxDepth nested parentheses or unary operators
+        TooDeep,         // more than kMaxDepth open parentheses and unary operators at once,
+                         // or more pending operands than the evaluator holds (256)
     };
 
     struct Result {
