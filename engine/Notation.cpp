@@ -2,11 +2,21 @@
 
 bool IsConditionOperator(char c) {
     switch (c) {
-    case '=': case '>': case '<': case '+': case '-': case '%':
-    case '&': case '|': case '*': case '/': case ')': case '!':
-        return true;
-    default:
-        return false;
+        case '=':
+        case '>':
+        case '<':
+        case '+':
+        case '-':
+        case '%':
+        case '&':
+        case '|':
+        case '*':
+        case '/':
+        case ')':
+        case '!':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -20,9 +30,11 @@ std::string SlotKey(std::string_view strConcept, std::string_view strProperty) {
 }
 
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
-    if (what.empty()) return;
+    if (what.empty())
+        return;
     std::size_t p = text.find(what);
-    if (p == std::string::npos) return;
+    if (p == std::string::npos)
+        return;
     std::string out;
     out.reserve(text.size());
     std::size_t from = 0;
@@ -37,7 +49,8 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 
 void TrimBlanksInPlace(std::string& text) {
     std::string_view trimmed = TrimBlanks(text);
-    if (trimmed.size() == text.size()) return;
+    if (trimmed.size() == text.size())
+        return;
     std::size_t nFront = static_cast<std::size_t>(trimmed.data() - text.data());
     text.erase(nFront + trimmed.size());
     text.erase(0, nFront);
@@ -52,20 +65,25 @@ std::string_view TrimBlanks(std::string_view text) {
     return text.substr(b, e - b);
 }
 
-CRewriteText::CRewriteText(std::string text) : m_strText(std::move(text)), m_strMask(m_strText.size(), 'o') {}
+CRewriteText::CRewriteText(std::string text)
+    : m_strText(std::move(text)), m_strMask(m_strText.size(), 'o') {}
 
 void CRewriteText::ReplaceAll(std::string_view what, std::string_view with, bool bReadable) {
-    if (what.empty()) return;
+    if (what.empty())
+        return;
     // Built in the scratch buffers and swapped in, so that a translation
     // reuses two buffers instead of allocating for every replacement.
     std::string& text = m_strScratchText;
     std::string& mask = m_strScratchMask;
     std::size_t from = 0;
     bool bAny = false;
-    for (std::size_t p = m_strText.find(what); p != std::string::npos; p = m_strText.find(what, p + 1)) {
+    for (std::size_t p = m_strText.find(what); p != std::string::npos;
+         p = m_strText.find(what, p + 1)) {
         bool bOriginal = true;
-        for (std::size_t i = p; i < p + what.size() && bOriginal; ++i) bOriginal = m_strMask[i] != 'i';
-        if (!bOriginal) continue;
+        for (std::size_t i = p; i < p + what.size() && bOriginal; ++i)
+            bOriginal = m_strMask[i] != 'i';
+        if (!bOriginal)
+            continue;
         if (!bAny) {
             text.clear();
             mask.clear();
@@ -78,7 +96,8 @@ void CRewriteText::ReplaceAll(std::string_view what, std::string_view with, bool
         from = p + what.size();
         p = from - 1;
     }
-    if (!bAny) return;
+    if (!bAny)
+        return;
     text.append(m_strText, from, std::string::npos);
     mask.append(m_strMask, from, std::string::npos);
     m_strText.swap(text);
@@ -87,7 +106,8 @@ void CRewriteText::ReplaceAll(std::string_view what, std::string_view with, bool
 
 std::size_t CRewriteText::FindOriginal(char ch, std::size_t nFrom) const {
     for (std::size_t n = nFrom; n < m_strText.size() && m_strMask[n] != 'i'; ++n)
-        if (m_strText[n] == ch) return n;
+        if (m_strText[n] == ch)
+            return n;
     return std::string::npos;
 }
 

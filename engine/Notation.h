@@ -24,7 +24,7 @@ void TrimBlanksInPlace(std::string& text);
 // that itself holds "@" or "$" is substituted unchanged, but cannot make the
 // rewriting find it again and loop.
 class CRewriteText {
-public:
+  public:
     explicit CRewriteText(std::string text);
 
     const std::string& Text() const { return m_strText; }
@@ -57,7 +57,7 @@ public:
     // Where the original stretch that nFrom lies in ends.
     std::size_t OriginalEnd(std::size_t nFrom) const;
 
-private:
+  private:
     bool IsInserted(std::size_t n) const { return m_strMask[n] == 'i'; }
 
     std::string m_strText;
@@ -69,7 +69,8 @@ private:
 template <class EndFn>
 bool CRewriteText::NextReference(char chSign, EndFn IsEnd, CReference& ref) {
     for (std::size_t p = 0; p < m_strText.size(); ++p) {
-        if (m_strText[p] != chSign || m_strMask[p] != 'o') continue;
+        if (m_strText[p] != chSign || m_strMask[p] != 'o')
+            continue;
         std::size_t dot = p + 1;
         while (dot < m_strText.size() && !IsInserted(dot) && m_strText[dot] != '.') ++dot;
         if (dot >= m_strText.size() || IsInserted(dot)) {
