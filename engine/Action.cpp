@@ -37,6 +37,7 @@ void StoreValue(CZenkorDoc& doc, const std::string& strConcept, const std::strin
     pMemory->SetAt(std::move(key), pSlot);
 }
 
+// Where a property name ends in an arithmetic expression: = space ( , ) - + / *
 bool IsArithmeticEnd(char c) {
     return c != '\0' && std::strchr("= (,)-+/*", c) != nullptr;
 }
@@ -89,6 +90,6 @@ std::string EvaluateArithmetic(CRule& rule, std::string_view strExpression) {
         CValueList* pSlot = FindSlot(doc, SlotKey(ref.strConcept, ref.strProperty));
         text.ReplaceAll(ref.strToken, pSlot ? FirstValue(*pSlot) : std::string(), false);
     }
-    std::string s = ApplyDateRules(rule, text.Text());
+    std::string s = ApplyDateRules(rule, text.TakeText());
     return FormatTwoDecimals(EnvironmentOf(rule).tcl.EvalReal(s));
 }

@@ -87,7 +87,7 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
     CRuleEnvironment env = EnvironmentOf(rule);
     CRewriteText text{std::string(strClause)};
     CRewriteText::CReference ref;
-    while (text.NextReference('$', IsConditionOperator, ref)) {
+    while (text.NextReference('$', CConditionNameEnd(), ref)) {
         CProperty* pProperty = LookupProperty(doc, ref.strConcept, ref.strProperty);
         std::string strType = pProperty ? pProperty->m_strType : std::string();
         bool bUnquoted = strType == "integer" || strType == "real" || strType == "date";

@@ -81,7 +81,7 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
     CZenkorDoc& doc = *rule.m_pDoc;
     CRewriteText text(RemoveBlanks(strCondition));
     CRewriteText::CReference ref;
-    while (text.NextReference('@', IsConditionOperator, ref)) {
+    while (text.NextReference('@', CConditionNameEnd(), ref)) {
         CValueList* pSlot = FindSlot(doc, SlotKey(ref.strConcept, ref.strProperty));
         if (pSlot == nullptr) {
             std::string strDefault = GetDefaultValue(doc, ref.strConcept, ref.strProperty);
@@ -107,8 +107,7 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
             text.ReplaceAll(ref.strToken, Quoted(FirstValue(*pSlot)), false);
         }
     }
-    std::string strExpression = ResolveAskMarkers(rule, text.TakeText());
-    return ApplyDateRules(rule, strExpression);
+    return ApplyDateRules(rule, ResolveAskMarkers(rule, text.TakeText()));
 }
 
 long long DayNumberOfLiteral(CRule& rule, std::string_view strLiteral) {
@@ -134,8 +133,8 @@ long long DayNumberOfLiteral(CRule& rule, std::string_view strLiteral) {
                      tcl.EvalInteger(day));
 }
 
-std::string ApplyDateRules(CRule& rule, std::string_view strText) {
-    std::string s(strText);
+std::string ApplyDateRules(CRule& rule, std::string strText) {
+    std::string s = std::move(strText);
     for (char& c : s)
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
