@@ -68,7 +68,7 @@ void ExecuteAction(CRule& rule, std::string_view strAction) {
         action.erase(0, semi == std::string::npos ? std::string::npos : semi + 1);
         TrimBlanksInPlace(action);
 
-        std::string strType = LookupType(doc, strConcept, strProperty);
+        const std::string& strType = LookupType(doc, strConcept, strProperty);
         if (strType == "nominal" || strType == "string" || strType == "Multi-Value") {
             if (!value.empty())
                 value.erase(0, 1);  // the opening quote

@@ -93,7 +93,7 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
             }
             continue;
         }
-        std::string strType = LookupType(doc, ref.strConcept, ref.strProperty);
+        const std::string& strType = LookupType(doc, ref.strConcept, ref.strProperty);
         if (strType == "Multi-Value") {
             CClause clause = ReadClause(text, ref);
             bool bMember = clause.bQuoted && SlotHolds(*pSlot, clause.strValue);

@@ -35,9 +35,11 @@ CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept,
     return pProperty;
 }
 
-std::string LookupType(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
+const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept,
+                              std::string_view strProperty) {
+    static const std::string kNoType;
     CProperty* pProperty = LookupProperty(doc, strConcept, strProperty);
-    return pProperty ? pProperty->m_strType : std::string();
+    return pProperty ? pProperty->m_strType : kNoType;
 }
 
 CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey) {
@@ -84,7 +86,7 @@ std::string GetDefaultValue(CZenkorDoc& doc, std::string_view strConcept,
 
 void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
                  std::string strValue) {
-    std::string strType = LookupType(doc, strConcept, strProperty);
+    const std::string& strType = LookupType(doc, strConcept, strProperty);
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return;
