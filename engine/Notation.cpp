@@ -10,7 +10,8 @@ std::string SlotKey(std::string_view strConcept, std::string_view strProperty) {
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with) {
     if (what.empty())
         return;
-    for (std::size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + with.size())) {
+    for (std::size_t p = text.find(what); p != std::string::npos;
+         p = text.find(what, p + with.size())) {
         text.replace(p, what.size(), with);
     }
 }
@@ -41,7 +42,8 @@ void CRewriteText::ReplaceAll(std::string_view what, std::string_view with, bool
         return;
     // In place: a condition holds a reference once or twice, and replacing
     // there needs no new buffer.
-    for (std::size_t p = m_strText.find(what); p != std::string::npos; p = m_strText.find(what, p)) {
+    for (std::size_t p = m_strText.find(what); p != std::string::npos;
+         p = m_strText.find(what, p)) {
         bool bOriginal = true;
         for (std::size_t i = p; i < p + what.size() && bOriginal; ++i)
             bOriginal = m_strMask[i] != 'i';

@@ -85,7 +85,7 @@ class CRewriteText {
     bool IsInserted(std::size_t n) const { return m_strMask[n] == 'i'; }
 
     std::string m_strText;
-    std::string m_strMask;  // 'o' original, 'i' inserted, 'x' a sign passed over
+    std::string m_strMask;          // 'o' original, 'i' inserted, 'x' a sign passed over
     std::size_t m_nSearchFrom = 0;  // where NextReference starts looking
     char m_chLastSign = '\0';
 };

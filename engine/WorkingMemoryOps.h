@@ -59,7 +59,8 @@ CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept,
 // The property's type, empty for a property the knowledge base lacks
 // (with the cursor effects of LookupProperty). The reference stays valid
 // while the knowledge base is loaded.
-const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty);
+const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept,
+                              std::string_view strProperty);
 
 // The slot under its key, or null when absent.
 CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey);

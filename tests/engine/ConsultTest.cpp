@@ -159,6 +159,14 @@ TEST_F(ConsultTest, BadLinesStopWithStatus3) {
     }
 }
 
+TEST_F(ConsultTest, ScriptFromAFile) {
+    std::string script = m_dir.Write("other.jsonl", {'[', '"', 'w', 'm', '"', ']', '\n'}).string();
+    CRun run = Consult("[\"bogus\"]\n", "--script '" + script + "'");
+    EXPECT_EQ(run.nStatus, 0) << run.strError;
+    EXPECT_EQ(run.listLines, std::vector<std::string>{R"({"wm":[]})"});
+    EXPECT_EQ(Consult("", "--script '" + (m_dir.Path() / "nosuch").string() + "'").nStatus, 64);
+}
+
 TEST_F(ConsultTest, OpenFailureAndUsage) {
     CRun missing = Consult("", "", (m_dir.Path() / "nosuch.KB").string());
     EXPECT_EQ(missing.nStatus, 2);
