@@ -1,6 +1,4 @@
 // Stored forms of the six collection classes.
-#include <algorithm>
-
 #include "kb/Archive.h"
 #include "kb/MapStringToOb.h"
 #include "kb/MapStringToString.h"
@@ -17,13 +15,14 @@ constexpr std::size_t kMinText = 1;       // a one-byte prefix
 constexpr std::size_t kMinObPair = kMinText + kMinReference;
 constexpr std::size_t kMinTextPair = 2 * kMinText;
 
-// Room made up front for the elements of a collection being read. Its count is checked
-// against the bytes that remain, but the collections nested in its elements check
-// theirs against the same bytes; uncapped, the room would add up to the nesting depth
-// times the file. Past the cap a collection grows with the elements actually read.
-constexpr std::uint32_t kMaxRoomUpFront = 1024;
-std::size_t RoomFor(std::uint32_t nCount) {
-    return std::min(nCount, kMaxRoomUpFront);
+// Room reserved ahead for a collection being read. A count is already checked against
+// the bytes that remain, but collections nest (each level of objects may announce as much
+// as the whole rest of the file), so what is reserved before the elements are there is
+// kept small as well; beyond it the collection grows as elements actually arrive.
+constexpr std::uint32_t kMaxReserve = 1024;
+
+std::uint32_t Ahead(std::uint32_t n) {
+    return n < kMaxReserve ? n : kMaxReserve;
 }
 
 CObject* ReadElement(CArchive& ar, const CRuntimeClass* pClass) {
@@ -36,36 +35,31 @@ const CRuntimeClass CObArray::classInfo{"CObArray", 0, &CreateObjectOf<CObArray>
 const CRuntimeClass CObList::classInfo{"CObList", 0, &CreateObjectOf<CObList>};
 const CRuntimeClass CStringList::classInfo{"CStringList", 0, &CreateObjectOf<CStringList>};
 const CRuntimeClass CStringArray::classInfo{"CStringArray", 0, &CreateObjectOf<CStringArray>};
-const CRuntimeClass CMapStringToOb::classInfo{"CMapStringToOb", 0,
-                                              &CreateObjectOf<CMapStringToOb>};
+const CRuntimeClass CMapStringToOb::classInfo{"CMapStringToOb", 0, &CreateObjectOf<CMapStringToOb>};
 const CRuntimeClass CMapStringToString::classInfo{"CMapStringToString", 0,
                                                   &CreateObjectOf<CMapStringToString>};
 
 void CObArray::Serialize(CArchive& ar, const CRuntimeClass* pElementClass) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
-        for (CObject* p : m_items)
-            ar.WriteObject(p);
+        for (CObject* p : m_items) ar.WriteObject(p);
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinReference);
     m_items.clear();
-    m_items.reserve(RoomFor(n));
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_items.push_back(ReadElement(ar, pElementClass));
+    m_items.reserve(Ahead(n));
+    for (std::uint32_t i = 0; i < n; ++i) m_items.push_back(ReadElement(ar, pElementClass));
 }
 
 void CObList::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
-        for (CObject* p : m_items)
-            ar.WriteObject(p);
+        for (CObject* p : m_items) ar.WriteObject(p);
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinReference);
-    m_items.reserve(m_items.size() + RoomFor(n));
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_items.push_back(ar.ReadObject());
+    m_items.reserve(m_items.size() + Ahead(n));
+    for (std::uint32_t i = 0; i < n; ++i) m_items.push_back(ar.ReadObject());
 }
 
 bool CStringList::Contains(std::string_view str) const {
@@ -78,28 +72,24 @@ bool CStringList::Contains(std::string_view str) const {
 void CStringList::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
-        for (const auto& str : m_items)
-            ar.WriteText(str);
+        for (const auto& str : m_items) ar.WriteText(str);
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinText);
-    m_items.reserve(m_items.size() + RoomFor(n));
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_items.push_back(ar.ReadText());
+    m_items.reserve(m_items.size() + Ahead(n));
+    for (std::uint32_t i = 0; i < n; ++i) m_items.push_back(ar.ReadText());
 }
 
 void CStringArray::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
-        for (const auto& str : m_items)
-            ar.WriteText(str);
+        for (const auto& str : m_items) ar.WriteText(str);
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinText);
     m_items.clear();
-    m_items.reserve(RoomFor(n));
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_items.push_back(ar.ReadText());
+    m_items.reserve(Ahead(n));
+    for (std::uint32_t i = 0; i < n; ++i) m_items.push_back(ar.ReadText());
 }
 
 void CMapStringToOb::Serialize(CArchive& ar, const CRuntimeClass* pValueClass) {
@@ -112,10 +102,10 @@ void CMapStringToOb::Serialize(CArchive& ar, const CRuntimeClass* pValueClass) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinObPair);
-    Reserve(RoomFor(n));
-    std::string key;
+    Reserve(Ahead(n));
+    std::string strScratch;  // this frame's own: the objects read below have theirs
     for (std::uint32_t i = 0; i < n; ++i) {
-        ar.ReadText(key);
+        std::string_view key = ar.ReadTextView(strScratch);
         CObject* pObject = ReadElement(ar, pValueClass);
         SetAt(key, pObject);
     }
@@ -131,10 +121,12 @@ void CMapStringToString::Serialize(CArchive& ar) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinTextPair);
-    Reserve(RoomFor(n));
+    Reserve(Ahead(n));
+    std::string strScratch;
     for (std::uint32_t i = 0; i < n; ++i) {
-        std::string key = ar.ReadText();
-        std::string value = ar.ReadText();
-        SetAt(std::move(key), std::move(value));
+        // The key takes its place before the value is read, which changes nothing: a
+        // failure discards the whole map, and a repeated key gets the later value.
+        std::string_view key = ar.ReadTextView(strScratch);
+        ar.ReadText((*this)[key]);
     }
 }

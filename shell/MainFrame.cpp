@@ -1,0 +1,3 @@
+#include "shell/MainFrame.h"
+
+CMainFrame::CMainFrame() : m_pView(std::make_unique<CZenkorView>()) {}

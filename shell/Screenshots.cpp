@@ -1,0 +1,187 @@
+// fulbex-screenshots OUT_DIR [RUN_DIR]: opens every screen of the program with the
+// real widgets (offscreen is enough), fills it as a grower would, and saves a
+// picture of each to OUT_DIR/NAME.png. The help screen shows RUN_DIR's manual.
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/Clock.h"
+#include "kb/Cp1256.h"
+#include "kb/ZenkorDoc.h"
+#include "platform/Dialog.h"
+#include "platform/qt/QtBackend.h"
+#include "shell/AboutSystemDlg.h"
+#include "shell/DatePromptDlg.h"
+#include "shell/ExpertsDlg.h"
+#include "shell/ListPromptDlg.h"
+#include "shell/MainMenuDlg.h"
+#include "shell/ShowHelp.h"
+#include "shell/TeamDlg.h"
+#include "shell/TextPromptDlg.h"
+
+namespace {
+
+std::string Ar(const char* pszUtf8) {
+    return Cp1256::FromUtf8(pszUtf8);
+}
+
+// The window's picture, under a plain title strip when the dialog has a title bar
+// (offscreen windows have no frame of their own to show it).
+QImage Picture(CDialog* pDialog, QWidget& window) {
+    const QImage content = window.grab().toImage();
+    if (pDialog != nullptr && !pDialog->GetTemplate().bCaptionBar) {
+        return content;
+    }
+    const int nStrip = 26;
+    QImage image(content.width(), content.height() + nStrip, QImage::Format_RGB32);
+    image.fill(QColor(0x5a, 0x6e, 0x58));
+    QPainter painter(&image);
+    painter.drawImage(0, nStrip, content);
+    QFont font = window.font();
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.setLayoutDirection(Qt::RightToLeft);
+    painter.drawText(QRect(8, 0, image.width() - 16, nStrip),
+                     Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter, window.windowTitle());
+    return image;
+}
+
+class CScreenshots {
+  public:
+    CScreenshots(QString strOutDir, CQtBackend& backend) : m_strOutDir(std::move(strOutDir)) {
+        backend.SetShownHook(
+            [this](CDialog* pDialog, QWidget& window) { OnShown(pDialog, window); });
+    }
+
+    // Runs `open`; the first window it shows is filled by `fill`, saved as NAME.png,
+    // and closed. A message box that `fill` brings up is saved as NAME-message.png.
+    void Shoot(const QString& strName, const std::function<void()>& open,
+               std::function<void(CDialog&)> fill = {}) {
+        m_strName = strName;
+        m_fill = std::move(fill);
+        m_bShot = false;
+        open();
+        if (!m_bShot) {
+            std::fprintf(stderr, "screenshots: %s did not open\n", qPrintable(strName));
+            m_bFailed = true;
+        }
+    }
+
+    bool Failed() const { return m_bFailed; }
+
+  private:
+    void OnShown(CDialog* pDialog, QWidget& window) {
+        if (pDialog == nullptr) {
+            Save(m_strName + "-message", Picture(nullptr, window));
+            window.close();
+            return;
+        }
+        if (m_bShot) {  // a screen opened from the one being shot
+            pDialog->UserPressEscape();
+            return;
+        }
+        m_bShot = true;
+        if (m_fill) {
+            m_fill(*pDialog);
+        }
+        if (!pDialog->IsEnded()) {
+            Save(m_strName, Picture(pDialog, window));
+            pDialog->UserPressEscape();
+        }
+    }
+
+    void Save(const QString& strName, const QImage& image) {
+        const QString strPath = m_strOutDir + "/" + strName + ".png";
+        if (!image.save(strPath)) {
+            std::fprintf(stderr, "screenshots: cannot write %s\n", qPrintable(strPath));
+            m_bFailed = true;
+            return;
+        }
+        std::printf("screenshots: %s\n", qPrintable(strPath));
+    }
+
+    QString m_strOutDir;
+    QString m_strName;
+    std::function<void(CDialog&)> m_fill;
+    bool m_bShot = false;
+    bool m_bFailed = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: fulbex-screenshots OUT_DIR [RUN_DIR]\n");
+        return 2;
+    }
+    const QString strOutDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(strOutDir);
+    const std::filesystem::path runDir = argc > 2 ? argv[2] : ".";
+
+    CQtBackend backend;
+    CBackendScope scope(backend);
+    CScreenshots shots(strOutDir, backend);
+
+    shots.Shoot("main-screen", [] { CMainMenuDlg().DoModal(); });
+    shots.Shoot("about", [] { CAboutSystemDlg().DoModal(); });
+    shots.Shoot("experts", [] { CExpertsDlg().DoModal(); });
+    shots.Shoot("team", [] { CTeamDlg().DoModal(); });
+
+    CZenkorDoc doc;
+    std::error_code error;
+    doc.SetPathName(std::filesystem::absolute(runDir / "Fulbex.KB", error).string());
+    shots.Shoot("help", [&] { ShowHelp(doc, kHelpDiagnosis); });
+
+    shots.Shoot(
+        "list-prompt",
+        [] {
+            CListPromptDlg dlg;
+            dlg.m_strPrompt = Ar("ما حالة الأوراق؟");
+            dlg.m_listAllowed = {Ar("مصفرة"), Ar("سليمة"), Ar("ذابلة"), Ar("عليها بقع بنية")};
+            dlg.DoModal();
+        },
+        [](CDialog& dlg) { dlg.GetListBox(1100).UserSelect(1); });
+
+    const CLocalClock clock;
+    shots.Shoot(
+        "date-prompt",
+        [&] {
+            CDatePromptDlg dlg(clock);
+            dlg.m_strPrompt = Ar("ما تاريخ زراعة البذور؟ (يوم/شهر/سنة)");
+            dlg.DoModal();
+        },
+        [](CDialog& dlg) { dlg.GetEdit(1161).UserType("1/10/2026"); });
+    // The same prompt with a date it refuses: its message box.
+    shots.Shoot(
+        "date-prompt-refused",
+        [&] {
+            CDatePromptDlg dlg(clock);
+            dlg.m_strPrompt = Ar("ما تاريخ زراعة البذور؟ (يوم/شهر/سنة)");
+            dlg.DoModal();
+        },
+        [](CDialog& dlg) {
+            dlg.GetEdit(1161).UserType("1-10");
+            dlg.GetButton(IDOK).UserClick();
+        });
+
+    shots.Shoot(
+        "text-prompt",
+        [] {
+            CTextPromptDlg dlg;
+            dlg.m_strPrompt = Ar("كم عدد النباتات المصابة في المتر المربع؟");
+            dlg.DoModal();
+        },
+        [](CDialog& dlg) { dlg.GetEdit(1102).UserType("12"); });
+
+    return shots.Failed() ? 1 : 0;
+}

@@ -1,0 +1,79 @@
+// The program itself, offscreen on the Qt backend: start-up to the main screen and
+// out again, through the hidden option the start-up benchmark uses.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "KbFixture.h"
+
+namespace {
+
+struct COutcome {
+    int nStatus = -1;
+    std::string strOut;
+};
+
+class ProgramTest : public ::testing::Test {
+  protected:
+    // Runs fulbex in the temporary directory with its settings kept there as well.
+    COutcome Run() {
+        const std::filesystem::path out = m_dir.Path() / "stdout.txt";
+        const std::string strCommand =
+            "cd '" + m_dir.Path().string() + "' && QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME='" +
+            (m_dir.Path() / "config").string() + "' '" FULBEX_EXE "' --quit-after-show > '" +
+            out.string() + "' 2>/dev/null";
+        COutcome outcome;
+        const int nRaw = std::system(strCommand.c_str());
+        outcome.nStatus = WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1;
+        std::ifstream file(out);
+        std::stringstream text;
+        text << file.rdbuf();
+        outcome.strOut = text.str();
+        return outcome;
+    }
+
+    Fixture::CTempDir m_dir;
+};
+
+Fixture::Bytes SampleKb() {
+    Fixture::CKbBuilder kb;
+    kb.Property(kb.Concept("plant", Fixture::Cp1256Of("النبات")), "age", "integer");
+    return kb.GetBytes();
+}
+
+TEST_F(ProgramTest, MainScreenShowsAndTheProgramEndsWell) {
+    m_dir.Write("Fulbex.KB", SampleKb());
+    m_dir.Write("Fulbex_WM.KB", {});
+    const COutcome outcome = Run();
+    EXPECT_EQ(outcome.nStatus, 0);
+    EXPECT_EQ(outcome.strOut, "shown\n");
+    // The recent-file list was saved at exit, in the user's settings.
+    std::ifstream settings(m_dir.Path() / "config" / "Fulbex" / "Talvik of Fulbex.conf");
+    std::stringstream text;
+    text << settings.rdbuf();
+    EXPECT_NE(text.str().find((m_dir.Path() / "Fulbex.KB").string()), std::string::npos)
+        << text.str();
+}
+
+TEST_F(ProgramTest, WithoutWorkingMemoriesTheMainScreenStillShows) {
+    m_dir.Write("Fulbex.KB", SampleKb());
+    const COutcome outcome = Run();
+    EXPECT_EQ(outcome.nStatus, 0);
+    EXPECT_EQ(outcome.strOut, "shown\n");
+}
+
+TEST_F(ProgramTest, WithoutKnowledgeBaseTheProgramFails) {
+    m_dir.Write("Fulbex_WM.KB", {});
+    const COutcome outcome = Run();
+    EXPECT_NE(outcome.nStatus, 0);
+    EXPECT_EQ(outcome.strOut, "");
+}
+
+}  // namespace
