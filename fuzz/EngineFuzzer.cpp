@@ -15,6 +15,7 @@
 #include "engine/InterpreterView.h"
 #include "engine/QueuedPromptPort.h"
 #include "engine/Translation.h"
+#include "fuzz/AllocationMeter.h"
 #include "fuzz/FuzzCheck.h"
 #include "kb/Cluster.h"
 
@@ -23,7 +24,8 @@ namespace {
 using namespace Fixture;
 
 // Made once: building the knowledge base for every input would cost more than the run.
-// Each input starts from an empty working memory and an empty answer queue.
+// Each input starts from an empty working memory, no askable copies and an empty
+// answer queue.
 struct CEnvironment {
     CEnvironment() : doc(kb.Doc()) {
         CConcept& plant = kb.Concept("plant", "Plant");
@@ -69,11 +71,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     std::string_view action = nSplit == std::string_view::npos ? input : input.substr(nSplit + 1);
 
     env.doc.NewWorkingMemory();
+    env.doc.ClearAskable();
     env.port = CQueuedPromptPort();
     for (const char* pszAnswer : {"45", "#1/1/2026#", "seedling", "", "x\"", "1/12/2026"})
         env.port.QueueAnswer(pszAnswer);
     env.port.QueueAnswer(std::string(condition));
 
+    // Translation replaces references by values, "now" by a date and dates by numbers:
+    // each a few times longer at most, never growing on its own output.
+    CAllocationMeter meter;
     TranslateCondition(env.rule, condition);
     AskUser(env.rule, condition);
     ApplyDateRules(env.rule, std::string(condition));
@@ -84,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     env.pFired->m_strAction = std::string(action);
     FireCluster(*env.pCluster, env.doc);
     CollectConditionValues(env.doc, "c", condition);
+    FUZZ_CHECK(meter.GetPeak() <= 256 * nSize + (16 << 20));
     return 0;
 }
