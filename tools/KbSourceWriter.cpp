@@ -13,7 +13,7 @@ bool NeedsQuotes(const std::string& str, bool bInFlow) {
         if (c >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
             continue;
         switch (c) {
-        case ' ': case '_': case '.': case '/': case '%': case '(': case ')': case '+':
+        case ' ': case '_': case '.': case '/': case '%': case '(': case ')': case '+': case '-':
             continue;
         case ',':
             if (!bInFlow)
