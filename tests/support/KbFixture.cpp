@@ -86,6 +86,49 @@ std::unique_ptr<CZenkorDoc> CKbBuilder::Load() {
     return pDoc;
 }
 
+void FillMidSized(CKbBuilder& kb) {
+    CZenkorDoc& doc = kb.Doc();
+    doc.m_nHeader1 = 0x01020304;
+    doc.m_nHeader2 = 7;
+
+    CConcept& disorders = kb.Concept("disorders", Cp1256Of("الأمراض"), 0, 1);
+    CProperty& suspected = kb.Property(disorders, "suspected", "Multi-Value");
+    suspected.m_strCaption = Cp1256Of("المتوقعة");
+    CConcept& aphid = kb.Concept("aphid", Cp1256Of("المن"), 1, 2);
+    aphid.m_strText1 = "carried one";
+    aphid.m_strText2 = "carried two";
+    CProperty& leaves = kb.Property(aphid, "leaves", "nominal",
+                                    {Cp1256Of("القرون"), Cp1256Of("با"), "curled"}, {"User", "Rule"});
+    leaves.m_strCaption = Cp1256Of("الأوراق");
+    leaves.m_strPrompt = Cp1256Of("ما حالة الأوراق؟");
+    leaves.m_strText1 = "t1";
+    leaves.m_strDefault = "curled";
+    leaves.m_nNumber1 = 11;
+    leaves.m_nNumber2 = 22;
+    leaves.m_nNumber3 = 33;
+    leaves.m_nNumber4 = 0xFFFFFFFF;
+    leaves.m_mapAllowedValues.SetAt("curled", "carried text");
+    kb.Property(aphid, "age", "integer");
+    kb.Concept("rust", Cp1256Of("الصدأ"), 1, 3);
+
+    CCluster& predict = kb.Cluster("predict");
+    CRule& r1 = kb.Rule(predict, "b", "@aphid.leaves==\"curled\"",
+                        "@disorders.suspected=\"" + Cp1256Of("المن") + "\";", 5);
+    kb.Rule(predict, "a", "1==1", "", 6);
+    kb.Rule(predict, "r", "@rust.age>3", "@disorders.suspected=\"rust\";", 7);
+    predict.m_list1.AddTail(&r1);  // shared with the rule map
+    predict.m_list1.AddTail(&predict);  // back to the cluster itself
+    predict.m_list1.AddTail(nullptr);
+    predict.m_list2.AddTail(&aphid);
+    CCluster& confirm = kb.Cluster("confirm");
+    confirm.m_list2.AddTail(&predict);
+
+    kb.Inference("pridect", {"predict"});
+    kb.Inference("Confirm", {"confirm", "predict"});
+    kb.Image("aphid", {"image/aphid1.jpg", "image/aphid2.jpg"});
+    kb.Image("rust", {});
+}
+
 CWmBuilder::CWmBuilder() : m_pDoc(std::make_unique<CDoc2>()) {}
 
 CWMemory& CWmBuilder::Memory(const std::string& strName) {

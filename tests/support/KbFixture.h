@@ -79,6 +79,12 @@ private:
     std::unique_ptr<CZenkorDoc> m_pDoc;
 };
 
+// A mid-sized knowledge base that uses every stored form a sound writer produces: Arabic
+// captions and keys, all property fields, allowed values, sources, shared objects, a
+// cluster whose object list refers back to the cluster itself, inferences and images.
+// Three concepts (the "disorders" tree root and two pests), two clusters, three rules.
+void FillMidSized(CKbBuilder& kb);
+
 // Builds a working-memory file.
 class CWmBuilder {
 public:

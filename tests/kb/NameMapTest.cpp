@@ -1,0 +1,141 @@
+// The 17-bucket name map: hash, placement and iteration order, on which rule firing and
+// every list order depend.
+#include <gtest/gtest.h>
+
+#include "KbFixture.h"
+#include "kb/MapStringToOb.h"
+#include "kb/MapStringToString.h"
+
+using namespace Fixture;
+
+namespace {
+
+std::vector<std::string> Keys(const CMapStringToString& map) {
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : map)
+        keys.push_back(key);
+    return keys;
+}
+
+std::vector<std::string> KeysByPosition(const CMapStringToString& map) {
+    std::vector<std::string> keys;
+    std::string key, value;
+    for (CMapPosition pos = map.GetStartPosition(); pos;) {
+        map.GetNextAssoc(pos, key, value);
+        keys.push_back(key);
+    }
+    return keys;
+}
+
+}  // namespace
+
+TEST(NameMap, BucketsUseTheSignedByteHash) {
+    struct Case {
+        std::string key;
+        std::uint32_t nBucket;
+    } cases[] = {
+        {"", 0},
+        {"a", 12},
+        {"b", 13},
+        {"r", 12},
+        {Cp1256Of("با"), 0},  // 0xC8 0xC7: bucket 16 if the bytes were taken unsigned
+        {"disorders-confirmed", CNameMap<int>::HashKey("disorders-confirmed") % 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(CMapStringToOb::BucketOf(c.key), c.nBucket);
+    }
+    EXPECT_EQ(Cp1256Of("با"), "\xC8\xC7");
+    // h = -56 * 33 - 57 in wrapping 32-bit arithmetic.
+    EXPECT_EQ(CNameMap<int>::HashKey("\xC8\xC7"), 0xFFFFF88Fu);
+}
+
+TEST(NameMap, IterationIsBucketOrderThenNewestFirst) {
+    struct Case {
+        std::vector<std::string> inserted;
+        std::vector<std::string> iterated;
+    } cases[] = {
+        {{"b", "a", "r"}, {"r", "a", "b"}},
+        {{"r", "a", "b"}, {"a", "r", "b"}},
+        {{"b", Cp1256Of("با"), "a"}, {Cp1256Of("با"), "a", "b"}},
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        CMapStringToString map;
+        for (const auto& key : c.inserted)
+            map.SetAt(key, "v");
+        EXPECT_EQ(Keys(map), c.iterated);
+        EXPECT_EQ(KeysByPosition(map), c.iterated);
+        EXPECT_EQ(map.GetCount(), c.inserted.size());
+    }
+}
+
+TEST(NameMap, ReplacingKeepsThePlaceAndRemovingUnlinks) {
+    CMapStringToString map;
+    map.SetAt("a", "1");
+    map.SetAt("r", "2");
+    map.SetAt("a", "3");  // replaced, stays behind "r"
+    EXPECT_EQ(Keys(map), (std::vector<std::string>{"r", "a"}));
+    EXPECT_EQ(*map.Find("a"), "3");
+    EXPECT_EQ(map.GetCount(), 2u);
+
+    EXPECT_TRUE(map.RemoveKey("r"));
+    EXPECT_FALSE(map.RemoveKey("r"));
+    map.SetAt("b", "4");
+    map.SetAt("r", "5");  // new again: front of bucket 12
+    EXPECT_EQ(Keys(map), (std::vector<std::string>{"r", "a", "b"}));
+
+    map.RemoveAll();
+    EXPECT_TRUE(map.IsEmpty());
+    EXPECT_EQ(Keys(map), std::vector<std::string>{});
+    EXPECT_FALSE(map.GetStartPosition());
+}
+
+TEST(NameMap, KeysCompareByteForByte) {
+    CMapStringToString map;
+    map.SetAt("User", "1");
+    std::string value = "unchanged";
+    EXPECT_FALSE(map.Lookup("user", value));
+    EXPECT_EQ(value, "unchanged");
+    EXPECT_TRUE(map.Lookup("User", value));
+    EXPECT_EQ(value, "1");
+}
+
+TEST(NameMap, TypedLookupLeavesTheCursorWhenAbsentOrOfAnotherClass) {
+    CValue value;
+    CRule rule;
+    CMapStringToOb map;
+    map.SetAt("v", &value);
+    map.SetAt("r", &rule);
+    CRule other;
+    CRule* pCursor = &other;
+    EXPECT_FALSE(map.Lookup("missing", pCursor));
+    EXPECT_FALSE(map.Lookup("v", pCursor));  // a CValue is no CRule
+    EXPECT_EQ(pCursor, &other);
+    EXPECT_TRUE(map.Lookup("r", pCursor));
+    EXPECT_EQ(pCursor, &rule);
+}
+
+TEST(NameMap, StoredPairsRepeatingAKeyKeepTheFirstPlaceAndTheLastValue) {
+    // "r" stored first, then "a", then "r" again: one entry for "r", value "2", and "a"
+    // (inserted after the first "r") ahead of it in bucket 12.
+    Bytes bytes = CByteWriter().Count(3).Text("r").Text("1").Text("a").Text("x").Text("r").Text("2").GetBytes();
+    CObjectPool pool;
+    CArchive ar(bytes, pool);
+    CMapStringToString map;
+    map.Serialize(ar);
+    EXPECT_EQ(Keys(map), (std::vector<std::string>{"a", "r"}));
+    EXPECT_EQ(*map.Find("r"), "2");
+    EXPECT_EQ(map.GetCount(), 2u);
+}
+
+TEST(NameMap, StoringWritesIterationOrder) {
+    CMapStringToString map;
+    map.SetAt("b", "1");
+    map.SetAt("a", "2");
+    map.SetAt("r", "3");
+    Bytes bytes;
+    CArchive ar(bytes);
+    map.Serialize(ar);
+    EXPECT_EQ(bytes, CByteWriter().Count(3).Text("r").Text("3").Text("a").Text("2").Text("b").Text("1").GetBytes());
+}
