@@ -1,0 +1,36 @@
+#include "engine/DecimalText.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::string FormatTwoDecimals(double dValue) {
+    char buf[400];
+    double a = std::fabs(dValue);
+    // Halfway cases at the third decimal are exactly the odd eighths; all of
+    // them have an exact three-decimal spelling, rounded up here by hand.
+    double eighths = a * 8.0;
+    if (std::isfinite(a) && a < 1e15 && eighths == std::floor(eighths) && std::fmod(eighths, 2.0) == 1.0) {
+        int n = std::snprintf(buf, sizeof buf, "%.3f", dValue);
+        std::string text(buf, static_cast<std::size_t>(n - 1));  // drop the final '5'
+        std::size_t i = text.size();
+        while (i-- > 0) {
+            char& c = text[i];
+            if (c == '.') continue;
+            if (c < '0' || c > '9') {  // the sign: every digit carried
+                text.insert(i + 1, 1, '1');
+                return text;
+            }
+            if (c != '9') {
+                ++c;
+                return text;
+            }
+            c = '0';
+        }
+        text.insert(0, 1, '1');
+        return text;
+    }
+    int n = std::snprintf(buf, sizeof buf, "%.2f", dValue);
+    if (n < 0) return "0.00";
+    if (static_cast<std::size_t>(n) >= sizeof buf) return std::string(buf, sizeof buf - 1);
+    return std::string(buf, static_cast<std::size_t>(n));
+}

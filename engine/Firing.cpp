@@ -1,0 +1,121 @@
+#include "engine/Firing.h"
+
+#include <string>
+
+#include "engine/Action.h"
+#include "engine/FiringObserver.h"
+#include "engine/Notation.h"
+#include "engine/RuleEnvironment.h"
+#include "engine/Tcl80.h"
+#include "engine/Translation.h"
+#include "engine/WorkingMemoryOps.h"
+#include "kb/Cluster.h"
+#include "kb/Concept.h"
+#include "kb/Inference.h"
+#include "kb/Property.h"
+#include "kb/Rule.h"
+#include "kb/ValueList.h"
+#include "kb/ZenkorDoc.h"
+
+void RunInference(CZenkorDoc& doc, std::string_view strInference) {
+    CInference* pInference = nullptr;
+    if (!doc.m_mapInferences.Lookup(strInference, pInference)) return;
+    for (const std::string& strCluster : pInference->m_listClusters) {
+        CCluster* pCluster = nullptr;
+        if (!doc.m_mapClusters.Lookup(strCluster, pCluster)) return;
+        FireCluster(*pCluster, doc);
+    }
+}
+
+void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
+    for (const auto& assoc : cluster.m_mapRules) {
+        auto* pRule = dynamic_cast<CRule*>(assoc.value);
+        if (pRule == nullptr) continue;
+        doc.m_pCurRule = pRule;
+        FireRule(*pRule, doc, &cluster);
+    }
+}
+
+bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster) {
+    rule.m_pDoc = &doc;
+    rule.m_pView = doc.GetFirstView();
+    std::string strExpression = TranslateCondition(rule, rule.m_strCondition);
+    CRuleEnvironment env = EnvironmentOf(rule);
+    bool bHeld = env.tcl.EvalCondition(strExpression) == 1;
+    if (env.pObserver) env.pObserver->OnRuleFired(pCluster, rule, strExpression, bHeld);
+    if (bHeld) ExecuteAction(rule, rule.m_strAction);
+    return bHeld;
+}
+
+namespace {
+
+// Finds or adds the trimmed copies of concept and property in m_mapAskable.
+CProperty& AskableProperty(CZenkorDoc& doc, const std::string& strConcept, const std::string& strProperty,
+                           const CConcept& kbConcept, const CProperty& kbProperty) {
+    CConcept* pCopy = nullptr;
+    if (!doc.m_mapAskable.Lookup(strConcept, pCopy)) {
+        pCopy = doc.MakeAskableConcept();
+        pCopy->m_strName = strConcept;
+        pCopy->m_strCaption = kbConcept.m_strCaption;
+        doc.m_mapAskable.SetAt(strConcept, pCopy);
+    }
+    CProperty* pPropertyCopy = nullptr;
+    if (!pCopy->m_mapProperties.Lookup(strProperty, pPropertyCopy)) {
+        pPropertyCopy = doc.MakeAskableProperty();
+        pPropertyCopy->m_strName = strProperty;
+        pPropertyCopy->m_strCaption = kbProperty.m_strCaption;
+        pCopy->m_mapProperties.SetAt(strProperty, pPropertyCopy);
+    }
+    return *pPropertyCopy;
+}
+
+void WalkCondition(CZenkorDoc& doc, std::string condition) {
+    for (std::size_t p = condition.find('@'); p != std::string::npos; p = condition.find('@')) {
+        std::size_t dot = condition.find('.', p + 1);
+        if (dot == std::string::npos) return;  // no reference can follow
+        std::size_t end = dot + 1;
+        while (end < condition.size() && !IsConditionOperator(condition[end])) ++end;
+        std::string strConcept = condition.substr(p + 1, dot - p - 1);
+        std::string strProperty = condition.substr(dot + 1, end - dot - 1);
+        std::string token = condition.substr(p, end - p);
+        CProperty* pProperty = LookupProperty(doc, strConcept, strProperty);
+        std::string strType = pProperty ? pProperty->m_strType : std::string();
+        if (strType != "Multi-Value" && strType != "nominal") {
+            ReplaceAll(condition, token, "1");
+            continue;
+        }
+        // The clause: token, operator up to the next double quote, quoted value.
+        std::size_t open = condition.find('"', end);
+        std::string clause = token;
+        bool bQuoted = open != std::string::npos;
+        std::string value;
+        if (bQuoted) {
+            std::size_t close = condition.find('"', open + 1);
+            std::size_t clauseEnd = close == std::string::npos ? condition.size() : close + 1;
+            clause = condition.substr(p, clauseEnd - p);
+            value = condition.substr(open + 1, (close == std::string::npos ? condition.size() : close) - open - 1);
+        }
+        if (bQuoted) {
+            CValueList* pSlot = FindSlot(doc, SlotKey(strConcept, strProperty));
+            bool bRecord = pSlot == nullptr || (strType == "Multi-Value" && !SlotHolds(*pSlot, value));
+            if (bRecord) {
+                CProperty& copy = AskableProperty(doc, strConcept, strProperty, *doc.m_pCurConcept, *pProperty);
+                copy.m_mapAllowedValues.SetAt(value, value);
+            }
+        }
+        ReplaceAll(condition, clause, "1");
+    }
+}
+
+}  // namespace
+
+void CollectConditionValues(CZenkorDoc& doc, std::string_view strCluster, std::string_view strText) {
+    CCluster* pCluster = nullptr;
+    if (!doc.m_mapClusters.Lookup(strCluster, pCluster)) return;
+    for (const auto& assoc : pCluster->m_mapRules) {
+        auto* pRule = dynamic_cast<CRule*>(assoc.value);
+        if (pRule == nullptr) continue;
+        doc.m_pCurRule = pRule;
+        if (pRule->m_strAction.find(strText) != std::string::npos) WalkCondition(doc, pRule->m_strCondition);
+    }
+}

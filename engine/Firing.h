@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string_view>
+
+class CCluster;
+class CRule;
+class CZenkorDoc;
+
+// Rules and inferences. There is no chaining: a run fires each rule of each
+// listed cluster once, in order.
+
+// Runs the clusters the inference lists, in list order, stopping for good at
+// the first name that is not a cluster. An unknown inference runs nothing.
+void RunInference(CZenkorDoc& doc, std::string_view strInference);
+
+// Fires every rule of the cluster in its rule map's order, each made the
+// document's current rule first; results are not examined.
+void FireCluster(CCluster& cluster, CZenkorDoc& doc);
+
+// Sets the rule's document and view (the document's first view), translates
+// its condition (which may ask the user and write working memory), evaluates
+// it, tells the view's firing observer, and performs the action when the
+// condition gave exactly 1. pCluster is only passed on to the observer.
+bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster = nullptr);
+
+// For every rule of the cluster whose action contains strText, walks its
+// condition as stored and records in m_mapAskable, under trimmed copies of
+// concept and property, each value a "nominal" or "Multi-Value" clause
+// compares with that working memory does not already settle: an absent slot
+// always, a present "Multi-Value" slot when the value is not in it.
+void CollectConditionValues(CZenkorDoc& doc, std::string_view strCluster, std::string_view strText);

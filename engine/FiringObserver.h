@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+class CCluster;
+class CRule;
+
+// Told about every rule the engine fires, after the rule's prompts and before
+// its action runs. The trace of `fulbex-kb consult` is one; an explanation of
+// conclusions for growers is meant to be another.
+class CFiringObserver {
+public:
+    virtual ~CFiringObserver() = default;
+    // pCluster is null when a rule is fired on its own, outside a cluster.
+    // strExpression is the translated text handed to EvalCondition.
+    virtual void OnRuleFired(const CCluster* pCluster, const CRule& rule,
+                             const std::string& strExpression, bool bHeld) = 0;
+};

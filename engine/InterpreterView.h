@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/Clock.h"
+#include "engine/PromptPort.h"
+#include "engine/Tcl80.h"
+#include "kb/View.h"
+
+class CFiringObserver;
+
+// The view the engine finds as the document's first view: it hosts the
+// interpreter and tells the engine how to reach the user (prompt port), what
+// day it is (clock) and who watches the firings (observer). The shell's view
+// and fulbex-kb's consult derive from it. Port, clock and observer are not
+// owned; each must outlive its use. Without a port every prompt is closed
+// without an answer; without a clock the local date is used.
+class CInterpreterView : public CView {
+public:
+    CTcl80& GetInterpreter() { return m_wndInterpreter; }
+    const CTcl80& GetInterpreter() const { return m_wndInterpreter; }
+
+    void SetPromptPort(CPromptPort* pPort) { m_pPromptPort = pPort; }
+    CPromptPort& GetPromptPort() { return m_pPromptPort ? *m_pPromptPort : m_noPrompts; }
+
+    void SetClock(const CClock* pClock) { m_pClock = pClock; }
+    const CClock& GetClock() const { return m_pClock ? *m_pClock : m_localClock; }
+
+    void SetFiringObserver(CFiringObserver* pObserver) { m_pObserver = pObserver; }
+    CFiringObserver* GetFiringObserver() const { return m_pObserver; }
+
+private:
+    CTcl80 m_wndInterpreter;
+    CPromptPort* m_pPromptPort = nullptr;
+    const CClock* m_pClock = nullptr;
+    CFiringObserver* m_pObserver = nullptr;
+    CNoPromptPort m_noPrompts;
+    CLocalClock m_localClock;
+};

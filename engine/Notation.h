@@ -1,0 +1,85 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Reading the knowledge base's notation: value references "@concept.property",
+// ask markers "$concept.property", slot keys "concept-property".
+
+// The characters that end a property name in a condition: = > < + - % & | * / ) !
+bool IsConditionOperator(char c);
+
+std::string SlotKey(std::string_view strConcept, std::string_view strProperty);
+
+// Replaces every occurrence of `what` (not empty) in `text`, left to right,
+// without reading the inserted text again.
+void ReplaceAll(std::string& text, std::string_view what, std::string_view with);
+
+// Spaces, tabs, carriage returns and line feeds at both ends removed.
+std::string_view TrimBlanks(std::string_view text);
+
+// A text being rewritten reference by reference. Text put in by the rewriting
+// (slot values, defaults, answers) is never read again as notation: a value
+// that itself holds "@" or "$" is substituted unchanged, but cannot make the
+// rewriting find it again and loop.
+class CRewriteText {
+public:
+    explicit CRewriteText(std::string text);
+
+    const std::string& Text() const { return m_strText; }
+    std::string TakeText() { return std::move(m_strText); }
+
+    // A reference read at an "@" or "$" of the original text.
+    struct CReference {
+        std::size_t nStart = 0;
+        std::string strConcept;
+        std::string strProperty;
+        std::string strToken;  // the sign, concept, ".", property
+    };
+
+    // Finds the first sign (of the original text) that starts a readable
+    // reference: the concept runs to the first "." after the sign, the
+    // property from there up to the first character for which `IsEnd` holds,
+    // or to the end of the original stretch. A sign that has no "." after it
+    // is passed over for good. False when no sign is left.
+    template <class EndFn>
+    bool NextReference(char chSign, EndFn IsEnd, CReference& ref);
+
+    // Replaces every occurrence of `what` that lies wholly in original text.
+    // The inserted text counts as original when bReadable is set (a decided
+    // clause, an ask marker to be read later), as inserted otherwise.
+    void ReplaceAll(std::string_view what, std::string_view with, bool bReadable);
+
+    // The position of the first `ch` at or after nFrom that comes before any
+    // inserted text; npos when there is none.
+    std::size_t FindOriginal(char ch, std::size_t nFrom) const;
+    // Where the original stretch that nFrom lies in ends.
+    std::size_t OriginalEnd(std::size_t nFrom) const;
+
+private:
+    bool IsInserted(std::size_t n) const { return m_strMask[n] == 'i'; }
+
+    std::string m_strText;
+    std::string m_strMask;  // 'o' original, 'i' inserted, 'x' a sign passed over
+};
+
+template <class EndFn>
+bool CRewriteText::NextReference(char chSign, EndFn IsEnd, CReference& ref) {
+    for (std::size_t p = 0; p < m_strText.size(); ++p) {
+        if (m_strText[p] != chSign || m_strMask[p] != 'o') continue;
+        std::size_t dot = p + 1;
+        while (dot < m_strText.size() && !IsInserted(dot) && m_strText[dot] != '.') ++dot;
+        if (dot >= m_strText.size() || IsInserted(dot)) {
+            m_strMask[p] = 'x';  // no "." after it: not a reference
+            continue;
+        }
+        std::size_t end = dot + 1;
+        while (end < m_strText.size() && !IsInserted(end) && !IsEnd(m_strText[end])) ++end;
+        ref.nStart = p;
+        ref.strConcept.assign(m_strText, p + 1, dot - p - 1);
+        ref.strProperty.assign(m_strText, dot + 1, end - dot - 1);
+        ref.strToken.assign(m_strText, p, end - p);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,172 @@
+#include "engine/Translation.h"
+
+#include <cstdio>
+
+#include "engine/Asking.h"
+#include "engine/Calendar.h"
+#include "engine/Clock.h"
+#include "engine/Notation.h"
+#include "engine/RuleEnvironment.h"
+#include "engine/Tcl80.h"
+#include "engine/WorkingMemoryOps.h"
+#include "kb/Rule.h"
+#include "kb/ValueList.h"
+#include "kb/ZenkorDoc.h"
+
+namespace {
+
+std::string RemoveBlanks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool bQuoted = false;
+    for (char c : text) {
+        if (c == '"') bQuoted = !bQuoted;
+        if (!bQuoted && (c == ' ' || c == '\r' || c == '\n')) continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+bool IsUnquotedType(const std::string& strType) {
+    return strType == "integer" || strType == "real" || strType == "date";
+}
+
+std::string Quoted(std::string_view value) {
+    std::string out;
+    out.reserve(value.size() + 2);
+    out.push_back('"');
+    out.append(value);
+    out.push_back('"');
+    return out;
+}
+
+// A "Multi-Value" clause: the token, the operator up to the next double
+// quote, and the quoted value. Without an opening quote the clause is the
+// token alone and compares nothing; without a closing one the value runs to
+// the end of the original text.
+struct CClause {
+    std::string strText;
+    std::string strValue;
+    bool bQuoted = false;
+};
+
+CClause ReadClause(const CRewriteText& text, const CRewriteText::CReference& ref) {
+    CClause clause;
+    const std::string& s = text.Text();
+    std::size_t after = ref.nStart + ref.strToken.size();
+    std::size_t open = text.FindOriginal('"', after);
+    if (open == std::string::npos) {
+        clause.strText = ref.strToken;
+        return clause;
+    }
+    clause.bQuoted = true;
+    std::size_t close = text.FindOriginal('"', open + 1);
+    std::size_t end = close;
+    if (close == std::string::npos) {
+        end = text.OriginalEnd(open + 1);
+        clause.strText.assign(s, ref.nStart, end - ref.nStart);
+        clause.strValue.assign(s, open + 1, end - open - 1);
+        return clause;
+    }
+    clause.strText.assign(s, ref.nStart, close + 1 - ref.nStart);
+    clause.strValue.assign(s, open + 1, close - open - 1);
+    return clause;
+}
+
+}  // namespace
+
+std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
+    CZenkorDoc& doc = *rule.m_pDoc;
+    CRewriteText text(RemoveBlanks(strCondition));
+    CRewriteText::CReference ref;
+    while (text.NextReference('@', IsConditionOperator, ref)) {
+        CValueList* pSlot = FindSlot(doc, SlotKey(ref.strConcept, ref.strProperty));
+        if (pSlot == nullptr) {
+            std::string strDefault = GetDefaultValue(doc, ref.strConcept, ref.strProperty);
+            if (strDefault.empty()) {
+                text.ReplaceAll(ref.strToken, "$" + ref.strConcept + "." + ref.strProperty, false);
+            } else {
+                text.ReplaceAll(ref.strToken, strDefault, false);
+                AssignValue(doc, ref.strConcept, ref.strProperty, strDefault);
+            }
+            continue;
+        }
+        std::string strType = LookupType(doc, ref.strConcept, ref.strProperty);
+        if (strType == "Multi-Value") {
+            CClause clause = ReadClause(text, ref);
+            bool bMember = clause.bQuoted && SlotHolds(*pSlot, clause.strValue);
+            const char* pszResult = bMember ? (clause.strText.find("!=") != std::string::npos ? "1>1" : "1==1")
+                                            : (clause.strText.find('!') != std::string::npos ? "1==1" : "1>1");
+            text.ReplaceAll(clause.strText, pszResult, false);
+        } else if (IsUnquotedType(strType)) {
+            text.ReplaceAll(ref.strToken, FirstValue(*pSlot), false);
+        } else {
+            text.ReplaceAll(ref.strToken, Quoted(FirstValue(*pSlot)), false);
+        }
+    }
+    std::string strExpression = ResolveAskMarkers(rule, text.TakeText());
+    return ApplyDateRules(rule, strExpression);
+}
+
+long long DayNumberOfLiteral(CRule& rule, std::string_view strLiteral) {
+    const CTcl80& tcl = EnvironmentOf(rule).tcl;
+    std::string_view content = strLiteral;
+    if (!content.empty() && content.front() == '#') content.remove_prefix(1);
+    if (!content.empty() && content.back() == '#') content.remove_suffix(1);
+    // day "/" month "/" year; a missing part reads as empty text.
+    std::size_t s1 = content.find('/');
+    std::string_view day = content.substr(0, s1);
+    std::string_view month;
+    std::string_view year;
+    if (s1 != std::string_view::npos) {
+        std::size_t s2 = content.find('/', s1 + 1);
+        month = content.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
+        if (s2 != std::string_view::npos) year = content.substr(s2 + 1);
+    }
+    return DayNumber(WidenYear(tcl.EvalInteger(year)), tcl.EvalInteger(month), tcl.EvalInteger(day));
+}
+
+std::string ApplyDateRules(CRule& rule, std::string_view strText) {
+    CRuleEnvironment env = EnvironmentOf(rule);
+    std::string s(strText);
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+
+    if (s.find("now") != std::string::npos) {
+        CDateTime now = env.clock.Now();
+        char today[64];
+        std::snprintf(today, sizeof today, "#%d/%d/%d#", now.nDay, now.nMonth, now.nYear);
+        ReplaceAll(s, "now", today);
+    }
+
+    for (std::string_view keyword : {std::string_view("month"), std::string_view("year"), std::string_view("day")}) {
+        for (std::size_t k = s.find(keyword); k != std::string::npos; k = s.find(keyword)) {
+            std::size_t argStart = k + keyword.size();
+            std::size_t close = s.find(')', argStart);
+            std::size_t argEnd = close == std::string::npos ? s.size() : close + 1;
+            std::string arg = s.substr(argStart, argEnd - argStart);
+            // Without a date literal in its argument a function gives 0.
+            long long value = 0;
+            std::size_t h1 = arg.find('#');
+            std::size_t h2 = h1 == std::string::npos ? std::string::npos : arg.find('#', h1 + 1);
+            if (h2 != std::string::npos) {
+                std::string literal = arg.substr(h1, h2 - h1 + 1);
+                std::string offset = arg;
+                offset.replace(h1, literal.size(), "0");
+                CCivilDate date = DateOfDayNumber(DayNumberOfLiteral(rule, literal) + env.tcl.EvalInteger(offset));
+                value = keyword == "month" ? date.nMonth : (keyword == "year" ? date.nYear : date.nDay);
+            }
+            s.replace(k, argEnd - k, std::to_string(value));
+        }
+    }
+
+    for (std::size_t p = s.find('#'); p != std::string::npos; p = s.find('#')) {
+        std::size_t q = s.find('#', p + 1);
+        if (q == std::string::npos) break;  // a "#" without its partner stays
+        std::string literal = s.substr(p, q - p + 1);
+        std::string number = std::to_string(DayNumberOfLiteral(rule, literal));
+        ReplaceAll(s, Quoted(literal), number);
+        ReplaceAll(s, literal, number);
+    }
+    return s;
+}

@@ -1,0 +1,112 @@
+#include "engine/WorkingMemoryOps.h"
+
+#include "engine/Notation.h"
+#include "kb/Concept.h"
+#include "kb/Property.h"
+#include "kb/StringList.h"
+#include "kb/Value.h"
+#include "kb/ValueList.h"
+#include "kb/ZenkorDoc.h"
+
+CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
+    CConcept* pConcept = nullptr;
+    if (!doc.m_mapConcepts.Lookup(strConcept, pConcept)) return nullptr;
+    doc.m_pCurConcept = pConcept;
+    CProperty* pProperty = nullptr;
+    if (!pConcept->m_mapProperties.Lookup(strProperty, pProperty)) return nullptr;
+    doc.m_pCurProperty = pProperty;
+    return pProperty;
+}
+
+std::string LookupType(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
+    CProperty* pProperty = LookupProperty(doc, strConcept, strProperty);
+    return pProperty ? pProperty->m_strType : std::string();
+}
+
+CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey) {
+    if (!doc.m_pWorkingMemory) return nullptr;
+    CValueList* pSlot = nullptr;
+    doc.m_pWorkingMemory->Lookup(strSlotKey, pSlot);
+    return pSlot;
+}
+
+std::string FirstValue(const CValueList& slot) {
+    if (slot.GetSize() == 0) return {};
+    CValue* pValue = slot.GetValue(0);
+    return pValue ? pValue->m_strValue : std::string();
+}
+
+bool SlotHolds(const CValueList& slot, std::string_view strValue) {
+    for (std::size_t n = 0; n < slot.GetSize(); ++n) {
+        CValue* pValue = slot.GetValue(n);
+        if (pValue && pValue->m_strValue == strValue) return true;
+    }
+    return false;
+}
+
+void GetValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty, CStringList& list) {
+    if (CValueList* pSlot = FindSlot(doc, SlotKey(strConcept, strProperty))) {
+        for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
+            CValue* pValue = pSlot->GetValue(n);
+            list.AddTail(pValue ? pValue->m_strValue : std::string());
+        }
+        return;
+    }
+    std::string strDefault = GetDefaultValue(doc, strConcept, strProperty);
+    if (!strDefault.empty()) list.AddTail(std::move(strDefault));
+}
+
+std::string GetDefaultValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
+    CProperty* pProperty = LookupProperty(doc, strConcept, strProperty);
+    return pProperty ? pProperty->m_strDefault : std::string();
+}
+
+void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty, std::string strValue) {
+    std::string strType = LookupType(doc, strConcept, strProperty);
+    CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
+    if (pMemory == nullptr) return;
+    std::string key = SlotKey(strConcept, strProperty);
+    if (strType == "Multi-Value") {
+        CValueList* pSlot = FindSlot(doc, key);
+        if (pSlot == nullptr) {
+            pSlot = pMemory->MakeValueList();
+            pMemory->SetAt(key, pSlot);
+        }
+        pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
+        return;
+    }
+    CValueList* pSlot = pMemory->MakeValueList();
+    pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
+    pMemory->SetAt(std::move(key), pSlot);
+}
+
+void RemoveValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
+    if (doc.m_pWorkingMemory) doc.m_pWorkingMemory->RemoveKey(SlotKey(strConcept, strProperty));
+}
+
+void RemoveValuesMatching(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
+    if (!doc.m_pWorkingMemory) return;
+    std::string pattern = SlotKey(strConcept, strProperty);
+    for (const auto& assoc : *doc.m_pWorkingMemory) {
+        if (assoc.key.find(pattern, 1) == std::string::npos) continue;
+        if (auto* pSlot = dynamic_cast<CValueList*>(assoc.value)) pSlot->m_values.RemoveAll();
+    }
+}
+
+void RemoveValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty, std::string_view strValue) {
+    std::string key = SlotKey(strConcept, strProperty);
+    CValueList* pSlot = FindSlot(doc, key);
+    if (pSlot == nullptr) return;
+    for (std::size_t n = pSlot->GetSize(); n-- > 0;) {
+        CValue* pValue = pSlot->GetValue(n);
+        if (pValue && pValue->m_strValue == strValue) {
+            pSlot->m_values.RemoveAt(n);
+            return;
+        }
+    }
+    if (pSlot->GetSize() == 0) doc.m_pWorkingMemory->RemoveKey(key);
+}
+
+void ClearWorkingMemory(CZenkorDoc& doc) {
+    if (doc.m_pWorkingMemory) doc.m_pWorkingMemory->Clear();
+}
