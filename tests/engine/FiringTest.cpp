@@ -1,0 +1,150 @@
+#include "engine/Firing.h"
+
+#include "EngineFixture.h"
+#include "engine/FiringObserver.h"
+#include <algorithm>
+
+#include "kb/Cluster.h"
+
+namespace {
+
+using Values = std::vector<std::string>;
+
+class CRecordingObserver : public CFiringObserver {
+public:
+    void OnRuleFired(const CCluster* pCluster, const CRule& rule, const std::string& strExpression,
+                     bool bHeld) override {
+        m_list.push_back((pCluster ? pCluster->m_strName : "-") + "/" + rule.m_strName + ":" + strExpression +
+                         (bHeld ? ":held" : ":not"));
+    }
+    std::vector<std::string> m_list;
+};
+
+class FiringTest : public CEngineTest {
+protected:
+    FiringTest() { m_view.SetFiringObserver(&m_observer); }
+    CRecordingObserver m_observer;
+};
+
+TEST_F(FiringTest, InferenceStopsAtAMissingCluster) {
+    m_kb.Rule(m_kb.Cluster("one"), "r", "1==1", "@disorders.suspected=\"one\";");
+    m_kb.Rule(m_kb.Cluster("three"), "r", "1==1", "@disorders.suspected=\"three\";");
+    m_kb.Inference("run", {"one", "two", "three"});
+    RunInference(m_doc, "run");
+    EXPECT_EQ(Slot("disorders", "suspected"), Values{"one"});
+    RunInference(m_doc, "nosuch");
+}
+
+TEST_F(FiringTest, RulesFireInNameMapOrderOnce) {
+    CCluster& cluster = m_kb.Cluster("c");
+    for (const char* name : {"b", "a", "r"})
+        m_kb.Rule(cluster, name, "1==1", std::string("@disorders.suspected=\"") + name + "\";");
+    FireCluster(cluster, m_doc);
+    EXPECT_EQ(Slot("disorders", "suspected"), (Values{"r", "a", "b"}));
+    EXPECT_EQ(m_doc.m_pCurRule->m_strName, "b");
+}
+
+TEST_F(FiringTest, LaterRulesSeeEarlierConclusionsButNothingRefires) {
+    // "a" and "r" share a bucket, where the later key comes first: r fires, then a.
+    CCluster& cluster = m_kb.Cluster("c");
+    m_kb.Rule(cluster, "a", "@disorders.suspected==\"x\"", "@disorders.confirmed=\"x\";");
+    m_kb.Rule(cluster, "r", "1==1", "@disorders.suspected=\"x\";");
+    FireCluster(cluster, m_doc);
+    EXPECT_EQ(Slot("disorders", "confirmed"), Values{"x"});
+
+    m_doc.NewWorkingMemory();
+    CCluster& reversed = m_kb.Cluster("d");
+    m_kb.Rule(reversed, "a", "1==1", "@disorders.suspected=\"y\";");
+    m_kb.Rule(reversed, "r", "@disorders.suspected==\"y\"", "@disorders.confirmed=\"y\";");
+    FireCluster(reversed, m_doc);
+    EXPECT_EQ(Slot("disorders", "suspected"), Values{"y"});
+    EXPECT_EQ(Slot("disorders", "confirmed"), Values{"<absent>"});
+}
+
+TEST_F(FiringTest, AnAnswerStaysWhenTheConditionFails) {
+    CCluster& cluster = m_kb.Cluster("c");
+    CRule& rule = m_kb.Rule(cluster, "old", "@plant.age>50", "@disorders.suspected=\"old\";");
+    m_port.QueueAnswer("45");
+    EXPECT_FALSE(FireRule(rule, m_doc, &cluster));
+    EXPECT_EQ(Slot("plant", "age"), Values{"45"});
+    EXPECT_EQ(Slot("disorders", "suspected"), Values{"<absent>"});
+    EXPECT_EQ(rule.m_pDoc, &m_doc);
+    EXPECT_EQ(rule.m_pView, &m_view);
+    EXPECT_EQ(m_observer.m_list, Values{"c/old:45>50:not"});
+}
+
+TEST_F(FiringTest, ObserverSeesTheTranslatedExpression) {
+    CCluster& cluster = m_kb.Cluster("c");
+    SetSlot("plant", "stage", {"flowering"});
+    m_kb.Rule(cluster, "r", "@plant.stage == \"Flowering\"", "@disorders.suspected=\"x\";");
+    FireCluster(cluster, m_doc);
+    EXPECT_EQ(m_observer.m_list, Values{"c/r:\"flowering\"==\"flowering\":held"});
+}
+
+TEST_F(FiringTest, WithoutAnInterpreterViewRulesStillRun) {
+    m_doc.RemoveView(&m_view);
+    CCluster& cluster = m_kb.Cluster("c");
+    m_kb.Rule(cluster, "r", "@plant.count>1||1==1", "@disorders.suspected=\"x\";");
+    FireCluster(cluster, m_doc);
+    EXPECT_EQ(Slot("disorders", "suspected"), Values{"x"});
+    EXPECT_TRUE(m_listPrompts.empty());
+    m_doc.AddView(&m_view);
+}
+
+class CollectTest : public CEngineTest {
+protected:
+    CollectTest() {
+        CCluster& confirm = m_kb.Cluster("Confirm");
+        m_kb.Rule(confirm, "r1", "@leaf.symptom==\"spots\" && @plant.stage==\"flowering\"&&@plant.age>3",
+                  "@disorders.confirmed=\"aphid\";");
+        m_kb.Rule(confirm, "r2", "@leaf.symptom==\"rust\"", "@disorders.confirmed=\"rust\";");
+        m_kb.Rule(confirm, "r3", "@leaf.spots==\"yes\"||@leaf.spots ==\"no\"", "@disorders.confirmed=\"aphids\";");
+        m_kb.Rule(confirm, "r4", "@leaf.symptom==wilt||@leaf", "@disorders.confirmed=\"aphid\";");
+    }
+
+    // concept/property=value, in m_mapAskable's order.
+    Values Askable() {
+        Values out;
+        for (const auto& c : m_doc.m_mapAskable) {
+            auto* pConcept = dynamic_cast<CConcept*>(c.value);
+            for (const auto& p : pConcept->m_mapProperties) {
+                auto* pProperty = dynamic_cast<CProperty*>(p.value);
+                for (const auto& v : pProperty->m_mapAllowedValues) {
+                    EXPECT_EQ(v.key, v.value);
+                    out.push_back(c.key + "/" + p.key + "=" + v.key);
+                }
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(CollectTest, RecordsWhatWorkingMemoryDoesNotSettle) {
+    CollectConditionValues(m_doc, "Confirm", "aphid");
+    // r2's action lacks the text; r3's "aphids" holds it; a blank before the
+    // operator hides the second clause of r3; r4 ends without quotes.
+    EXPECT_EQ(Askable(), (Values{"leaf/spots=yes", "leaf/symptom=spots", "plant/stage=flowering"}));
+    auto* pLeaf = dynamic_cast<CConcept*>(*m_doc.m_mapAskable.Find("leaf"));
+    EXPECT_EQ(pLeaf->m_strName, "leaf");
+    EXPECT_EQ(pLeaf->m_strCaption, "Leaf");
+    auto* pSymptom = dynamic_cast<CProperty*>(*pLeaf->m_mapProperties.Find("symptom"));
+    EXPECT_EQ(pSymptom->m_strCaption, "Symptom");
+    EXPECT_TRUE(pSymptom->m_strType.empty());  // only name and caption are copied
+    EXPECT_TRUE(m_listPrompts.empty());
+    EXPECT_EQ(Slot("plant", "kind"), Values{"<absent>"});
+}
+
+TEST_F(CollectTest, PresentSlots) {
+    SetSlot("plant", "stage", {"seedling"});   // nominal present: never recorded
+    SetSlot("leaf", "symptom", {"spots"});     // multi-value holding it: not recorded
+    SetSlot("leaf", "spots", {"no"});
+    CollectConditionValues(m_doc, "Confirm", "aphid");
+    EXPECT_EQ(Askable(), Values{});
+    SetSlot("leaf", "symptom", {"wilt"});
+    CollectConditionValues(m_doc, "Confirm", "aphid");
+    EXPECT_EQ(Askable(), Values{"leaf/symptom=spots"});
+    CollectConditionValues(m_doc, "nosuch", "aphid");
+}
+
+}  // namespace

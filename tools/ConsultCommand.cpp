@@ -1,0 +1,295 @@
+// fulbex-kb consult: a scripted consultation on the real engine, for
+// regression tests of a knowledge base. One JSON array of strings per script
+// line in, one JSON object per line out; all text UTF-8.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CommandTable.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/FiringObserver.h"
+#include "engine/InterpreterView.h"
+#include "engine/QueuedPromptPort.h"
+#include "kb/Cluster.h"
+#include "kb/Concept.h"
+#include "kb/Cp1256.h"
+#include "kb/Property.h"
+#include "kb/Rule.h"
+#include "kb/StringList.h"
+#include "kb/Value.h"
+#include "kb/ValueList.h"
+#include "kb/ZenkorDoc.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kExitOk = 0;
+constexpr int kExitOpenFailed = 2;
+constexpr int kExitBadScript = 3;
+constexpr int kExitUsage = 64;
+
+std::string Utf8(const std::string& strCp1256) { return Cp1256::ToUtf8(strCp1256); }
+std::string Cp1256Text(const std::string& strUtf8) { return Cp1256::FromUtf8(strUtf8); }
+
+void PrintLine(const Json& line) {
+    std::cout << line.dump() << '\n';
+    std::cout.flush();
+}
+
+struct CConsultOptions {
+    std::string strPath;
+    std::optional<CDateTime> today;
+    std::string strScript;  // empty: standard input
+    bool bTrace = false;
+};
+
+// D/M/YYYY, a real calendar day.
+bool ParseToday(const std::string& text, CDateTime& today) {
+    int nDay = 0;
+    int nMonth = 0;
+    int nYear = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%d/%d/%d%c", &nDay, &nMonth, &nYear, &tail) != 3) return false;
+    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > kDays[nMonth - 1] || nYear < 1 || nYear > 9999) return false;
+    bool bLeap = (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
+    if (nMonth == 2 && nDay == 29 && !bLeap) return false;
+    today = CDateTime{nYear, nMonth, nDay, 12, 0, 0};
+    return true;
+}
+
+bool ParseArguments(const std::vector<std::string>& args, CConsultOptions& options) {
+    bool bHavePath = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--today" && i + 1 < args.size()) {
+            CDateTime today;
+            if (!ParseToday(args[++i], today)) {
+                std::cerr << "consult: --today wants a date D/M/YYYY, not \"" << args[i] << "\"\n";
+                return false;
+            }
+            options.today = today;
+        } else if (arg == "--script" && i + 1 < args.size()) {
+            options.strScript = args[++i];
+        } else if (arg == "--trace") {
+            options.bTrace = true;
+        } else if (!arg.empty() && arg[0] == '-') {
+            return false;
+        } else if (!bHavePath) {
+            options.strPath = arg;
+            bHavePath = true;
+        } else {
+            return false;
+        }
+    }
+    return bHavePath;
+}
+
+const char* KindName(PromptKind kind) {
+    switch (kind) {
+    case PromptKind::List: return "list";
+    case PromptKind::Date: return "date";
+    case PromptKind::Text: return "text";
+    }
+    return "text";
+}
+
+// The trace: one line per rule fired.
+class CTraceObserver : public CFiringObserver {
+public:
+    void OnRuleFired(const CCluster* pCluster, const CRule& rule, const std::string& strExpression,
+                     bool bHeld) override {
+        Json line = Json::object();
+        line["cluster"] = Utf8(pCluster ? pCluster->m_strName : std::string());
+        line["rule"] = Utf8(rule.m_strName);
+        line["expression"] = Utf8(strExpression);
+        line["held"] = bHeld;
+        PrintLine(line);
+    }
+};
+
+// The view the engine finds on the document: interpreter, queued answers, clock.
+class CConsultView : public CInterpreterView {};
+
+Json ValuesOf(const CValueList& slot) {
+    Json values = Json::array();
+    for (std::size_t n = 0; n < slot.GetSize(); ++n) {
+        CValue* pValue = slot.GetValue(n);
+        values.push_back(Utf8(pValue ? pValue->m_strValue : std::string()));
+    }
+    return values;
+}
+
+Json WorkingMemoryOf(const CZenkorDoc& doc) {
+    Json slots = Json::array();
+    if (doc.m_pWorkingMemory) {
+        for (const auto& assoc : *doc.m_pWorkingMemory) {
+            auto* pSlot = dynamic_cast<const CValueList*>(assoc.value);
+            slots.push_back(Json::array({Utf8(assoc.key), pSlot ? ValuesOf(*pSlot) : Json::array()}));
+        }
+    }
+    return slots;
+}
+
+Json AskableOf(const CZenkorDoc& doc) {
+    Json concepts = Json::array();
+    for (const auto& conceptAssoc : doc.m_mapAskable) {
+        Json properties = Json::array();
+        if (auto* pConcept = dynamic_cast<const CConcept*>(conceptAssoc.value)) {
+            for (const auto& propertyAssoc : pConcept->m_mapProperties) {
+                Json values = Json::array();
+                if (auto* pProperty = dynamic_cast<const CProperty*>(propertyAssoc.value))
+                    for (const auto& valueAssoc : pProperty->m_mapAllowedValues) values.push_back(Utf8(valueAssoc.key));
+                properties.push_back(Json::array({Utf8(propertyAssoc.key), values}));
+            }
+        }
+        concepts.push_back(Json::array({Utf8(conceptAssoc.key), properties}));
+    }
+    return concepts;
+}
+
+class CConsultation {
+public:
+    CConsultation(CZenkorDoc& doc, CQueuedPromptPort& port) : m_doc(doc), m_port(port) {}
+
+    // Runs one script line; false (with strError set) when the line is not a
+    // known command.
+    bool Run(const std::vector<std::string>& line, std::string& strError) {
+        const std::string& command = line.empty() ? std::string() : line[0];
+        auto arg = [&](std::size_t n) { return Cp1256Text(line[n]); };
+        std::size_t nArgs = line.size() - (line.empty() ? 0 : 1);
+        if (command == "answer" && nArgs == 1) {
+            m_port.QueueAnswer(arg(1));
+        } else if (command == "cancel" && nArgs == 0) {
+            m_port.QueueCancel();
+        } else if (command == "infer" && nArgs == 1) {
+            RunInference(m_doc, arg(1));
+        } else if (command == "assign" && nArgs == 3) {
+            AssignValue(m_doc, arg(1), arg(2), arg(3));
+        } else if (command == "remove" && nArgs == 2) {
+            RemoveValues(m_doc, arg(1), arg(2));
+        } else if (command == "remove" && nArgs == 3) {
+            RemoveValue(m_doc, arg(1), arg(2), arg(3));
+        } else if (command == "removematching" && nArgs == 2) {
+            RemoveValuesMatching(m_doc, arg(1), arg(2));
+        } else if (command == "new" && nArgs == 0) {
+            m_doc.NewWorkingMemory();
+        } else if (command == "clearaskable" && nArgs == 0) {
+            m_doc.ClearAskable();
+        } else if (command == "get" && nArgs == 2) {
+            CStringList values;
+            GetValues(m_doc, arg(1), arg(2), values);
+            Json list = Json::array();
+            for (const auto& value : values) list.push_back(Utf8(value));
+            PrintLine(Json{{"get", list}});
+        } else if (command == "wm" && nArgs == 0) {
+            PrintLine(Json{{"wm", WorkingMemoryOf(m_doc)}});
+        } else if (command == "collect" && nArgs == 2) {
+            CollectConditionValues(m_doc, arg(1), arg(2));
+            PrintLine(Json{{"askable", AskableOf(m_doc)}});
+        } else {
+            strError = command.empty() ? "an empty command" : "unknown command \"" + command + "\" with " +
+                                                                  std::to_string(nArgs) + " argument(s)";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    CZenkorDoc& m_doc;
+    CQueuedPromptPort& m_port;
+};
+
+bool IsBlankLine(const std::string& line) {
+    return line.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+// A JSON array of strings, or why not.
+bool ParseLine(const std::string& text, std::vector<std::string>& line, std::string& strError) {
+    Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded()) {
+        strError = "not valid JSON";
+        return false;
+    }
+    if (!json.is_array()) {
+        strError = "not a JSON array";
+        return false;
+    }
+    line.clear();
+    for (const auto& item : json) {
+        if (!item.is_string()) {
+            strError = "an element is not a string";
+            return false;
+        }
+        line.push_back(item.get<std::string>());
+    }
+    return true;
+}
+
+int RunConsult(const std::vector<std::string>& args) {
+    CConsultOptions options;
+    if (!ParseArguments(args, options)) {
+        std::cerr << "usage: fulbex-kb consult FILE [--today D/M/YYYY] [--script SCRIPT] [--trace]\n";
+        return kExitUsage;
+    }
+    std::ifstream scriptFile;
+    if (!options.strScript.empty()) {
+        scriptFile.open(options.strScript, std::ios::binary);
+        if (!scriptFile) {
+            std::cerr << "consult: cannot read the script " << options.strScript << '\n';
+            return kExitUsage;
+        }
+    }
+    std::istream& script = options.strScript.empty() ? std::cin : scriptFile;
+
+    CZenkorDoc doc;
+    if (!doc.OnOpenDocument(options.strPath)) {
+        std::cerr << doc.GetOpenMessage() << '\n';
+        return kExitOpenFailed;
+    }
+    doc.SetPathName(options.strPath);
+
+    CQueuedPromptPort port;
+    port.SetRecorder([](const CQueuedPromptPort::CRecord& record) {
+        Json line = Json::object();
+        line["prompt"] = KindName(record.nKind);
+        line["concept"] = Utf8(record.strConcept);
+        line["property"] = Utf8(record.strProperty);
+        line["text"] = Utf8(record.strPrompt);
+        line["answer"] = Utf8(record.strAnswer);
+        if (!record.strRejected.empty()) line["rejected"] = Utf8(record.strRejected);
+        PrintLine(line);
+    });
+    CFixedClock fixedClock(options.today.value_or(CDateTime{}));
+    CTraceObserver trace;
+    CConsultView view;
+    view.SetPromptPort(&port);
+    if (options.today) view.SetClock(&fixedClock);
+    if (options.bTrace) view.SetFiringObserver(&trace);
+    doc.AddView(&view);
+    doc.NewWorkingMemory();
+
+    CConsultation consultation(doc, port);
+    std::string text;
+    std::vector<std::string> line;
+    for (std::size_t nLine = 1; std::getline(script, text); ++nLine) {
+        if (IsBlankLine(text)) continue;
+        std::string strError;
+        if (!ParseLine(text, line, strError) || !consultation.Run(line, strError)) {
+            std::cerr << "consult: line " << nLine << ": " << strError << '\n';
+            return kExitBadScript;
+        }
+    }
+    return kExitOk;
+}
+
+const bool registered =
+    RegisterCommand("consult", "FILE [--today D/M/YYYY] [--script SCRIPT] [--trace]", &RunConsult);
+
+}  // namespace
