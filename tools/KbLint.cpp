@@ -86,6 +86,7 @@ public:
                             ", which does not exist: a run stops there");
         LintImages();
         LintScreenNames();
+        LintConfirmation();
         std::stable_sort(m_listFindings.begin(), m_listFindings.end(),
                          [](const CLintFinding& a, const CLintFinding& b) {
                              // Findings about the whole knowledge base come last.
@@ -508,6 +509,42 @@ private:
                             ": the treatment programme shows it empty");
             }
         }
+    }
+
+    // The values an action assigns to one slot, with the rule that assigns each.
+    std::map<std::string, const CSourceRule*> AssignedTo(const std::string& strToken,
+                                                         const CSourceCluster* pOnly) {
+        std::map<std::string, const CSourceRule*> mapValues;
+        for (const CSourceCluster& cluster : m_source.m_listClusters) {
+            if (pOnly && &cluster != pOnly)
+                continue;
+            for (const CSourceRule& rule : cluster.m_listRules) {
+                const std::string strNeedle = strToken + "=\"";
+                for (std::size_t nPos = rule.m_strAction.find(strNeedle); nPos != std::string::npos;
+                     nPos = rule.m_strAction.find(strNeedle, nPos + 1)) {
+                    const std::size_t nBegin = nPos + strNeedle.size();
+                    const std::size_t nEnd = rule.m_strAction.find('"', nBegin);
+                    if (nEnd != std::string::npos)
+                        mapValues.emplace(rule.m_strAction.substr(nBegin, nEnd - nBegin), &rule);
+                }
+            }
+        }
+        return mapValues;
+    }
+
+    // A pest the prediction can name but no confirmation rule confirms leaves the
+    // confirmation phase with nothing to offer for it.
+    void LintConfirmation() {
+        const CSourceCluster* pConfirm = m_source.FindCluster("Confirm");
+        if (!pConfirm)
+            return;
+        const auto mapConfirmed = AssignedTo("@disorders.confirmed", pConfirm);
+        for (const auto& [strPest, pRule] : AssignedTo("@disorders.suspected", nullptr))
+            if (!mapConfirmed.count(strPest))
+                Add(CLintFinding::Level::Warning, pRule->m_nActionLine,
+                    "rule " + Quoted(pRule->m_strKey),
+                    "the pest " + Quoted(strPest) +
+                        " can be expected, but no rule of the cluster \"Confirm\" confirms it");
     }
 
     const CKbSource& m_source;
