@@ -8,11 +8,16 @@
 
 const char* ArchiveFailureName(EArchiveFailure kind) {
     switch (kind) {
-        case EArchiveFailure::EndOfData: return "end of data";
-        case EArchiveFailure::BadClass: return "bad class";
-        case EArchiveFailure::BadSchema: return "bad schema";
-        case EArchiveFailure::BadIndex: return "bad index";
-        case EArchiveFailure::TooDeep: return "objects nested too deeply";
+        case EArchiveFailure::EndOfData:
+            return "end of data";
+        case EArchiveFailure::BadClass:
+            return "bad class";
+        case EArchiveFailure::BadSchema:
+            return "bad schema";
+        case EArchiveFailure::BadIndex:
+            return "bad index";
+        case EArchiveFailure::TooDeep:
+            return "objects nested too deeply";
     }
     return "archive failure";
 }
@@ -65,29 +70,54 @@ std::size_t CArchive::ReadTextLength(bool bAllowWide, bool& bWide) {
     return ReadDword();
 }
 
-void CArchive::ReadText(std::string& str) {
+std::string_view CArchive::ReadTextView(std::string& strScratch) {
     // The common case, a short 8-bit text, without the general path.
     if (m_pCur < m_pEnd && *m_pCur < 0xFF) {
         std::size_t n = *m_pCur;
         if (static_cast<std::size_t>(m_pEnd - m_pCur) <= n)
             Fail(EArchiveFailure::EndOfData);
-        str.assign(reinterpret_cast<const char*>(m_pCur + 1), n);
+        std::string_view view(reinterpret_cast<const char*>(m_pCur + 1), n);
         m_pCur += 1 + n;
-        return;
+        return view;
     }
     bool bWide = false;
     std::size_t n = ReadTextLength(true, bWide);
     if (!bWide) {
         Need(n);
-        str.assign(reinterpret_cast<const char*>(m_pCur), n);
+        std::string_view view(reinterpret_cast<const char*>(m_pCur), n);
         m_pCur += n;
-        return;
+        return view;
     }
     // n <= 0xFFFFFFFF, so 2 * n cannot overflow a 64-bit size.
     std::size_t nBytes = 2 * static_cast<std::uint64_t>(n);
     Need(nBytes);
-    str = Cp1256::FromUtf16Le(std::string_view(reinterpret_cast<const char*>(m_pCur), nBytes));
+    strScratch =
+        Cp1256::FromUtf16Le(std::string_view(reinterpret_cast<const char*>(m_pCur), nBytes));
     m_pCur += nBytes;
+    return strScratch;
+}
+
+void CArchive::ReadText(std::string& str) {
+    if (m_pCur < m_pEnd && *m_pCur < 0xFF) {
+        std::size_t n = *m_pCur;
+        if (static_cast<std::size_t>(m_pEnd - m_pCur) <= n)
+            Fail(EArchiveFailure::EndOfData);
+        const char* p = reinterpret_cast<const char*>(m_pCur + 1);
+        m_pCur += 1 + n;
+        // Most fields are read into fresh empty strings, where appending is the cheapest
+        // way in.
+        if (!str.empty())
+            str.assign(p, n);
+        else if (n != 0)
+            str.append(p, n);
+        return;
+    }
+    std::string strWide;
+    std::string_view view = ReadTextView(strWide);
+    if (view.data() == strWide.data())
+        str = std::move(strWide);
+    else
+        str.assign(view);
 }
 
 std::uint32_t CArchive::ReadCount(std::size_t nMinElementBytes) {
@@ -123,8 +153,8 @@ const CRuntimeClass* CArchive::ReadClassRecord() {
 
 CObject* CArchive::ReadObject() {
     std::uint16_t wTag = ReadWord();
-    std::uint32_t d = wTag == 0x7FFF ? ReadDword()
-                                     : ((std::uint32_t(wTag & 0x8000) << 16) | (wTag & 0x7FFF));
+    std::uint32_t d =
+        wTag == 0x7FFF ? ReadDword() : ((std::uint32_t(wTag & 0x8000) << 16) | (wTag & 0x7FFF));
     if ((d & 0x80000000u) == 0) {
         if (d >= m_loadTable.size() || m_loadTable[d].pClass != nullptr)
             Fail(EArchiveFailure::BadIndex);
@@ -144,7 +174,7 @@ CObject* CArchive::ReadObject() {
     if (m_nDepth >= kMaxDepth)
         Fail(EArchiveFailure::TooDeep);
     std::uint32_t nIndex = static_cast<std::uint32_t>(m_loadTable.size());
-    CObject* pObject = m_pPool->Adopt(pClass->CreateObject(), nIndex);
+    CObject* pObject = pClass->CreateObject(*m_pPool, nIndex);
     // Numbered before its fields are read, so that references from inside them resolve.
     AppendEntry(pObject, nullptr);
     ++m_nDepth;

@@ -23,12 +23,12 @@ const char* ArchiveFailureName(EArchiveFailure kind);
 // Thrown by a loading archive at the first failure; caught by the document that reads
 // (CDocument), which turns it into the user's message. Nothing else catches it.
 class CArchiveException : public std::exception {
-public:
+  public:
     explicit CArchiveException(EArchiveFailure kind) : m_kind(kind) {}
     EArchiveFailure GetKind() const { return m_kind; }
     const char* what() const noexcept override { return ArchiveFailureName(m_kind); }
 
-private:
+  private:
     EArchiveFailure m_kind;
 };
 
@@ -46,7 +46,7 @@ private:
 // The symmetric helpers (Byte, Word, Dword, Text) read into or write from their argument,
 // so that each Serialize lists its fields once, in stored order.
 class CArchive {
-public:
+  public:
     // Deeper nesting of objects inside objects fails with TooDeep, long before the stack
     // could overflow.
     static constexpr int kMaxDepth = 100;
@@ -74,6 +74,10 @@ public:
         ReadText(str);
         return str;
     }
+    // A text without a copy: a view of the loaded bytes for an 8-bit text, or of `strScratch`
+    // holding the converted form of a 16-bit text. Valid while the archive's bytes (and
+    // the scratch) live.
+    std::string_view ReadTextView(std::string& strScratch);
     // Reads a collection's element count and fails with EndOfData at once when the bytes
     // that remain cannot hold that many elements of at least `nMinElementBytes` each.
     std::uint32_t ReadCount(std::size_t nMinElementBytes);
@@ -106,7 +110,7 @@ public:
     std::size_t GetRemaining() const { return static_cast<std::size_t>(m_pEnd - m_pCur); }
     std::size_t GetLoadTableSize() const { return m_loadTable.size(); }
 
-private:
+  private:
     struct CLoadEntry {
         CObject* pObject;             // null for a class entry and for entry 0
         const CRuntimeClass* pClass;  // set for a class entry only

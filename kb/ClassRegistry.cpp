@@ -22,10 +22,10 @@ namespace ClassRegistry {
 namespace {
 
 const CRuntimeClass* const kClasses[] = {
-    &CValue::classInfo,       &CValueList::classInfo,   &CProperty::classInfo,
-    &CConcept::classInfo,     &CCluster::classInfo,     &CRule::classInfo,
-    &CInference::classInfo,   &CImageOb::classInfo,     &CWMemory::classInfo,
-    &CObArray::classInfo,     &CObList::classInfo,      &CStringList::classInfo,
+    &CValue::classInfo,       &CValueList::classInfo,     &CProperty::classInfo,
+    &CConcept::classInfo,     &CCluster::classInfo,       &CRule::classInfo,
+    &CInference::classInfo,   &CImageOb::classInfo,       &CWMemory::classInfo,
+    &CObArray::classInfo,     &CObList::classInfo,        &CStringList::classInfo,
     &CStringArray::classInfo, &CMapStringToOb::classInfo, &CMapStringToString::classInfo,
 };
 

@@ -11,7 +11,7 @@
 // this very cluster. Once loaded, every value of m_mapRules is a non-null CRule. Nothing
 // here owns: all objects belong to the document's pool.
 class CCluster : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 

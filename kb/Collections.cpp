@@ -15,6 +15,16 @@ constexpr std::size_t kMinText = 1;       // a one-byte prefix
 constexpr std::size_t kMinObPair = kMinText + kMinReference;
 constexpr std::size_t kMinTextPair = 2 * kMinText;
 
+// Room reserved ahead for a collection being read. A count is already checked against
+// the bytes that remain, but collections nest (each level of objects may announce as much
+// as the whole rest of the file), so what is reserved before the elements are there is
+// kept small as well; beyond it the collection grows as elements actually arrive.
+constexpr std::uint32_t kMaxReserve = 1024;
+
+std::uint32_t Ahead(std::uint32_t n) {
+    return n < kMaxReserve ? n : kMaxReserve;
+}
+
 CObject* ReadElement(CArchive& ar, const CRuntimeClass* pClass) {
     return pClass ? ar.ReadObjectOf(pClass) : ar.ReadObject();
 }
@@ -25,36 +35,31 @@ const CRuntimeClass CObArray::classInfo{"CObArray", 0, &CreateObjectOf<CObArray>
 const CRuntimeClass CObList::classInfo{"CObList", 0, &CreateObjectOf<CObList>};
 const CRuntimeClass CStringList::classInfo{"CStringList", 0, &CreateObjectOf<CStringList>};
 const CRuntimeClass CStringArray::classInfo{"CStringArray", 0, &CreateObjectOf<CStringArray>};
-const CRuntimeClass CMapStringToOb::classInfo{"CMapStringToOb", 0,
-                                              &CreateObjectOf<CMapStringToOb>};
+const CRuntimeClass CMapStringToOb::classInfo{"CMapStringToOb", 0, &CreateObjectOf<CMapStringToOb>};
 const CRuntimeClass CMapStringToString::classInfo{"CMapStringToString", 0,
                                                   &CreateObjectOf<CMapStringToString>};
 
 void CObArray::Serialize(CArchive& ar, const CRuntimeClass* pElementClass) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
-        for (CObject* p : m_items)
-            ar.WriteObject(p);
+        for (CObject* p : m_items) ar.WriteObject(p);
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinReference);
     m_items.clear();
-    m_items.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_items.push_back(ReadElement(ar, pElementClass));
+    m_items.reserve(Ahead(n));
+    for (std::uint32_t i = 0; i < n; ++i) m_items.push_back(ReadElement(ar, pElementClass));
 }
 
 void CObList::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
-        for (CObject* p : m_items)
-            ar.WriteObject(p);
+        for (CObject* p : m_items) ar.WriteObject(p);
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinReference);
-    m_items.reserve(m_items.size() + n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_items.push_back(ar.ReadObject());
+    m_items.reserve(m_items.size() + Ahead(n));
+    for (std::uint32_t i = 0; i < n; ++i) m_items.push_back(ar.ReadObject());
 }
 
 bool CStringList::Contains(std::string_view str) const {
@@ -67,28 +72,24 @@ bool CStringList::Contains(std::string_view str) const {
 void CStringList::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
-        for (const auto& str : m_items)
-            ar.WriteText(str);
+        for (const auto& str : m_items) ar.WriteText(str);
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinText);
-    m_items.reserve(m_items.size() + n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_items.push_back(ar.ReadText());
+    m_items.reserve(m_items.size() + Ahead(n));
+    for (std::uint32_t i = 0; i < n; ++i) m_items.push_back(ar.ReadText());
 }
 
 void CStringArray::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar.WriteCount(static_cast<std::uint32_t>(m_items.size()));
-        for (const auto& str : m_items)
-            ar.WriteText(str);
+        for (const auto& str : m_items) ar.WriteText(str);
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinText);
     m_items.clear();
-    m_items.reserve(n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        m_items.push_back(ar.ReadText());
+    m_items.reserve(Ahead(n));
+    for (std::uint32_t i = 0; i < n; ++i) m_items.push_back(ar.ReadText());
 }
 
 void CMapStringToOb::Serialize(CArchive& ar, const CRuntimeClass* pValueClass) {
@@ -101,10 +102,10 @@ void CMapStringToOb::Serialize(CArchive& ar, const CRuntimeClass* pValueClass) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinObPair);
-    Reserve(n);
-    std::string key;
+    Reserve(Ahead(n));
+    std::string strScratch;  // this frame's own: the objects read below have theirs
     for (std::uint32_t i = 0; i < n; ++i) {
-        ar.ReadText(key);
+        std::string_view key = ar.ReadTextView(strScratch);
         CObject* pObject = ReadElement(ar, pValueClass);
         SetAt(key, pObject);
     }
@@ -120,10 +121,12 @@ void CMapStringToString::Serialize(CArchive& ar) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinTextPair);
-    Reserve(n);
+    Reserve(Ahead(n));
+    std::string strScratch;
     for (std::uint32_t i = 0; i < n; ++i) {
-        std::string key = ar.ReadText();
-        std::string value = ar.ReadText();
-        SetAt(std::move(key), std::move(value));
+        // The key takes its place before the value is read, which changes nothing: a
+        // failure discards the whole map, and a repeated key gets the later value.
+        std::string_view key = ar.ReadTextView(strScratch);
+        ar.ReadText((*this)[key]);
     }
 }

@@ -13,7 +13,7 @@ class CProperty;
 // The map does not own its properties: they belong to the pool of whoever made them
 // (the document for loaded concepts and for the askable copies).
 class CConcept : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 

@@ -10,7 +10,7 @@
 // Ownership: the document's pool owns every CWMemory, value list and value read; each
 // CWMemory owns its slot map.
 class CDoc2 : public CDocument {
-public:
+  public:
     CDoc2();
     ~CDoc2() override;
 

@@ -1,13 +1,11 @@
 #include "kb/Document.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "kb/Archive.h"
 #include "kb/ReportPort.h"
@@ -16,40 +14,46 @@
 namespace {
 
 EOpenFailure FailureOfErrno(int nError) {
-    switch (nError) {
-        case ENOENT: return EOpenFailure::FileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP:
-        case EINVAL: return EOpenFailure::BadPath;
-        case EACCES:
-        case EPERM:
-        case EISDIR:
-        case EROFS: return EOpenFailure::AccessDenied;
-        case EBUSY:
-        case ETXTBSY:
-        case EWOULDBLOCK: return EOpenFailure::SharingViolation;
-        case EMFILE:
-        case ENFILE: return EOpenFailure::TooManyOpenFiles;
-        case EIO: return EOpenFailure::HardIo;
-        default: return EOpenFailure::Generic;
+    switch (static_cast<std::errc>(nError)) {
+        case std::errc::no_such_file_or_directory:
+            return EOpenFailure::FileNotFound;
+        case std::errc::not_a_directory:
+        case std::errc::filename_too_long:
+        case std::errc::too_many_symbolic_link_levels:
+        case std::errc::invalid_argument:
+            return EOpenFailure::BadPath;
+        case std::errc::permission_denied:
+        case std::errc::operation_not_permitted:
+        case std::errc::is_a_directory:
+        case std::errc::read_only_file_system:
+            return EOpenFailure::AccessDenied;
+        case std::errc::device_or_resource_busy:
+        case std::errc::text_file_busy:
+        case std::errc::resource_unavailable_try_again:
+            return EOpenFailure::SharingViolation;
+        case std::errc::too_many_files_open:
+        case std::errc::too_many_files_open_in_system:
+            return EOpenFailure::TooManyOpenFiles;
+        case std::errc::io_error:
+            return EOpenFailure::HardIo;
+        default:
+            return EOpenFailure::Generic;
     }
 }
 
-// Closes the descriptor however the open ends.
-struct CFileDescriptor {
-    int fd;
-    ~CFileDescriptor() {
-        if (fd >= 0)
-            ::close(fd);
+// Closes the file however the open ends.
+struct CFile {
+    std::FILE* pFile;
+    ~CFile() {
+        if (pFile != nullptr)
+            std::fclose(pFile);
     }
 };
 
 }  // namespace
 
 CDocument::~CDocument() {
-    for (CView* pView : m_listViews)
-        pView->m_pDocument = nullptr;
+    for (CView* pView : m_listViews) pView->m_pDocument = nullptr;
 }
 
 void CDocument::AddView(CView* pView) {
@@ -83,10 +87,17 @@ bool CDocument::OnNewDocument() {
 std::string CDocument::MessageFor(EOpenFailure kind, const std::string& strPath) {
     const char* pszFormat = "";
     switch (kind) {
-        case EOpenFailure::None: return {};
-        case EOpenFailure::FileNotFound: pszFormat = "%1 was not found."; break;
-        case EOpenFailure::BadPath: pszFormat = "%1 contains an invalid path."; break;
-        case EOpenFailure::AccessDenied: pszFormat = "Access to %1 was denied."; break;
+        case EOpenFailure::None:
+            return {};
+        case EOpenFailure::FileNotFound:
+            pszFormat = "%1 was not found.";
+            break;
+        case EOpenFailure::BadPath:
+            pszFormat = "%1 contains an invalid path.";
+            break;
+        case EOpenFailure::AccessDenied:
+            pszFormat = "Access to %1 was denied.";
+            break;
         case EOpenFailure::SharingViolation:
             pszFormat = "A sharing violation occurred while accessing %1.";
             break;
@@ -99,8 +110,10 @@ std::string CDocument::MessageFor(EOpenFailure kind, const std::string& strPath)
         case EOpenFailure::Generic:
             pszFormat = "An unknown error occurred while accessing %1.";
             break;
-        case EOpenFailure::BadFormat: return "Unexpected file format.";
-        case EOpenFailure::ReadFailed: return "Failed to open document.";
+        case EOpenFailure::BadFormat:
+            return "Unexpected file format.";
+        case EOpenFailure::ReadFailed:
+            return "Failed to open document.";
     }
     std::string strMessage = pszFormat;
     std::size_t nAt = strMessage.find("%1");
@@ -120,40 +133,44 @@ bool CDocument::Fail(EOpenFailure kind, const std::string& strPath) {
 bool CDocument::OnOpenDocument(const std::string& strPath) {
     if (strPath.empty() || strPath.find('\0') != std::string::npos)
         return Fail(EOpenFailure::BadPath, strPath);
-    CFileDescriptor file{::open(strPath.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0)
-        return Fail(FailureOfErrno(errno), strPath);
-    // Other readers are welcome; a program that holds the file for writing is refused.
-    // (Advisory only; file systems without locks are simply not asked.)
-    if (::flock(file.fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        return Fail(EOpenFailure::SharingViolation, strPath);
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0)
-        return Fail(FailureOfErrno(errno), strPath);
-    if (S_ISDIR(info.st_mode))
+    std::error_code error;
+    if (std::filesystem::is_directory(strPath, error))
         return Fail(EOpenFailure::AccessDenied, strPath);
+    errno = 0;
+    CFile file{std::fopen(strPath.c_str(), "rb")};
+    if (file.pFile == nullptr)
+        return Fail(errno != 0 ? FailureOfErrno(errno) : EOpenFailure::Generic, strPath);
 
     std::vector<std::uint8_t> bytes;
     try {
-        // The whole file at once; keep reading past the size in case it grew.
-        std::size_t nCapacity = static_cast<std::size_t>(std::max<off_t>(info.st_size, 0)) + 1;
-        bytes.resize(nCapacity);
+        // The whole file in as few reads as its size allows. The size is only a hint
+        // (some files report none, or a wrong one), so it is capped and reading goes on
+        // to the real end.
+        constexpr std::uintmax_t kLargestHint = std::uintmax_t(1) << 28;
         std::size_t nHave = 0;
+        std::size_t nCapacity = 1 << 16;
+        std::uintmax_t nSize = std::filesystem::file_size(strPath, error);
+        if (!error && nSize > 0)
+            nCapacity = static_cast<std::size_t>(std::min(nSize, kLargestHint)) + 1;
+        bytes.resize(nCapacity);
+        errno = 0;
         for (;;) {
             if (nHave == bytes.size())
                 bytes.resize(bytes.size() * 2);
-            ssize_t nRead = ::read(file.fd, bytes.data() + nHave, bytes.size() - nHave);
-            if (nRead < 0) {
-                if (errno == EINTR)
-                    continue;
-                return Fail(FailureOfErrno(errno), strPath);
-            }
-            if (nRead == 0)
+            std::size_t nRead =
+                std::fread(bytes.data() + nHave, 1, bytes.size() - nHave, file.pFile);
+            nHave += nRead;
+            if (nRead == 0) {
+                if (std::ferror(file.pFile))
+                    return Fail(errno != 0 ? FailureOfErrno(errno) : EOpenFailure::Generic,
+                                strPath);
                 break;
-            nHave += static_cast<std::size_t>(nRead);
+            }
         }
         bytes.resize(nHave);
     } catch (const std::bad_alloc&) {
+        return Fail(EOpenFailure::ReadFailed, strPath);
+    } catch (const std::length_error&) {
         return Fail(EOpenFailure::ReadFailed, strPath);
     }
     return OpenFromBytes(bytes, strPath);

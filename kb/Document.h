@@ -32,7 +32,7 @@ enum class EOpenFailure {
 // own. DeleteContents releases the whole pool at once, so shared objects and cycles are
 // released exactly once. Views are not owned.
 class CDocument : public CObject {
-public:
+  public:
     CDocument() = default;
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
@@ -90,10 +90,10 @@ public:
     // Every object the document owns, in load order for the objects read from its file.
     const CObjectPool& GetObjectPool() const { return m_pool; }
 
-protected:
+  protected:
     CObjectPool m_pool;
 
-private:
+  private:
     bool Fail(EOpenFailure kind, const std::string& strPath);
 
     std::string m_strPathName;

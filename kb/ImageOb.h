@@ -5,7 +5,7 @@
 
 // The picture files of one concept. Stored form: text list.
 class CImageOb : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 

@@ -7,7 +7,7 @@
 
 // A named inference. Stored form: name, list of cluster names in running order.
 class CInference : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 

@@ -6,7 +6,7 @@
 // Name map: text key -> object. The map never owns its objects (see CObjectPool).
 // Stored form: count, then pairs of text key and object reference.
 class CMapStringToOb : public CObject, public CNameMap<CObject*> {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 

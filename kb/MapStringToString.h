@@ -7,7 +7,7 @@
 
 // Text map: text key -> text. Stored form: count, then pairs of text key and text value.
 class CMapStringToString : public CObject, public CNameMap<std::string> {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // The string-keyed hash table behind CMapStringToOb and CMapStringToString. Its order is
@@ -14,6 +15,7 @@
 //    the value and keeps the entry's place;
 //  - iteration visits buckets 0..16, each chain front to back.
 // Entries live in one vector (no allocation per entry); chains link them by index.
+// Large maps also keep an open-addressing index over the full hashes for lookups.
 struct CMapPosition {
     std::int32_t nEntry = -1;
     explicit operator bool() const { return nEntry >= 0; }
@@ -22,7 +24,7 @@ struct CMapPosition {
 
 template <class V>
 class CNameMap {
-public:
+  public:
     static constexpr std::uint32_t kBuckets = 17;
 
     struct CAssoc {
@@ -33,7 +35,8 @@ public:
     static std::uint32_t HashKey(std::string_view key) {
         std::uint32_t h = 0;
         for (char c : key)
-            h = h * 33u + static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
+            h = h * 33u +
+                static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
         return h;
     }
     static std::uint32_t BucketOf(std::string_view key) { return HashKey(key) % kBuckets; }
@@ -47,75 +50,63 @@ public:
     // Yields the value and returns true when the key is present; otherwise returns false
     // and leaves `rValue` unchanged.
     bool Lookup(std::string_view key, V& rValue) const {
-        std::int32_t n = Locate(key, BucketOf(key));
+        std::int32_t n = Locate(key, HashKey(key));
         if (n < 0)
             return false;
-        rValue = m_assocs[n].value;
+        rValue = m_nodes[n].assoc.value;
         return true;
     }
     // The value stored under the key, or null when it is absent.
     const V* Find(std::string_view key) const {
-        std::int32_t n = Locate(key, BucketOf(key));
-        return n < 0 ? nullptr : &m_assocs[n].value;
+        std::int32_t n = Locate(key, HashKey(key));
+        return n < 0 ? nullptr : &m_nodes[n].assoc.value;
     }
     V* Find(std::string_view key) {
-        std::int32_t n = Locate(key, BucketOf(key));
-        return n < 0 ? nullptr : &m_assocs[n].value;
+        std::int32_t n = Locate(key, HashKey(key));
+        return n < 0 ? nullptr : &m_nodes[n].assoc.value;
     }
-    bool Contains(std::string_view key) const { return Locate(key, BucketOf(key)) >= 0; }
+    bool Contains(std::string_view key) const { return Locate(key, HashKey(key)) >= 0; }
 
-    void SetAt(std::string key, V value) {
-        std::uint32_t nBucket = BucketOf(key);
-        std::int32_t n = Locate(key, nBucket);
-        if (n >= 0) {
-            m_assocs[n].value = std::move(value);
-            return;
-        }
-        if (m_nFree >= 0) {
-            n = m_nFree;
-            m_nFree = m_links[n].nNext;
-            m_assocs[n] = CAssoc{std::move(key), std::move(value)};
-        } else {
-            n = static_cast<std::int32_t>(m_assocs.size());
-            m_assocs.push_back(CAssoc{std::move(key), std::move(value)});
-            m_links.push_back(CLink{});
-        }
-        m_links[n] = CLink{m_heads[nBucket], static_cast<std::uint8_t>(nBucket), true};
-        m_heads[nBucket] = n;
-        ++m_nCount;
-    }
+    void SetAt(std::string&& key, V value) { Place(std::move(key), std::move(value)); }
+    void SetAt(std::string_view key, V value) { Place(key, std::move(value)); }
+    void SetAt(const std::string& key, V value) { Place(std::string_view(key), std::move(value)); }
+    void SetAt(const char* pszKey, V value) { Place(std::string_view(pszKey), std::move(value)); }
 
-    // The value under the key; a key not present is set first with a default value.
-    V& operator[](const std::string& key) {
-        std::int32_t n = Locate(key, BucketOf(key));
+    // The value under the key; a key not present is set first with a default value (and
+    // takes its place as a new key).
+    V& operator[](std::string_view key) {
+        std::uint32_t nHash = HashKey(key);
+        std::int32_t n = Locate(key, nHash);
         if (n < 0) {
-            SetAt(key, V{});
-            n = m_heads[BucketOf(key)];
+            n = NewNode(nHash);
+            m_nodes[n].assoc.key.append(key.data(), key.size());
         }
-        return m_assocs[n].value;
+        return m_nodes[n].assoc.value;
     }
 
     bool RemoveKey(std::string_view key) {
-        std::uint32_t nBucket = BucketOf(key);
-        std::int32_t* pLink = &m_heads[nBucket];
+        std::uint32_t nHash = HashKey(key);
+        std::int32_t* pLink = &m_heads[nHash % kBuckets];
         while (*pLink >= 0) {
             std::int32_t n = *pLink;
-            if (m_assocs[n].key == key) {
-                *pLink = m_links[n].nNext;
-                m_links[n] = CLink{m_nFree, 0, false};
-                m_assocs[n] = CAssoc{};
+            CNode& node = m_nodes[n];
+            if (node.nHash == nHash && node.assoc.key == key) {
+                *pLink = node.nNext;
+                node.assoc = CAssoc{};
+                node.nNext = m_nFree;
                 m_nFree = n;
                 --m_nCount;
+                RebuildIndex();
                 return true;
             }
-            pLink = &m_links[n].nNext;
+            pLink = &node.nNext;
         }
         return false;
     }
 
     void RemoveAll() {
-        m_assocs.clear();
-        m_links.clear();
+        m_nodes.clear();
+        m_index.clear();
         m_nFree = -1;
         m_nCount = 0;
         ClearHeads();
@@ -123,16 +114,13 @@ public:
 
     // Room for n more entries without reallocation (the loader calls it with a count it
     // has already checked against the bytes that remain).
-    void Reserve(std::size_t n) {
-        m_assocs.reserve(m_assocs.size() + n);
-        m_links.reserve(m_links.size() + n);
-    }
+    void Reserve(std::size_t n) { m_nodes.reserve(m_nodes.size() + n); }
 
     // Position-based iteration:
     //   for (CMapPosition pos = map.GetStartPosition(); pos;) map.GetNextAssoc(pos, key, value);
     CMapPosition GetStartPosition() const { return CMapPosition{FirstFrom(0)}; }
     void GetNextAssoc(CMapPosition& pos, std::string& rKey, V& rValue) const {
-        const CAssoc& assoc = m_assocs[pos.nEntry];
+        const CAssoc& assoc = m_nodes[pos.nEntry].assoc;
         rKey = assoc.key;
         rValue = assoc.value;
         pos.nEntry = Next(pos.nEntry);
@@ -140,39 +128,105 @@ public:
 
     // Range-based iteration in the same order: for (const auto& [key, value] : map).
     class const_iterator {
-    public:
+      public:
         const_iterator(const CNameMap* pMap, std::int32_t n) : m_pMap(pMap), m_n(n) {}
-        const CAssoc& operator*() const { return m_pMap->m_assocs[m_n]; }
-        const CAssoc* operator->() const { return &m_pMap->m_assocs[m_n]; }
+        const CAssoc& operator*() const { return m_pMap->m_nodes[m_n].assoc; }
+        const CAssoc* operator->() const { return &m_pMap->m_nodes[m_n].assoc; }
         const_iterator& operator++() {
             m_n = m_pMap->Next(m_n);
             return *this;
         }
         bool operator==(const const_iterator& other) const { return m_n == other.m_n; }
 
-    private:
+      private:
         const CNameMap* m_pMap;
         std::int32_t m_n;
     };
     const_iterator begin() const { return const_iterator(this, FirstFrom(0)); }
     const_iterator end() const { return const_iterator(this, -1); }
 
-private:
-    struct CLink {
-        std::int32_t nNext = -1;
-        std::uint8_t nBucket = 0;
-        bool bUsed = false;
+  private:
+    struct CNode {
+        CAssoc assoc;
+        std::uint32_t nHash = 0;  // the full hash; the bucket is nHash % 17
+        std::int32_t nNext = -1;  // next in the bucket's chain, or in the free list
     };
 
+    // Chains of a large map grow long (17 buckets for thousands of concepts), so past this
+    // size an extra open-addressing index over the same hashes finds keys; it changes no
+    // order.
+    static constexpr std::size_t kIndexFrom = 24;
+
     void ClearHeads() {
-        for (auto& head : m_heads)
-            head = -1;
+        for (auto& head : m_heads) head = -1;
     }
-    std::int32_t Locate(std::string_view key, std::uint32_t nBucket) const {
-        for (std::int32_t n = m_heads[nBucket]; n >= 0; n = m_links[n].nNext)
-            if (m_assocs[n].key == key)
+    static std::size_t Slot(std::uint32_t nHash, std::size_t nMask) {
+        return static_cast<std::size_t>((nHash * 0x9E3779B1u) >> 7) & nMask;
+    }
+    std::int32_t Locate(std::string_view key, std::uint32_t nHash) const {
+        if (!m_index.empty()) {
+            std::size_t nMask = m_index.size() - 1;
+            for (std::size_t i = Slot(nHash, nMask);; i = (i + 1) & nMask) {
+                std::int32_t n = m_index[i];
+                if (n < 0)
+                    return -1;
+                if (m_nodes[n].nHash == nHash && m_nodes[n].assoc.key == key)
+                    return n;
+            }
+        }
+        for (std::int32_t n = m_heads[nHash % kBuckets]; n >= 0; n = m_nodes[n].nNext)
+            if (m_nodes[n].nHash == nHash && m_nodes[n].assoc.key == key)
                 return n;
         return -1;
+    }
+    // Sets the key (front of its chain when new, in place when present).
+    template <class K>
+    void Place(K&& key, V&& value) {
+        std::uint32_t nHash = HashKey(key);
+        std::int32_t n = Locate(key, nHash);
+        if (n < 0) {
+            n = NewNode(nHash);
+            m_nodes[n].assoc.key = std::string(std::forward<K>(key));
+        }
+        m_nodes[n].assoc.value = std::move(value);
+    }
+    // A new entry with an empty key and value, at the front of the hash's bucket.
+    std::int32_t NewNode(std::uint32_t nHash) {
+        std::int32_t n;
+        if (m_nFree >= 0) {
+            n = m_nFree;
+            m_nFree = m_nodes[n].nNext;
+        } else {
+            n = static_cast<std::int32_t>(m_nodes.size());
+            m_nodes.emplace_back();
+        }
+        std::uint32_t nBucket = nHash % kBuckets;
+        CNode& node = m_nodes[n];
+        node.nHash = nHash;
+        node.nNext = m_heads[nBucket];
+        m_heads[nBucket] = n;
+        ++m_nCount;
+        if (!m_index.empty() && 2 * m_nCount <= m_index.size())
+            IndexNode(n);
+        else if (m_nCount > kIndexFrom)
+            RebuildIndex();
+        return n;
+    }
+    void IndexNode(std::int32_t n) {
+        std::size_t nMask = m_index.size() - 1;
+        std::size_t i = Slot(m_nodes[n].nHash, nMask);
+        while (m_index[i] >= 0) i = (i + 1) & nMask;
+        m_index[i] = n;
+    }
+    void RebuildIndex() {
+        m_index.clear();
+        if (m_nCount <= kIndexFrom)
+            return;
+        std::size_t nSize = 64;
+        while (nSize < 4 * m_nCount) nSize *= 2;
+        m_index.assign(nSize, -1);
+        for (std::uint32_t nBucket = 0; nBucket < kBuckets; ++nBucket)
+            for (std::int32_t n = m_heads[nBucket]; n >= 0; n = m_nodes[n].nNext) IndexNode(n);
     }
     std::int32_t FirstFrom(std::uint32_t nBucket) const {
         for (; nBucket < kBuckets; ++nBucket)
@@ -181,13 +235,13 @@ private:
         return -1;
     }
     std::int32_t Next(std::int32_t n) const {
-        if (m_links[n].nNext >= 0)
-            return m_links[n].nNext;
-        return FirstFrom(m_links[n].nBucket + 1u);
+        if (m_nodes[n].nNext >= 0)
+            return m_nodes[n].nNext;
+        return FirstFrom(m_nodes[n].nHash % kBuckets + 1u);
     }
 
-    std::vector<CAssoc> m_assocs;
-    std::vector<CLink> m_links;
+    std::vector<CNode> m_nodes;
+    std::vector<std::int32_t> m_index;  // empty while the map is small
     std::int32_t m_heads[kBuckets];
     std::int32_t m_nFree = -1;
     std::size_t m_nCount = 0;

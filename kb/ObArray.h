@@ -7,7 +7,7 @@
 // Object array; never owns its elements. Stored form: count, then that many object
 // references (null allowed).
 class CObArray : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 
@@ -34,6 +34,6 @@ public:
     // With `pElementClass` set, every element must be a non-null object of that class.
     void Serialize(CArchive& ar, const CRuntimeClass* pElementClass);
 
-private:
+  private:
     std::vector<CObject*> m_items;
 };

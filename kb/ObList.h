@@ -7,7 +7,7 @@
 // Object list; never owns its elements. Stored form: count, then the object references
 // in list order (null allowed, any registered class).
 class CObList : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 
@@ -25,6 +25,6 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-private:
+  private:
     std::vector<CObject*> m_items;
 };

@@ -11,7 +11,7 @@
 // name, caption, prompt, text 1, type, number 2, number 3, default, number 1, number 4,
 // allowed values, sources.
 class CProperty : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 

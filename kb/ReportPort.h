@@ -10,14 +10,14 @@ inline constexpr const char* kApplicationTitle = "Talvik of Fulbex";
 // message box (kApplicationTitle, exclamation icon, OK); the tools print it on stderr.
 // kb/ itself never shows anything. Messages are UTF-8 (they hold a file path).
 class CReportPort {
-public:
+  public:
     virtual ~CReportPort() = default;
     virtual void ReportFailure(const std::string& strMessage) = 0;
 };
 
 // Keeps the messages, for tests and for callers that show them later.
 class CCollectingReportPort : public CReportPort {
-public:
+  public:
     void ReportFailure(const std::string& strMessage) override { m_messages.push_back(strMessage); }
     std::vector<std::string> m_messages;
 };

@@ -10,7 +10,7 @@ class CZenkorDoc;
 
 // A rule. Stored form: name, condition, action, number (the number comes last).
 class CRule : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 

@@ -7,7 +7,7 @@
 
 // Text array. Stored form: count, then that many texts.
 class CStringArray : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 
@@ -29,6 +29,6 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-private:
+  private:
     std::vector<std::string> m_items;
 };

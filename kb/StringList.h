@@ -8,7 +8,7 @@
 
 // Text list. Stored form: count, then the texts in list order.
 class CStringList : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 
@@ -28,6 +28,6 @@ public:
 
     void Serialize(CArchive& ar) override;
 
-private:
+  private:
     std::vector<std::string> m_items;
 };

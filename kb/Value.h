@@ -6,7 +6,7 @@
 
 // One value of a slot. Stored form: text value.
 class CValue : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 

@@ -10,7 +10,7 @@ class CValue;
 // to the document's pool, values made during a consultation to the working memory's
 // pool (CWorkingMemory).
 class CValueList : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 

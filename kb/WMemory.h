@@ -11,7 +11,7 @@
 // every value of it is then a non-null CValueList. The CWMemory owns its slot map; the
 // value lists and values belong to the document's pool.
 class CWMemory : public CObject {
-public:
+  public:
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 

@@ -15,7 +15,7 @@ class CValueList;
 // working memory's destruction) releases everything at once, so a stale pointer never
 // dangles within one consultation and nothing is released twice.
 class CWorkingMemory : public CMapStringToOb {
-public:
+  public:
     CValueList* MakeValueList();
     CValue* MakeValue(std::string strValue);
 
@@ -24,6 +24,6 @@ public:
 
     std::size_t GetPoolCount() const { return m_pool.GetCount(); }
 
-private:
+  private:
     CObjectPool m_pool;
 };

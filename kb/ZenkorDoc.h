@@ -27,7 +27,7 @@ class CRule;
 //  - the three empty objects the cursors start at.
 // m_mapByCaption and the cursors only refer.
 class CZenkorDoc : public CDocument {
-public:
+  public:
     CZenkorDoc();
     ~CZenkorDoc() override;
 
@@ -71,7 +71,7 @@ public:
     std::unique_ptr<CWorkingMemory> m_pWorkingMemory;
     std::uint32_t m_nHeader2 = 0;
 
-private:
+  private:
     std::unique_ptr<CConcept> m_pEmptyConcept;
     std::unique_ptr<CRule> m_pEmptyRule;
     std::unique_ptr<CProperty> m_pEmptyProperty;

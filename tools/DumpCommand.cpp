@@ -62,36 +62,34 @@ std::string Utf8(const std::string& strCp1256) {
 
 Json TextList(const CStringList& list) {
     Json out = Json::array();
-    for (const auto& str : list)
-        out.push_back(Utf8(str));
+    for (const auto& str : list) out.push_back(Utf8(str));
     return out;
 }
 
 // References in the object lists show the object's class and load-table index.
 class CReferences {
-public:
+  public:
     explicit CReferences(const CObjectPool& pool) {
         m_indexes.reserve(pool.GetCount());
-        for (const auto& item : pool.Items())
-            m_indexes.emplace(item.pObject.get(), item.nLoadIndex);
+        for (const auto& item : pool.Items()) m_indexes.emplace(item.pObject, item.nLoadIndex);
     }
     Json Of(const CObject* pObject) const {
         if (pObject == nullptr)
             return nullptr;
         auto it = m_indexes.find(pObject);
         Json ref = Json::object();
-        ref["class"] = pObject->GetRuntimeClass() ? pObject->GetRuntimeClass()->m_lpszClassName : "";
+        ref["class"] =
+            pObject->GetRuntimeClass() ? pObject->GetRuntimeClass()->m_lpszClassName : "";
         ref["index"] = it == m_indexes.end() ? 0u : it->second;
         return ref;
     }
     Json List(const CObList& list) const {
         Json out = Json::array();
-        for (const CObject* p : list)
-            out.push_back(Of(p));
+        for (const CObject* p : list) out.push_back(Of(p));
         return out;
     }
 
-private:
+  private:
     std::unordered_map<const CObject*, std::uint32_t> m_indexes;
 };
 
@@ -99,12 +97,18 @@ Json PropertyJson(const std::string& strKey, const CProperty& p) {
     Json allowed = Json::array();
     for (const auto& [value, text] : p.m_mapAllowedValues)
         allowed.push_back(Json::array({Utf8(value), Utf8(text)}));
-    return Json{{"key", Utf8(strKey)},          {"name", Utf8(p.m_strName)},
-                {"caption", Utf8(p.m_strCaption)}, {"prompt", Utf8(p.m_strPrompt)},
-                {"text1", Utf8(p.m_strText1)},  {"type", Utf8(p.m_strType)},
-                {"default", Utf8(p.m_strDefault)}, {"number1", p.m_nNumber1},
-                {"number2", p.m_nNumber2},      {"number3", p.m_nNumber3},
-                {"number4", p.m_nNumber4},      {"allowed", allowed},
+    return Json{{"key", Utf8(strKey)},
+                {"name", Utf8(p.m_strName)},
+                {"caption", Utf8(p.m_strCaption)},
+                {"prompt", Utf8(p.m_strPrompt)},
+                {"text1", Utf8(p.m_strText1)},
+                {"type", Utf8(p.m_strType)},
+                {"default", Utf8(p.m_strDefault)},
+                {"number1", p.m_nNumber1},
+                {"number2", p.m_nNumber2},
+                {"number3", p.m_nNumber3},
+                {"number4", p.m_nNumber4},
+                {"allowed", allowed},
                 {"sources", TextList(p.m_listSources)}};
 }
 
@@ -117,8 +121,9 @@ Json KnowledgeBaseJson(const CZenkorDoc& doc) {
     Json inferences = Json::array();
     for (const auto& [key, pObject] : doc.m_mapInferences) {
         const auto* p = static_cast<const CInference*>(pObject);
-        inferences.push_back(
-            Json{{"key", Utf8(key)}, {"name", Utf8(p->m_strName)}, {"clusters", TextList(p->m_listClusters)}});
+        inferences.push_back(Json{{"key", Utf8(key)},
+                                  {"name", Utf8(p->m_strName)},
+                                  {"clusters", TextList(p->m_listClusters)}});
     }
     out["inferences"] = inferences;
 
@@ -127,7 +132,8 @@ Json KnowledgeBaseJson(const CZenkorDoc& doc) {
         const auto* p = static_cast<const CConcept*>(pObject);
         Json properties = Json::array();
         for (const auto& [strProperty, pProperty] : p->m_mapProperties)
-            properties.push_back(PropertyJson(strProperty, *static_cast<const CProperty*>(pProperty)));
+            properties.push_back(
+                PropertyJson(strProperty, *static_cast<const CProperty*>(pProperty)));
         concepts.push_back(Json{{"key", Utf8(key)},
                                 {"name", Utf8(p->m_strName)},
                                 {"parent", p->m_nParentNumber},
@@ -182,7 +188,8 @@ Json WorkingMemoryJson(const CDoc2& doc) {
                 slots.push_back(Json::array({Utf8(strSlot), values}));
             }
         }
-        memories.push_back(Json{{"key", Utf8(key)}, {"name", Utf8(p->m_strName)}, {"slots", slots}});
+        memories.push_back(
+            Json{{"key", Utf8(key)}, {"name", Utf8(p->m_strName)}, {"slots", slots}});
     }
     return Json{{"memories", memories}};
 }

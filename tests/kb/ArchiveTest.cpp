@@ -74,16 +74,21 @@ TEST(ArchiveText, LongPrefixFormsAreReadForShortTexts) {
 TEST(ArchiveText, SixteenBitTextBecomesCp1256) {
     // U+0628 U+0627 ("با"), then U+00E9 (é, has a byte), U+4E2D and a surrogate pair (none).
     Bytes bytes = CByteWriter()
-                      .Byte(0xFF).Word(0xFFFE).Byte(2)
+                      .Byte(0xFF)
+                      .Word(0xFFFE)
+                      .Byte(2)
                       .Raw({0x28, 0x06, 0x27, 0x06})
-                      .Byte(0xFF).Word(0xFFFE).Byte(4)
+                      .Byte(0xFF)
+                      .Word(0xFFFE)
+                      .Byte(4)
                       .Raw({0xE9, 0x00, 0x2D, 0x4E, 0x3D, 0xD8, 0x00, 0xDE})
                       .GetBytes();
     std::string first, second;
-    EXPECT_EQ(Read(bytes, [&](CArchive& ar) {
-                  first = ar.ReadText();
-                  second = ar.ReadText();
-              }),
+    EXPECT_EQ(Read(bytes,
+                   [&](CArchive& ar) {
+                       first = ar.ReadText();
+                       second = ar.ReadText();
+                   }),
               std::nullopt);
     EXPECT_EQ(first, "\xC8\xC7");
     EXPECT_EQ(second, "\xE9??");
@@ -123,7 +128,8 @@ TEST(ArchiveCount, HugeCountFailsAtOnceWithoutReserving) {
     // 0xFFFFFFFF elements announced in a 20-byte stream: end of data, no allocation for it.
     Bytes bytes = CByteWriter().Word(0xFFFF).Dword(0xFFFFFFFF).GetBytes();
     bytes.resize(20);
-    EXPECT_EQ(Read(bytes, [](CArchive& ar) { CObList().Serialize(ar); }), EArchiveFailure::EndOfData);
+    EXPECT_EQ(Read(bytes, [](CArchive& ar) { CObList().Serialize(ar); }),
+              EArchiveFailure::EndOfData);
     EXPECT_EQ(Read(bytes, [](CArchive& ar) { CMapStringToString().Serialize(ar); }),
               EArchiveFailure::EndOfData);
 }
@@ -131,8 +137,10 @@ TEST(ArchiveCount, HugeCountFailsAtOnceWithoutReserving) {
 TEST(ArchiveObjects, NumberingSharesOneCounterAndBackReferencesShare) {
     // 0xFFFF "CValue" -> class 1, object 2; 0x8001 -> object 3; 0x0002 -> object 2 again.
     Bytes bytes = CByteWriter()
-                      .NewClass("CValue").Text("first")
-                      .Word(0x8001).Text("second")
+                      .NewClass("CValue")
+                      .Text("first")
+                      .Word(0x8001)
+                      .Text("second")
                       .Word(0x0002)
                       .Word(0x0000)
                       .GetBytes();
@@ -168,29 +176,36 @@ TEST(ArchiveObjects, EachFailureKind) {
         EArchiveFailure kind;
     } cases[] = {
         {"stream ends inside a word", {0x01}, 1, EArchiveFailure::EndOfData},
-        {"stream ends inside a text", CByteWriter().NewClass("CValue").Byte(5).Raw({'a'}).GetBytes(), 1,
+        {"stream ends inside a text",
+         CByteWriter().NewClass("CValue").Byte(5).Raw({'a'}).GetBytes(), 1,
          EArchiveFailure::EndOfData},
         {"tag 0x0005 when the table ends at 4",
-         CByteWriter().NewClass("CValue").Text("a").Word(0x8001).Text("b").Word(0x0005).GetBytes(), 3,
+         CByteWriter().NewClass("CValue").Text("a").Word(0x8001).Text("b").Word(0x0005).GetBytes(),
+         3, EArchiveFailure::BadIndex},
+        {"tag 0x8000 (class index 0)", CByteWriter().Word(0x8000).GetBytes(), 1,
          EArchiveFailure::BadIndex},
-        {"tag 0x8000 (class index 0)", CByteWriter().Word(0x8000).GetBytes(), 1, EArchiveFailure::BadIndex},
         {"back-reference naming a class",
-         CByteWriter().NewClass("CValue").Text("a").Word(0x0001).GetBytes(), 2, EArchiveFailure::BadIndex},
+         CByteWriter().NewClass("CValue").Text("a").Word(0x0001).GetBytes(), 2,
+         EArchiveFailure::BadIndex},
         {"class index naming an object",
-         CByteWriter().NewClass("CValue").Text("a").Word(0x8002).GetBytes(), 2, EArchiveFailure::BadIndex},
-        {"class index beyond the table", CByteWriter().Word(0x8001).GetBytes(), 1, EArchiveFailure::BadIndex},
+         CByteWriter().NewClass("CValue").Text("a").Word(0x8002).GetBytes(), 2,
+         EArchiveFailure::BadIndex},
+        {"class index beyond the table", CByteWriter().Word(0x8001).GetBytes(), 1,
+         EArchiveFailure::BadIndex},
         {"long-form index beyond the table", CByteWriter().Word(0x7FFF).Dword(9).GetBytes(), 1,
          EArchiveFailure::BadIndex},
         {"long-form class index 0", CByteWriter().Word(0x7FFF).Dword(0x80000000).GetBytes(), 1,
          EArchiveFailure::BadIndex},
-        {"long form cut short", CByteWriter().Word(0x7FFF).Word(0).GetBytes(), 1, EArchiveFailure::EndOfData},
-        {"unregistered class", CByteWriter().NewClass("CWnd").GetBytes(), 1, EArchiveFailure::BadClass},
+        {"long form cut short", CByteWriter().Word(0x7FFF).Word(0).GetBytes(), 1,
+         EArchiveFailure::EndOfData},
+        {"unregistered class", CByteWriter().NewClass("CWnd").GetBytes(), 1,
+         EArchiveFailure::BadClass},
         {"class name of 64 bytes", CByteWriter().NewClass(std::string(64, 'C')).GetBytes(), 1,
          EArchiveFailure::BadClass},
         {"class name cut short", Truncated(CByteWriter().NewClass("CValue").GetBytes(), 10), 1,
          EArchiveFailure::BadClass},
-        {"class record cut inside its length", Truncated(CByteWriter().NewClass("CValue").GetBytes(), 5), 1,
-         EArchiveFailure::EndOfData},
+        {"class record cut inside its length",
+         Truncated(CByteWriter().NewClass("CValue").GetBytes(), 5), 1, EArchiveFailure::EndOfData},
         {"registered class with schema 1", CByteWriter().NewClass("CValue", 1).GetBytes(), 1,
          EArchiveFailure::BadSchema},
     };
@@ -198,8 +213,7 @@ TEST(ArchiveObjects, EachFailureKind) {
         SCOPED_TRACE(c.pszWhat);
         EXPECT_EQ(Read(c.bytes,
                        [&](CArchive& ar) {
-                           for (int i = 0; i < c.nReads; ++i)
-                               ar.ReadObject();
+                           for (int i = 0; i < c.nReads; ++i) ar.ReadObject();
                        }),
                   c.kind);
     }
@@ -210,7 +224,9 @@ TEST(ArchiveObjects, ReferencesFromInsideAnObjectResolveToIt) {
     Bytes bytes = CByteWriter().NewClass("CObList").Count(1).Word(0x0002).GetBytes();
     CObjectPool pool;
     CObject* pList = nullptr;
-    EXPECT_EQ(Read(bytes, [&](CArchive& ar) { pList = ar.ReadObject(); }, &pool), std::nullopt);
+    EXPECT_EQ(Read(
+                  bytes, [&](CArchive& ar) { pList = ar.ReadObject(); }, &pool),
+              std::nullopt);
     ASSERT_NE(pList, nullptr);
     EXPECT_EQ(static_cast<CObList*>(pList)->GetHead(), pList);
 }
@@ -220,16 +236,17 @@ TEST(ArchiveObjects, NestingBeyondTheLimitFails) {
     auto Nested = [](int nDepth) {
         CByteWriter w;
         w.NewClass("CObList").Count(1);
-        for (int i = 1; i < nDepth; ++i)
-            w.Word(0x8001).Count(1);
+        for (int i = 1; i < nDepth; ++i) w.Word(0x8001).Count(1);
         w.Word(0x0000);
         return w.GetBytes();
     };
-    EXPECT_EQ(Read(Nested(CArchive::kMaxDepth), [](CArchive& ar) { ar.ReadObject(); }), std::nullopt);
+    EXPECT_EQ(Read(Nested(CArchive::kMaxDepth), [](CArchive& ar) { ar.ReadObject(); }),
+              std::nullopt);
     EXPECT_EQ(Read(Nested(CArchive::kMaxDepth + 1), [](CArchive& ar) { ar.ReadObject(); }),
               EArchiveFailure::TooDeep);
     // Far deeper than any stack would bear.
-    EXPECT_EQ(Read(Nested(1'000'000), [](CArchive& ar) { ar.ReadObject(); }), EArchiveFailure::TooDeep);
+    EXPECT_EQ(Read(Nested(1'000'000), [](CArchive& ar) { ar.ReadObject(); }),
+              EArchiveFailure::TooDeep);
 }
 
 TEST(ArchiveObjects, LongFormTagsPastIndex0x7FFF) {
@@ -238,8 +255,7 @@ TEST(ArchiveObjects, LongFormTagsPastIndex0x7FFF) {
     CObjectPool pool;
     CObList list1, list2;
     constexpr int kValues = 0x8000;
-    for (int i = 0; i < kValues; ++i)
-        list1.AddTail(pool.Make<CValue>());
+    for (int i = 0; i < kValues; ++i) list1.AddTail(pool.Make<CValue>());
     CObject* pLast = list1.GetTail();
     CObject* pRuleA = pool.Make<CRule>();
     CObject* pRuleB = pool.Make<CRule>();
@@ -256,10 +272,19 @@ TEST(ArchiveObjects, LongFormTagsPastIndex0x7FFF) {
         // Class CValue is 1 and the values 2..0x8001; the class CRule then takes 0x8002.
         Bytes expected = CByteWriter()
                              .Count(3)
-                             .Word(0x7FFF).Dword(0x8001)  // back-reference to the last value
-                             .NewClass("CRule").Text("").Text("").Text("").Dword(0)
-                             .Word(0x7FFF).Dword(0x80008002)  // known class, long form
-                             .Text("").Text("").Text("").Dword(0)
+                             .Word(0x7FFF)
+                             .Dword(0x8001)  // back-reference to the last value
+                             .NewClass("CRule")
+                             .Text("")
+                             .Text("")
+                             .Text("")
+                             .Dword(0)
+                             .Word(0x7FFF)
+                             .Dword(0x80008002)  // known class, long form
+                             .Text("")
+                             .Text("")
+                             .Text("")
+                             .Dword(0)
                              .GetBytes();
         EXPECT_EQ(Bytes(bytes.begin() + nAt, bytes.end()), expected);
     }
@@ -285,19 +310,36 @@ TEST(ArchiveObjects, LongFormTagsPastIndex0x7FFF) {
 TEST(ArchiveObjects, CollectionsReadAsObjectsOfTheirOwn) {
     Bytes bytes = CByteWriter()
                       .Count(6)
-                      .NewClass("CObArray").Count(2).Word(0x0000).Word(0x0002)
-                      .NewClass("CStringList").Count(2).Text("a").Text("b")
-                      .NewClass("CStringArray").Count(1).Text("c")
-                      .NewClass("CMapStringToOb").Count(1).Text("k").Word(0x0004)
-                      .NewClass("CMapStringToString").Count(1).Text("k").Text("v")
-                      .NewClass("CObList").Count(0)
+                      .NewClass("CObArray")
+                      .Count(2)
+                      .Word(0x0000)
+                      .Word(0x0002)
+                      .NewClass("CStringList")
+                      .Count(2)
+                      .Text("a")
+                      .Text("b")
+                      .NewClass("CStringArray")
+                      .Count(1)
+                      .Text("c")
+                      .NewClass("CMapStringToOb")
+                      .Count(1)
+                      .Text("k")
+                      .Word(0x0004)
+                      .NewClass("CMapStringToString")
+                      .Count(1)
+                      .Text("k")
+                      .Text("v")
+                      .NewClass("CObList")
+                      .Count(0)
                       .GetBytes();
     CObjectPool pool;
     CObList list;
-    EXPECT_EQ(Read(bytes, [&](CArchive& ar) { list.Serialize(ar); }, &pool), std::nullopt);
+    EXPECT_EQ(Read(
+                  bytes, [&](CArchive& ar) { list.Serialize(ar); }, &pool),
+              std::nullopt);
     ASSERT_EQ(list.GetCount(), 6u);
-    const char* names[] = {"CObArray", "CStringList", "CStringArray", "CMapStringToOb",
-                           "CMapStringToString", "CObList"};
+    const char* names[] = {"CObArray",       "CStringList",        "CStringArray",
+                           "CMapStringToOb", "CMapStringToString", "CObList"};
     for (std::size_t i = 0; i < 6; ++i)
         EXPECT_STREQ(list.GetAt(i)->GetRuntimeClass()->m_lpszClassName, names[i]);
     auto* pArray = static_cast<CObArray*>(list.GetAt(0));

@@ -49,10 +49,21 @@ TEST(StoredForm, PropertyFieldsComeInStoredOrder) {
     p.m_mapAllowedValues.SetAt("v", "x");
     p.m_listSources.AddTail("User");
     Bytes expected = CByteWriter()
-                         .Text("n").Text("c").Text("p").Text("t").Text("integer")
-                         .Dword(2).Dword(3).Text("d").Dword(1).Dword(4)
-                         .Count(1).Text("v").Text("x")
-                         .Count(1).Text("User")
+                         .Text("n")
+                         .Text("c")
+                         .Text("p")
+                         .Text("t")
+                         .Text("integer")
+                         .Dword(2)
+                         .Dword(3)
+                         .Text("d")
+                         .Dword(1)
+                         .Dword(4)
+                         .Count(1)
+                         .Text("v")
+                         .Text("x")
+                         .Count(1)
+                         .Text("User")
                          .GetBytes();
     EXPECT_EQ(StoredForm(p), expected);
 
@@ -84,14 +95,22 @@ TEST(StoredForm, OtherClassesInStoredOrder) {
     concept1.m_strText1 = "t1";
     concept1.m_strText2 = "t2";
     // No properties: the map is its count alone.
-    EXPECT_EQ(StoredForm(concept1),
-              CByteWriter().Text("x").Dword(1).Dword(2).Text("c").Text("t1").Text("t2").Count(0).GetBytes());
+    EXPECT_EQ(StoredForm(concept1), CByteWriter()
+                                        .Text("x")
+                                        .Dword(1)
+                                        .Dword(2)
+                                        .Text("c")
+                                        .Text("t1")
+                                        .Text("t2")
+                                        .Count(0)
+                                        .GetBytes());
 
     CInference inference;
     inference.m_strName = "i";
     inference.m_listClusters.AddTail("k1");
     inference.m_listClusters.AddTail("k2");
-    EXPECT_EQ(StoredForm(inference), CByteWriter().Text("i").Count(2).Text("k1").Text("k2").GetBytes());
+    EXPECT_EQ(StoredForm(inference),
+              CByteWriter().Text("i").Count(2).Text("k1").Text("k2").GetBytes());
 
     CCluster cluster;
     cluster.m_strName = "k";
@@ -109,7 +128,8 @@ TEST(StoredForm, DocumentIsHeadersThenFourMaps) {
     CKbBuilder kb;
     kb.Doc().m_nHeader1 = 1;
     kb.Doc().m_nHeader2 = 2;
-    EXPECT_EQ(kb.GetBytes(), CByteWriter().Dword(1).Dword(2).Count(0).Count(0).Count(0).Count(0).GetBytes());
+    EXPECT_EQ(kb.GetBytes(),
+              CByteWriter().Dword(1).Dword(2).Count(0).Count(0).Count(0).Count(0).GetBytes());
     EXPECT_EQ(kb.GetBytes().size(), 16u);
 }
 
@@ -118,14 +138,19 @@ TEST(TypedPlaces, AnotherClassOrNullFailsAsBadClass) {
         const char* pszWhere;
         void (*damage)(CKbBuilder&);
     } cases[] = {
-        {"inference map", [](CKbBuilder& kb) { kb.Doc().m_mapInferences.SetAt("i", kb.Make<CConcept>()); }},
-        {"concept map", [](CKbBuilder& kb) { kb.Doc().m_mapConcepts.SetAt("c", kb.Make<CProperty>()); }},
+        {"inference map",
+         [](CKbBuilder& kb) { kb.Doc().m_mapInferences.SetAt("i", kb.Make<CConcept>()); }},
+        {"concept map",
+         [](CKbBuilder& kb) { kb.Doc().m_mapConcepts.SetAt("c", kb.Make<CProperty>()); }},
         {"concept map, null", [](CKbBuilder& kb) { kb.Doc().m_mapConcepts.SetAt("c", nullptr); }},
-        {"cluster map", [](CKbBuilder& kb) { kb.Doc().m_mapClusters.SetAt("k", kb.Make<CRule>()); }},
-        {"image map", [](CKbBuilder& kb) { kb.Doc().m_mapImages.SetAt("x--", kb.Make<CStringList>()); }},
+        {"cluster map",
+         [](CKbBuilder& kb) { kb.Doc().m_mapClusters.SetAt("k", kb.Make<CRule>()); }},
+        {"image map",
+         [](CKbBuilder& kb) { kb.Doc().m_mapImages.SetAt("x--", kb.Make<CStringList>()); }},
         {"property map",
          [](CKbBuilder& kb) { kb.Concept("c").m_mapProperties.SetAt("p", kb.Make<CConcept>()); }},
-        {"rule map", [](CKbBuilder& kb) { kb.Cluster("k").m_mapRules.SetAt("r", kb.Make<CInference>()); }},
+        {"rule map",
+         [](CKbBuilder& kb) { kb.Cluster("k").m_mapRules.SetAt("r", kb.Make<CInference>()); }},
         {"rule map, back-reference to a concept",
          [](CKbBuilder& kb) { kb.Cluster("k").m_mapRules.SetAt("r", &kb.Concept("c")); }},
     };

@@ -38,15 +38,16 @@ TEST(Cp1256, NoEightBitFormBecomesAQuestionMark) {
     } cases[] = {
         {"中", "?"},
         {"a😀b", "a?b"},
-        {"\xC3", "?"},            // cut short at the end
-        {"\xC3" "a", "?a"},       // cut short before an ASCII byte
-        {"\x80", "?"},            // stray continuation byte
-        {"\xC0\x80", "?"},        // overlong NUL
-        {"\xED\xA0\x80", "?"},    // encoded surrogate
+        {"\xC3", "?"},  // cut short at the end
+        {"\xC3"
+         "a",
+         "?a"},                 // cut short before an ASCII byte
+        {"\x80", "?"},          // stray continuation byte
+        {"\xC0\x80", "?"},      // overlong NUL
+        {"\xED\xA0\x80", "?"},  // encoded surrogate
         {"\xFF", "?"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Cp1256::FromUtf8(c.utf8), c.cp1256);
+    for (const auto& c : cases) EXPECT_EQ(Cp1256::FromUtf8(c.utf8), c.cp1256);
 }
 
 TEST(Cp1256, FromUtf16) {
@@ -54,5 +55,7 @@ TEST(Cp1256, FromUtf16) {
     EXPECT_EQ(Cp1256::FromUtf16(u"x\U0001F600y"), "x?y");  // a pair is one character
     EXPECT_EQ(Cp1256::FromUtf16(std::u16string{u'a', char16_t(0xD800)}), "a?");
     EXPECT_EQ(Cp1256::FromUtf16(std::u16string{char16_t(0xDC00), u'a'}), "?a");
-    EXPECT_EQ(Cp1256::FromUtf16Le(std::string("\x28\x06\x41\x00", 4)), "\xC8" "A");
+    EXPECT_EQ(Cp1256::FromUtf16Le(std::string("\x28\x06\x41\x00", 4)),
+              "\xC8"
+              "A");
 }

@@ -13,7 +13,7 @@ namespace {
 
 // Runs the test body with the current directory set to a fresh temporary one.
 class CDoc2Files : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_previous = std::filesystem::current_path();
         std::filesystem::current_path(m_dir.Path());
@@ -110,12 +110,18 @@ TEST(Doc2, TypedPlaces) {
         const char* pszWhere;
         void (*damage)(CWmBuilder&);
     } cases[] = {
-        {"memory map", [](CWmBuilder& wm) { wm.Doc().m_mapMemories.SetAt("m", wm.Doc().MakeObject<CValue>()); }},
+        {"memory map",
+         [](CWmBuilder& wm) { wm.Doc().m_mapMemories.SetAt("m", wm.Doc().MakeObject<CValue>()); }},
         {"slot map",
-         [](CWmBuilder& wm) { wm.Memory("m").m_pSlots->SetAt("k", wm.Doc().MakeObject<CValue>()); }},
+         [](CWmBuilder& wm) {
+             wm.Memory("m").m_pSlots->SetAt("k", wm.Doc().MakeObject<CValue>());
+         }},
         {"value list",
-         [](CWmBuilder& wm) { wm.Slot(wm.Memory("m"), "k", {"v"}).m_values.Add(wm.Doc().MakeObject<CRule>()); }},
-        {"value list, null", [](CWmBuilder& wm) { wm.Slot(wm.Memory("m"), "k", {}).m_values.Add(nullptr); }},
+         [](CWmBuilder& wm) {
+             wm.Slot(wm.Memory("m"), "k", {"v"}).m_values.Add(wm.Doc().MakeObject<CRule>());
+         }},
+        {"value list, null",
+         [](CWmBuilder& wm) { wm.Slot(wm.Memory("m"), "k", {}).m_values.Add(nullptr); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhere);

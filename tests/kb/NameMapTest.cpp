@@ -12,8 +12,7 @@ namespace {
 
 std::vector<std::string> Keys(const CMapStringToString& map) {
     std::vector<std::string> keys;
-    for (const auto& [key, value] : map)
-        keys.push_back(key);
+    for (const auto& [key, value] : map) keys.push_back(key);
     return keys;
 }
 
@@ -62,8 +61,7 @@ TEST(NameMap, IterationIsBucketOrderThenNewestFirst) {
     };
     for (const auto& c : cases) {
         CMapStringToString map;
-        for (const auto& key : c.inserted)
-            map.SetAt(key, "v");
+        for (const auto& key : c.inserted) map.SetAt(key, "v");
         EXPECT_EQ(Keys(map), c.iterated);
         EXPECT_EQ(KeysByPosition(map), c.iterated);
         EXPECT_EQ(map.GetCount(), c.inserted.size());
@@ -119,7 +117,15 @@ TEST(NameMap, TypedLookupLeavesTheCursorWhenAbsentOrOfAnotherClass) {
 TEST(NameMap, StoredPairsRepeatingAKeyKeepTheFirstPlaceAndTheLastValue) {
     // "r" stored first, then "a", then "r" again: one entry for "r", value "2", and "a"
     // (inserted after the first "r") ahead of it in bucket 12.
-    Bytes bytes = CByteWriter().Count(3).Text("r").Text("1").Text("a").Text("x").Text("r").Text("2").GetBytes();
+    Bytes bytes = CByteWriter()
+                      .Count(3)
+                      .Text("r")
+                      .Text("1")
+                      .Text("a")
+                      .Text("x")
+                      .Text("r")
+                      .Text("2")
+                      .GetBytes();
     CObjectPool pool;
     CArchive ar(bytes, pool);
     CMapStringToString map;
@@ -137,5 +143,77 @@ TEST(NameMap, StoringWritesIterationOrder) {
     Bytes bytes;
     CArchive ar(bytes);
     map.Serialize(ar);
-    EXPECT_EQ(bytes, CByteWriter().Count(3).Text("r").Text("3").Text("a").Text("2").Text("b").Text("1").GetBytes());
+    EXPECT_EQ(bytes, CByteWriter()
+                         .Count(3)
+                         .Text("r")
+                         .Text("3")
+                         .Text("a")
+                         .Text("2")
+                         .Text("b")
+                         .Text("1")
+                         .GetBytes());
+}
+
+TEST(NameMap, SixteenBitKeysSurviveTheObjectsReadAfterThem) {
+    // Key "با" in the 16-bit form, and its object's own text in the same form.
+    Bytes bytes = CByteWriter()
+                      .Count(2)
+                      .Byte(0xFF)
+                      .Word(0xFFFE)
+                      .Byte(2)
+                      .Raw({0x28, 0x06, 0x27, 0x06})
+                      .NewClass("CValue")
+                      .Byte(0xFF)
+                      .Word(0xFFFE)
+                      .Byte(1)
+                      .Raw({0x41, 0x00})
+                      .Text("b")
+                      .Word(0x0002)
+                      .GetBytes();
+    CObjectPool pool;
+    CArchive ar(bytes, pool);
+    CMapStringToOb map;
+    map.Serialize(ar);
+    CValue* pValue = nullptr;
+    ASSERT_TRUE(map.Lookup("\xC8\xC7", pValue));
+    EXPECT_EQ(pValue->m_strValue, "A");
+    std::vector<std::string> keys;
+    for (const auto& [key, p] : map) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"\xC8\xC7", "b"}));
+}
+
+TEST(NameMap, LargeMapsKeepTheirOrderAndFindEveryKey) {
+    // Past a few dozen entries lookups go through an extra index; order and replacement
+    // must not change.
+    CMapStringToString large, order;
+    for (int i = 0; i < 3000; ++i) large.SetAt("k" + std::to_string(i), std::to_string(i));
+    large.SetAt("k7", "again");
+    EXPECT_TRUE(large.RemoveKey("k11"));
+    EXPECT_EQ(large.GetCount(), 2999u);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string* p = large.Find("k" + std::to_string(i));
+        if (i == 11) {
+            EXPECT_EQ(p, nullptr);
+        } else {
+            ASSERT_NE(p, nullptr) << i;
+            EXPECT_EQ(*p, i == 7 ? "again" : std::to_string(i));
+        }
+    }
+    // The same keys in a chain-only order: bucket order, newest first in each bucket.
+    std::vector<std::vector<std::string>> buckets(17);
+    for (int i = 0; i < 3000; ++i) {
+        std::string key = "k" + std::to_string(i);
+        if (i != 11)
+            buckets[CMapStringToString::BucketOf(key)].insert(
+                buckets[CMapStringToString::BucketOf(key)].begin(), key);
+    }
+    std::vector<std::string> expected;
+    for (const auto& bucket : buckets)
+        expected.insert(expected.end(), bucket.begin(), bucket.end());
+    EXPECT_EQ(Keys(large), expected);
+    // A removed entry's room is taken by the next new key, which is found as well.
+    large.SetAt("new", "n");
+    ASSERT_NE(large.Find("new"), nullptr);
+    EXPECT_EQ(*large.Find("new"), "n");
+    EXPECT_EQ(large.GetCount(), 3000u);
 }

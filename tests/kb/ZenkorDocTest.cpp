@@ -47,7 +47,8 @@ TEST(ZenkorDocOpen, FileFailuresGiveTheirMessagesWithThePath) {
         {strMissing, EOpenFailure::FileNotFound, strMissing + " was not found."},
         {strNotADir, EOpenFailure::BadPath, strNotADir + " contains an invalid path."},
         {"", EOpenFailure::BadPath, " contains an invalid path."},
-        {dir.Path().string(), EOpenFailure::AccessDenied, "Access to " + dir.Path().string() + " was denied."},
+        {dir.Path().string(), EOpenFailure::AccessDenied,
+         "Access to " + dir.Path().string() + " was denied."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.strPath);
@@ -80,15 +81,17 @@ TEST(ZenkorDocOpen, ContentsFromDisk) {
         std::size_t nConcepts;
     } cases[] = {
         {"0-byte file: empty knowledge base", {}, true, 0},
-        {"four empty maps: sixteen bytes", CByteWriter().Dword(0).Dword(0).Count(0).Count(0).Count(0).Count(0).GetBytes(),
-         true, 0},
+        {"four empty maps: sixteen bytes",
+         CByteWriter().Dword(0).Dword(0).Count(0).Count(0).Count(0).Count(0).GetBytes(), true, 0},
         {"ends after the two headers", CByteWriter().Dword(1).Dword(2).GetBytes(), false, 0},
         {"mid-sized", MidSizedBytes(), true, 3},
-        {"mid-sized with bytes after the end", [] {
+        {"mid-sized with bytes after the end",
+         [] {
              Bytes b = MidSizedBytes();
              b.insert(b.end(), {0xFF, 0xFF, 0x12});
              return b;
-         }(), true, 3},
+         }(),
+         true, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhat);
@@ -156,12 +159,35 @@ TEST(ZenkorDocOpen, StoreThenLoadRoundTrips) {
 
 TEST(ZenkorDocOpen, RulesIterateInMapOrderNotStoredOrder) {
     Bytes bytes = CByteWriter()
-                      .Dword(0).Dword(0).Count(0).Count(0)
-                      .Count(1).Text("k").NewClass("CCluster").Text("k").Count(0).Count(0)
+                      .Dword(0)
+                      .Dword(0)
+                      .Count(0)
+                      .Count(0)
+                      .Count(1)
+                      .Text("k")
+                      .NewClass("CCluster")
+                      .Text("k")
+                      .Count(0)
+                      .Count(0)
                       .Count(3)
-                      .Text("b").NewClass("CRule").Text("b").Text("").Text("").Dword(1)
-                      .Text("a").Word(0x8003).Text("a").Text("").Text("").Dword(2)
-                      .Text("r").Word(0x8003).Text("r").Text("").Text("").Dword(3)
+                      .Text("b")
+                      .NewClass("CRule")
+                      .Text("b")
+                      .Text("")
+                      .Text("")
+                      .Dword(1)
+                      .Text("a")
+                      .Word(0x8003)
+                      .Text("a")
+                      .Text("")
+                      .Text("")
+                      .Dword(2)
+                      .Text("r")
+                      .Word(0x8003)
+                      .Text("r")
+                      .Text("")
+                      .Text("")
+                      .Dword(3)
                       .Count(0)
                       .GetBytes();
     auto pDoc = OpenKb(bytes);
@@ -169,8 +195,7 @@ TEST(ZenkorDocOpen, RulesIterateInMapOrderNotStoredOrder) {
     CCluster* pCluster = nullptr;
     ASSERT_TRUE(pDoc->m_mapClusters.Lookup("k", pCluster));
     std::vector<std::string> order;
-    for (const auto& [key, pRule] : pCluster->m_mapRules)
-        order.push_back(key);
+    for (const auto& [key, pRule] : pCluster->m_mapRules) order.push_back(key);
     EXPECT_EQ(order, (std::vector<std::string>{"r", "a", "b"}));
 }
 
@@ -211,8 +236,7 @@ TEST(ZenkorDocCaptionIndex, LaterConceptInMapOrderKeepsASharedCaption) {
     EXPECT_EQ(pDoc->m_mapByCaption.GetCount(), 2u);  // the empty caption is not indexed
     // The cursor ends at the last concept visited.
     std::vector<std::string> order;
-    for (const auto& [key, p] : pDoc->m_mapConcepts)
-        order.push_back(key);
+    for (const auto& [key, p] : pDoc->m_mapConcepts) order.push_back(key);
     EXPECT_EQ(pDoc->m_pCurConcept->m_strName, order.back());
     pDoc->BuildCaptionIndex();  // again: same index
     EXPECT_EQ(pDoc->m_mapByCaption.GetCount(), 2u);
@@ -259,5 +283,5 @@ TEST(ZenkorDocAskable, ReducedCopiesBelongToTheDocument) {
     pDoc->ClearAskable();
     EXPECT_TRUE(pDoc->m_mapAskable.IsEmpty());
     EXPECT_TRUE(pDoc->m_pCurConcept->m_strName.empty());  // back at the empty concept
-    EXPECT_EQ(pDoc->GetObjectPool().GetCount(), 15u);    // the file's objects stay
+    EXPECT_EQ(pDoc->GetObjectPool().GetCount(), 15u);     // the file's objects stay
 }

@@ -34,10 +34,8 @@ CProperty& CKbBuilder::Property(CConcept& owner, const std::string& strName,
     CProperty* p = m_pDoc->MakeObject<CProperty>();
     p->m_strName = strName;
     p->m_strType = strType;
-    for (const auto& value : allowed)
-        p->m_mapAllowedValues.SetAt(value, "");
-    for (const auto& source : sources)
-        p->m_listSources.AddTail(source);
+    for (const auto& value : allowed) p->m_mapAllowedValues.SetAt(value, "");
+    for (const auto& source : sources) p->m_listSources.AddTail(source);
     owner.m_mapProperties.SetAt(strName, p);
     return *p;
 }
@@ -65,8 +63,7 @@ CInference& CKbBuilder::Inference(const std::string& strName,
                                   std::initializer_list<std::string> clusters) {
     CInference* p = m_pDoc->MakeObject<CInference>();
     p->m_strName = strName;
-    for (const auto& cluster : clusters)
-        p->m_listClusters.AddTail(cluster);
+    for (const auto& cluster : clusters) p->m_listClusters.AddTail(cluster);
     m_pDoc->m_mapInferences.SetAt(strName, p);
     return *p;
 }
@@ -74,8 +71,7 @@ CInference& CKbBuilder::Inference(const std::string& strName,
 CImageOb& CKbBuilder::Image(const std::string& strConceptName,
                             std::initializer_list<std::string> files) {
     CImageOb* p = m_pDoc->MakeObject<CImageOb>();
-    for (const auto& file : files)
-        p->m_listStrings.AddTail(file);
+    for (const auto& file : files) p->m_listStrings.AddTail(file);
     m_pDoc->m_mapImages.SetAt(strConceptName + "--", p);
     return *p;
 }
@@ -97,8 +93,9 @@ void FillMidSized(CKbBuilder& kb) {
     CConcept& aphid = kb.Concept("aphid", Cp1256Of("المن"), 1, 2);
     aphid.m_strText1 = "carried one";
     aphid.m_strText2 = "carried two";
-    CProperty& leaves = kb.Property(aphid, "leaves", "nominal",
-                                    {Cp1256Of("القرون"), Cp1256Of("با"), "curled"}, {"User", "Rule"});
+    CProperty& leaves =
+        kb.Property(aphid, "leaves", "nominal", {Cp1256Of("القرون"), Cp1256Of("با"), "curled"},
+                    {"User", "Rule"});
     leaves.m_strCaption = Cp1256Of("الأوراق");
     leaves.m_strPrompt = Cp1256Of("ما حالة الأوراق؟");
     leaves.m_strText1 = "t1";
@@ -116,7 +113,7 @@ void FillMidSized(CKbBuilder& kb) {
                         "@disorders.suspected=\"" + Cp1256Of("المن") + "\";", 5);
     kb.Rule(predict, "a", "1==1", "", 6);
     kb.Rule(predict, "r", "@rust.age>3", "@disorders.suspected=\"rust\";", 7);
-    predict.m_list1.AddTail(&r1);  // shared with the rule map
+    predict.m_list1.AddTail(&r1);       // shared with the rule map
     predict.m_list1.AddTail(&predict);  // back to the cluster itself
     predict.m_list1.AddTail(nullptr);
     predict.m_list2.AddTail(&aphid);
@@ -205,7 +202,8 @@ std::unique_ptr<CDoc2> OpenWm(const Bytes& bytes) {
 }
 
 CTempDir::CTempDir() {
-    std::string strTemplate = (std::filesystem::temp_directory_path() / "fulbex-test-XXXXXX").string();
+    std::string strTemplate =
+        (std::filesystem::temp_directory_path() / "fulbex-test-XXXXXX").string();
     if (::mkdtemp(strTemplate.data()) == nullptr)
         throw std::runtime_error("cannot make a temporary directory");
     m_path = strTemplate;
@@ -219,7 +217,8 @@ CTempDir::~CTempDir() {
 std::filesystem::path CTempDir::Write(const std::string& strName, const Bytes& bytes) const {
     std::filesystem::path path = m_path / strName;
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path.string());
     return path;

@@ -46,7 +46,7 @@ std::string Cp1256Of(std::string_view strUtf8);
 // Builds a knowledge base in a CZenkorDoc that owns every object made here; each maker
 // also files the object under its key in the right map.
 class CKbBuilder {
-public:
+  public:
     CKbBuilder();
 
     CConcept& Concept(const std::string& strName, const std::string& strCaption = "",
@@ -75,7 +75,7 @@ public:
     // A new document opened from the stored form; a failed open fails the test.
     std::unique_ptr<CZenkorDoc> Load();
 
-private:
+  private:
     std::unique_ptr<CZenkorDoc> m_pDoc;
 };
 
@@ -87,7 +87,7 @@ void FillMidSized(CKbBuilder& kb);
 
 // Builds a working-memory file.
 class CWmBuilder {
-public:
+  public:
     CWmBuilder();
     CWMemory& Memory(const std::string& strName);
     // Sets the slot to a new value list with these values.
@@ -96,7 +96,7 @@ public:
     CDoc2& Doc() { return *m_pDoc; }
     Bytes GetBytes() { return m_pDoc->StoreToBytes(); }
 
-private:
+  private:
     std::unique_ptr<CDoc2> m_pDoc;
 };
 
@@ -104,7 +104,7 @@ private:
 // the writer, so a stream reads as one expression:
 //   Bytes b = CByteWriter().Count(1).Text("k").NewClass("CValue").Text("v").GetBytes();
 class CByteWriter {
-public:
+  public:
     CByteWriter& Byte(std::uint8_t b);
     CByteWriter& Word(std::uint16_t w);
     CByteWriter& Dword(std::uint32_t dw);
@@ -116,7 +116,7 @@ public:
     Bytes GetBytes() const { return m_bytes; }
     std::size_t GetSize() const { return m_bytes.size(); }
 
-private:
+  private:
     Bytes m_bytes;
 };
 
@@ -132,7 +132,7 @@ std::unique_ptr<CDoc2> OpenWm(const Bytes& bytes);
 // A fresh directory under the system's temporary directory, removed with everything in
 // it when the object goes.
 class CTempDir {
-public:
+  public:
     CTempDir();
     ~CTempDir();
     CTempDir(const CTempDir&) = delete;
@@ -142,7 +142,7 @@ public:
     // Writes the file under the directory and returns its full path.
     std::filesystem::path Write(const std::string& strName, const Bytes& bytes) const;
 
-private:
+  private:
     std::filesystem::path m_path;
 };
 

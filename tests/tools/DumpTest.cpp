@@ -28,15 +28,13 @@ std::string ReadFile(const std::filesystem::path& path) {
 
 std::string Quoted(const std::string& str) {
     std::string out = "'";
-    for (char c : str)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    for (char c : str) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return out + "'";
 }
 
 CRun RunTool(const CTempDir& dir, const std::vector<std::string>& args) {
     std::string strCommand = Quoted(FULBEX_KB_TOOL);
-    for (const auto& arg : args)
-        strCommand += " " + Quoted(arg);
+    for (const auto& arg : args) strCommand += " " + Quoted(arg);
     auto out = dir.Path() / "stdout";
     auto err = dir.Path() / "stderr";
     strCommand += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
@@ -106,8 +104,7 @@ TEST(Dump, KnowledgeBaseInIterationOrderWithUtf8Texts) {
     EXPECT_TRUE(list1[2].is_null());
     EXPECT_EQ((*pPredict)["list2"][0]["class"], "CConcept");
     std::vector<std::string> rules;
-    for (const auto& rule : (*pPredict)["rules"])
-        rules.push_back(rule["key"]);
+    for (const auto& rule : (*pPredict)["rules"]) rules.push_back(rule["key"]);
     EXPECT_EQ(rules.size(), 3u);
     for (const auto& rule : (*pPredict)["rules"])
         if (rule["key"] == "b") {
@@ -121,14 +118,37 @@ TEST(Dump, KnowledgeBaseInIterationOrderWithUtf8Texts) {
 TEST(Dump, OrderAndReferencesOfAHandMadeFile) {
     // Pairs stored "b", "a", "r" list as "r", "a", "b"; REF gives load-table indexes.
     Bytes bytes = CByteWriter()
-                      .Dword(1).Dword(2).Count(0).Count(0)
-                      .Count(1).Text("k").NewClass("CCluster").Text("k")  // class 1, cluster 2
-                      .Count(2).Word(0x0002).Word(0x0000)
+                      .Dword(1)
+                      .Dword(2)
+                      .Count(0)
+                      .Count(0)
+                      .Count(1)
+                      .Text("k")
+                      .NewClass("CCluster")
+                      .Text("k")  // class 1, cluster 2
+                      .Count(2)
+                      .Word(0x0002)
+                      .Word(0x0000)
                       .Count(0)
                       .Count(3)
-                      .Text("b").NewClass("CRule").Text("b").Text("c").Text("a").Dword(1)  // 3, 4
-                      .Text("a").Word(0x8003).Text("a").Text("").Text("").Dword(2)         // 5
-                      .Text("r").Word(0x8003).Text("r").Text("").Text("").Dword(3)         // 6
+                      .Text("b")
+                      .NewClass("CRule")
+                      .Text("b")
+                      .Text("c")
+                      .Text("a")
+                      .Dword(1)  // 3, 4
+                      .Text("a")
+                      .Word(0x8003)
+                      .Text("a")
+                      .Text("")
+                      .Text("")
+                      .Dword(2)  // 5
+                      .Text("r")
+                      .Word(0x8003)
+                      .Text("r")
+                      .Text("")
+                      .Text("")
+                      .Dword(3)  // 6
                       .Count(0)
                       .GetBytes();
     CTempDir dir;
@@ -170,7 +190,8 @@ TEST(Dump, WorkingMemory) {
         }
     }
     EXPECT_EQ(nFound, 1);
-    EXPECT_EQ(DumpOk(dir, {"dump", "--wm", dir.Write("empty", {}).string()}), Json::parse(R"({"memories":[]})"));
+    EXPECT_EQ(DumpOk(dir, {"dump", "--wm", dir.Write("empty", {}).string()}),
+              Json::parse(R"({"memories":[]})"));
 }
 
 TEST(Dump, FailuresPrintTheMessageAloneAndExitTwo) {
@@ -179,7 +200,8 @@ TEST(Dump, FailuresPrintTheMessageAloneAndExitTwo) {
     FillMidSized(kb);
     std::string strMissing = (dir.Path() / "none.KB").string();
     std::string strCut = dir.Write("cut.KB", Truncated(kb.GetBytes(), 40)).string();
-    std::string strHeaders = dir.Write("headers.KB", CByteWriter().Dword(1).Dword(2).GetBytes()).string();
+    std::string strHeaders =
+        dir.Write("headers.KB", CByteWriter().Dword(1).Dword(2).GetBytes()).string();
     struct Case {
         std::vector<std::string> args;
         std::string strMessage;
