@@ -53,13 +53,13 @@ void ExecuteAction(CRule& rule, std::string_view strAction) {
 
         // The token's first occurrence is the one at p, since no "@" comes before it.
         action.erase(p, end - p);
-        action = std::string(TrimBlanks(action));
+        TrimBlanksInPlace(action);
         std::size_t semi = action.find(';');
         std::string raw = action.substr(0, semi);
         if (!raw.empty()) raw.erase(0, 1);  // the "="
         std::string value(TrimBlanks(raw));
         action.erase(0, semi == std::string::npos ? std::string::npos : semi + 1);
-        action = std::string(TrimBlanks(action));
+        TrimBlanksInPlace(action);
 
         std::string strType = LookupType(doc, strConcept, strProperty);
         if (strType == "nominal" || strType == "string" || strType == "Multi-Value") {

@@ -1,5 +1,6 @@
 #include "engine/DecimalText.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -29,8 +30,11 @@ std::string FormatTwoDecimals(double dValue) {
         text.insert(0, 1, '1');
         return text;
     }
-    int n = std::snprintf(buf, sizeof buf, "%.2f", dValue);
-    if (n < 0) return "0.00";
-    if (static_cast<std::size_t>(n) >= sizeof buf) return std::string(buf, sizeof buf - 1);
-    return std::string(buf, static_cast<std::size_t>(n));
+    if (!std::isfinite(dValue)) {
+        int n = std::snprintf(buf, sizeof buf, "%.2f", dValue);
+        return std::string(buf, static_cast<std::size_t>(n > 0 ? n : 0));
+    }
+    // Exact decimal expansion, correctly rounded: as "%.2f" without its cost.
+    auto result = std::to_chars(buf, buf + sizeof buf, dValue, std::chars_format::fixed, 2);
+    return std::string(buf, result.ptr);
 }

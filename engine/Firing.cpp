@@ -29,8 +29,8 @@ void RunInference(CZenkorDoc& doc, std::string_view strInference) {
 
 void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
     for (const auto& assoc : cluster.m_mapRules) {
-        auto* pRule = dynamic_cast<CRule*>(assoc.value);
-        if (pRule == nullptr) continue;
+        if (assoc.value == nullptr || !assoc.value->IsKindOf(&CRule::classInfo)) continue;
+        auto* pRule = static_cast<CRule*>(assoc.value);
         doc.m_pCurRule = pRule;
         FireRule(*pRule, doc, &cluster);
     }

@@ -35,6 +35,14 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
     text = std::move(out);
 }
 
+void TrimBlanksInPlace(std::string& text) {
+    std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.size() == text.size()) return;
+    std::size_t nFront = static_cast<std::size_t>(trimmed.data() - text.data());
+    text.erase(nFront + trimmed.size());
+    text.erase(0, nFront);
+}
+
 std::string_view TrimBlanks(std::string_view text) {
     auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
     std::size_t b = 0;
@@ -48,8 +56,10 @@ CRewriteText::CRewriteText(std::string text) : m_strText(std::move(text)), m_str
 
 void CRewriteText::ReplaceAll(std::string_view what, std::string_view with, bool bReadable) {
     if (what.empty()) return;
-    std::string text;
-    std::string mask;
+    // Built in the scratch buffers and swapped in, so that a translation
+    // reuses two buffers instead of allocating for every replacement.
+    std::string& text = m_strScratchText;
+    std::string& mask = m_strScratchMask;
     std::size_t from = 0;
     bool bAny = false;
     for (std::size_t p = m_strText.find(what); p != std::string::npos; p = m_strText.find(what, p + 1)) {
@@ -57,8 +67,8 @@ void CRewriteText::ReplaceAll(std::string_view what, std::string_view with, bool
         for (std::size_t i = p; i < p + what.size() && bOriginal; ++i) bOriginal = m_strMask[i] != 'i';
         if (!bOriginal) continue;
         if (!bAny) {
-            text.reserve(m_strText.size() + with.size());
-            mask.reserve(m_strText.size() + with.size());
+            text.clear();
+            mask.clear();
             bAny = true;
         }
         text.append(m_strText, from, p - from);
@@ -71,8 +81,8 @@ void CRewriteText::ReplaceAll(std::string_view what, std::string_view with, bool
     if (!bAny) return;
     text.append(m_strText, from, std::string::npos);
     mask.append(m_strMask, from, std::string::npos);
-    m_strText = std::move(text);
-    m_strMask = std::move(mask);
+    m_strText.swap(text);
+    m_strMask.swap(mask);
 }
 
 std::size_t CRewriteText::FindOriginal(char ch, std::size_t nFrom) const {

@@ -17,6 +17,7 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 
 // Spaces, tabs, carriage returns and line feeds at both ends removed.
 std::string_view TrimBlanks(std::string_view text);
+void TrimBlanksInPlace(std::string& text);
 
 // A text being rewritten reference by reference. Text put in by the rewriting
 // (slot values, defaults, answers) is never read again as notation: a value
@@ -61,6 +62,8 @@ private:
 
     std::string m_strText;
     std::string m_strMask;  // 'o' original, 'i' inserted, 'x' a sign passed over
+    std::string m_strScratchText;
+    std::string m_strScratchMask;
 };
 
 template <class EndFn>

@@ -334,68 +334,74 @@ private:
 
     // Reads the next token into m_tok, and m_op or the free value slot.
     void Next() {
-        Operand& value = m_values[m_nValues];
-        while (m_p < m_end && IsBlank(*m_p)) ++m_p;
-        if (m_p == m_end) {
-            m_tok = Tok::End;
-            return;
+        const char* p = m_p;
+        for (;; ++p) {
+            if (p == m_end) {
+                m_p = p;
+                m_tok = Tok::End;
+                return;
+            }
+            char c = *p;
+            char c2 = p + 1 < m_end ? p[1] : '\0';
+            m_tok = Tok::Operator;
+            switch (c) {
+            case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
+                continue;
+            case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+            case '.': {
+                Operand& value = m_values[m_nValues];
+                bool bFinite = true;
+                std::size_t len = ReadNumber(p, m_end, value, bFinite);
+                m_p = p + len;
+                if (len == 0) return Bad(Status::Syntax);
+                if (!bFinite) return Bad(Status::NotFinite);
+                value.pText = p;
+                value.nLen = len;
+                m_tok = Tok::Number;
+                return;
+            }
+            case '"': {
+                const char* start = p + 1;
+                const void* close = std::memchr(start, '"', static_cast<std::size_t>(m_end - start));
+                if (close == nullptr) return Bad(Status::Syntax);
+                const char* q = static_cast<const char*>(close);
+                ClassifyText(start, static_cast<std::size_t>(q - start), m_values[m_nValues]);
+                m_p = q + 1;
+                m_tok = Tok::String;
+                return;
+            }
+            case '(': m_tok = Tok::LParen; m_p = p + 1; return;
+            case ')': m_tok = Tok::RParen; m_p = p + 1; return;
+            case '*': m_op = Op::Mul; m_p = p + 1; return;
+            case '/': m_op = Op::Div; m_p = p + 1; return;
+            case '%': m_op = Op::Mod; m_p = p + 1; return;
+            case '+': m_op = Op::Add; m_p = p + 1; return;
+            case '-': m_op = Op::Sub; m_p = p + 1; return;
+            case '<':
+                if (c2 == '=') { m_op = Op::Le; m_p = p + 2; } else { m_op = Op::Lt; m_p = p + 1; }
+                return;
+            case '>':
+                if (c2 == '=') { m_op = Op::Ge; m_p = p + 2; } else { m_op = Op::Gt; m_p = p + 1; }
+                return;
+            case '=':
+                if (c2 == '=') { m_op = Op::Eq; m_p = p + 2; return; }
+                return Bad(Status::Syntax);
+            case '!':
+                if (c2 == '=') { m_op = Op::Ne; m_p = p + 2; } else { m_op = Op::Not; m_p = p + 1; }
+                return;
+            case '&':
+                if (c2 == '&') { m_op = Op::And; m_p = p + 2; return; }
+                return Bad(Status::Syntax);
+            case '|':
+                if (c2 == '|') { m_op = Op::Or; m_p = p + 2; return; }
+                return Bad(Status::Syntax);
+            default: {
+                unsigned char u = static_cast<unsigned char>(c);
+                bool bWord = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
+                return Bad(bWord ? Status::BareWord : Status::Syntax);
+            }
+            }
         }
-        char c = *m_p;
-        if (IsDigit(c) || c == '.') {
-            bool bFinite = true;
-            std::size_t len = ReadNumber(m_p, m_end, value, bFinite);
-            if (len == 0) return Bad(Status::Syntax);
-            if (!bFinite) return Bad(Status::NotFinite);
-            value.pText = m_p;
-            value.nLen = len;
-            m_p += len;
-            m_tok = Tok::Number;
-            return;
-        }
-        if (c == '"') {
-            const char* start = m_p + 1;
-            const void* close = std::memchr(start, '"', static_cast<std::size_t>(m_end - start));
-            if (close == nullptr) return Bad(Status::Syntax);
-            const char* q = static_cast<const char*>(close);
-            ClassifyText(start, static_cast<std::size_t>(q - start), value);
-            m_p = q + 1;
-            m_tok = Tok::String;
-            return;
-        }
-        char c2 = m_p + 1 < m_end ? m_p[1] : '\0';
-        m_tok = Tok::Operator;
-        switch (c) {
-        case '(': m_tok = Tok::LParen; ++m_p; return;
-        case ')': m_tok = Tok::RParen; ++m_p; return;
-        case '*': m_op = Op::Mul; ++m_p; return;
-        case '/': m_op = Op::Div; ++m_p; return;
-        case '%': m_op = Op::Mod; ++m_p; return;
-        case '+': m_op = Op::Add; ++m_p; return;
-        case '-': m_op = Op::Sub; ++m_p; return;
-        case '<':
-            if (c2 == '=') { m_op = Op::Le; m_p += 2; } else { m_op = Op::Lt; ++m_p; }
-            return;
-        case '>':
-            if (c2 == '=') { m_op = Op::Ge; m_p += 2; } else { m_op = Op::Gt; ++m_p; }
-            return;
-        case '=':
-            if (c2 == '=') { m_op = Op::Eq; m_p += 2; return; }
-            return Bad(Status::Syntax);
-        case '!':
-            if (c2 == '=') { m_op = Op::Ne; m_p += 2; } else { m_op = Op::Not; ++m_p; }
-            return;
-        case '&':
-            if (c2 == '&') { m_op = Op::And; m_p += 2; return; }
-            return Bad(Status::Syntax);
-        case '|':
-            if (c2 == '|') { m_op = Op::Or; m_p += 2; return; }
-            return Bad(Status::Syntax);
-        default:
-            break;
-        }
-        unsigned char u = static_cast<unsigned char>(c);
-        bool bWord = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
-        return Bad(bWord ? Status::BareWord : Status::Syntax);
     }
 
     void Bad(Status status) {

@@ -127,10 +127,12 @@ long long DayNumberOfLiteral(CRule& rule, std::string_view strLiteral) {
 }
 
 std::string ApplyDateRules(CRule& rule, std::string_view strText) {
-    CRuleEnvironment env = EnvironmentOf(rule);
     std::string s(strText);
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // Most conditions hold no date at all.
+    if (s.find_first_of("#ndmy") == std::string::npos) return s;
+    CRuleEnvironment env = EnvironmentOf(rule);
 
     if (s.find("now") != std::string::npos) {
         CDateTime now = env.clock.Now();

@@ -8,12 +8,25 @@
 #include "kb/ValueList.h"
 #include "kb/ZenkorDoc.h"
 
+namespace {
+
+// A typed lookup by class record: the maps hold only registered classes, and
+// this is much cheaper than a dynamic_cast on every reference of every rule.
+template <class T>
+T* FindObject(const CMapStringToOb& map, std::string_view key) {
+    CObject* const* ppObject = map.Find(key);
+    if (ppObject == nullptr || *ppObject == nullptr || !(*ppObject)->IsKindOf(&T::classInfo)) return nullptr;
+    return static_cast<T*>(*ppObject);
+}
+
+}  // namespace
+
 CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
-    CConcept* pConcept = nullptr;
-    if (!doc.m_mapConcepts.Lookup(strConcept, pConcept)) return nullptr;
+    CConcept* pConcept = FindObject<CConcept>(doc.m_mapConcepts, strConcept);
+    if (pConcept == nullptr) return nullptr;
     doc.m_pCurConcept = pConcept;
-    CProperty* pProperty = nullptr;
-    if (!pConcept->m_mapProperties.Lookup(strProperty, pProperty)) return nullptr;
+    CProperty* pProperty = FindObject<CProperty>(pConcept->m_mapProperties, strProperty);
+    if (pProperty == nullptr) return nullptr;
     doc.m_pCurProperty = pProperty;
     return pProperty;
 }
@@ -25,9 +38,7 @@ std::string LookupType(CZenkorDoc& doc, std::string_view strConcept, std::string
 
 CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey) {
     if (!doc.m_pWorkingMemory) return nullptr;
-    CValueList* pSlot = nullptr;
-    doc.m_pWorkingMemory->Lookup(strSlotKey, pSlot);
-    return pSlot;
+    return FindObject<CValueList>(*doc.m_pWorkingMemory, strSlotKey);
 }
 
 std::string FirstValue(const CValueList& slot) {
