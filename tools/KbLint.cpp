@@ -59,6 +59,21 @@ bool AsksFor(const CSourceProperty& property) {
 
 std::string Quoted(const std::string& str) { return "\"" + str + "\""; }
 
+// A decimal number, which compares the same with or without quotes.
+bool IsNumber(const std::string& str) {
+    std::size_t n = (!str.empty() && (str[0] == '-' || str[0] == '+')) ? 1 : 0;
+    bool bDigits = false, bDot = false;
+    for (; n < str.size(); ++n) {
+        if (str[n] >= '0' && str[n] <= '9')
+            bDigits = true;
+        else if (str[n] == '.' && !bDot)
+            bDot = true;
+        else
+            return false;
+    }
+    return bDigits;
+}
+
 class CLinter {
 public:
     CLinter(const CKbSource& source, const CLintOptions& options)
@@ -269,6 +284,12 @@ private:
                 "condition: the clause " + Quoted(Trim(strClause)) +
                     " holds a parenthesis: when the value has to be asked, the engine replaces "
                     "the clause with its parenthesis and the condition no longer reads");
+        if ((property.m_strType == "nominal" || property.m_strType == "string") &&
+            !property.m_strDefault.empty() && !IsNumber(property.m_strDefault))
+            Add(CLintFinding::Level::Warning, nLine, strWhere,
+                "condition: the first rule that reads " + Quoted(strToken) +
+                    " while it has no value gets its default " + Quoted(property.m_strDefault) +
+                    " without quotes, so that comparison is never true");
         if (property.m_strType != "nominal" && property.m_strType != kMultiValue)
             return;
         // After the token: blanks, an operator, blanks, then the quoted value.

@@ -1,5 +1,6 @@
 #include "KbSourceReader.h"
 
+#include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
 #include <charconv>
@@ -325,6 +326,8 @@ YAML::Node ParseYaml(const std::string& strText, const std::string& strFile,
         YAML::Node root = YAML::Load(strText);
         bOk = true;
         return root;
+    } catch (const YAML::DeepRecursion& e) {
+        listErrors.push_back({strFile, e.mark.line + 1, "bad YAML: lists and mappings nested too deeply"});
     } catch (const YAML::Exception& e) {
         listErrors.push_back({strFile, e.mark.line + 1, "bad YAML: " + e.msg});
     }

@@ -213,6 +213,12 @@ TEST(KbSourceReader, FaultsNameFileAndLine) {
     }
 }
 
+TEST(KbSourceReader, DeepNestingIsAFaultNotACrash) {
+    const std::string strSource =
+        "concepts: " + std::string(5000, '[') + std::string(5000, ']') + "\n";
+    EXPECT_EQ(FirstError(strSource), "t.yaml:1: bad YAML: lists and mappings nested too deeply");
+}
+
 TEST(KbSourceWriter, QuotedTextsReadBackUnchanged) {
     for (const char* psz : {"", "null", "~", "@a.b==\"x\"", "it's", "- item", " lead", "trail ",
                             "a: b", "#x", "tab\there", "line\nbreak", "ق", "12", "true", "[x]",

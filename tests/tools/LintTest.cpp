@@ -71,6 +71,8 @@ const CRow kRows[] = {
      L::Warning, 19, "would ask for \"@leaves.size\", which no rule concludes"},
     {"parenthesis inside an askable clause", "clusters:\n  c:\n    rules:\n      r: {if: '(@leaves.size>3||1==1)', then: ''}\n",
      L::Warning, 17, "holds a parenthesis"},
+    {"nominal default read without quotes", "  extra:\n    number: 9\n    properties:\n      season: {type: nominal, default: صيفي, values: [صيفي]}\nclusters:\n  c:\n    rules:\n      r: {if: '@extra.season==\"صيفي\"', then: ''}\n",
+     L::Warning, 21, "gets its default \"صيفي\" without quotes"},
     {"reference without a dot", "clusters:\n  c:\n    rules:\n      r: {if: '@leaves==1', then: ''}\n",
      L::Error, 17, "'@' without a '.'"},
     {"assignment without '='", "clusters:\n  c:\n    rules:\n      r: {if: '1==1', then: '@leaves.size 3;'}\n",
