@@ -8,11 +8,10 @@
 
 class CArchive;
 class CObject;
+class CObjectPool;
 
 // What the archive knows of a serialisable class: the name it is stored under, its
 // schema number and a factory that makes an empty object of it.
-class CObjectPool;
-
 struct CRuntimeClass {
     const char* m_lpszClassName;
     std::uint16_t m_wSchema;

@@ -20,13 +20,12 @@ constexpr int kRulesPerCluster = 100;
 
 }  // namespace
 
-std::vector<std::uint8_t> GenerateLargeKb() {
+std::vector<std::uint8_t> GenerateLargeKb(CZenkorDoc& doc) {
     const std::string strCaption = Cp1256::FromUtf8("مرض الأوراق");
     const std::string strPrompt = Cp1256::FromUtf8("ما حالة الأوراق في الحقل؟");
     const std::string strValue = Cp1256::FromUtf8("قيمة");
     const std::string strType[] = {"nominal", "string", "integer", "date", "Multi-Value"};
 
-    CZenkorDoc doc;
     for (int c = 0; c < kConcepts; ++c) {
         auto* pConcept = doc.MakeObject<CConcept>();
         pConcept->m_strName = "concept" + std::to_string(c);
