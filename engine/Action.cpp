@@ -18,7 +18,8 @@ namespace {
 void StoreValue(CZenkorDoc& doc, const std::string& strConcept, const std::string& strProperty,
                 const std::string& strType, std::string strValue) {
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
-    if (pMemory == nullptr) return;
+    if (pMemory == nullptr)
+        return;
     std::string key = SlotKey(strConcept, strProperty);
     if (strType == "Multi-Value") {
         CValueList* pSlot = FindSlot(doc, key);
@@ -36,7 +37,10 @@ void StoreValue(CZenkorDoc& doc, const std::string& strConcept, const std::strin
     pMemory->SetAt(std::move(key), pSlot);
 }
 
-bool IsArithmeticEnd(char c) { return c != '\0' && std::strchr("= (,)-+/*", c) != nullptr; }
+// Where a property name ends in an arithmetic expression: = space ( , ) - + / *
+bool IsArithmeticEnd(char c) {
+    return c != '\0' && std::strchr("= (,)-+/*", c) != nullptr;
+}
 
 }  // namespace
 
@@ -45,9 +49,11 @@ void ExecuteAction(CRule& rule, std::string_view strAction) {
     std::string action(strAction);
     for (std::size_t p = action.find('@'); p != std::string::npos; p = action.find('@')) {
         std::size_t dot = action.find('.', p + 1);
-        if (dot == std::string::npos) break;  // no reference can follow
+        if (dot == std::string::npos)
+            break;  // no reference can follow
         std::size_t end = action.find_first_of("= ", dot + 1);
-        if (end == std::string::npos) end = action.size();
+        if (end == std::string::npos)
+            end = action.size();
         std::string strConcept = action.substr(p + 1, dot - p - 1);
         std::string strProperty = action.substr(dot + 1, end - dot - 1);
 
@@ -56,16 +62,19 @@ void ExecuteAction(CRule& rule, std::string_view strAction) {
         TrimBlanksInPlace(action);
         std::size_t semi = action.find(';');
         std::string raw = action.substr(0, semi);
-        if (!raw.empty()) raw.erase(0, 1);  // the "="
+        if (!raw.empty())
+            raw.erase(0, 1);  // the "="
         std::string value(TrimBlanks(raw));
         action.erase(0, semi == std::string::npos ? std::string::npos : semi + 1);
         TrimBlanksInPlace(action);
 
-        std::string strType = LookupType(doc, strConcept, strProperty);
+        const std::string& strType = LookupType(doc, strConcept, strProperty);
         if (strType == "nominal" || strType == "string" || strType == "Multi-Value") {
-            if (!value.empty()) value.erase(0, 1);  // the opening quote
+            if (!value.empty())
+                value.erase(0, 1);  // the opening quote
             std::size_t quote = value.find('"');
-            if (quote != std::string::npos) value.resize(quote);
+            if (quote != std::string::npos)
+                value.resize(quote);
         } else if (value.find_first_of("()+-/*") != std::string::npos) {
             value = EvaluateArithmetic(rule, value);
         }
@@ -81,6 +90,6 @@ std::string EvaluateArithmetic(CRule& rule, std::string_view strExpression) {
         CValueList* pSlot = FindSlot(doc, SlotKey(ref.strConcept, ref.strProperty));
         text.ReplaceAll(ref.strToken, pSlot ? FirstValue(*pSlot) : std::string(), false);
     }
-    std::string s = ApplyDateRules(rule, text.Text());
+    std::string s = ApplyDateRules(rule, text.TakeText());
     return FormatTwoDecimals(EnvironmentOf(rule).tcl.EvalReal(s));
 }

@@ -18,9 +18,11 @@ std::vector<std::string> ClausesWithMarkers(const std::string& strCondition) {
     std::vector<std::string> clauses;
     std::size_t start = 0;
     for (std::size_t n = 0; n <= strCondition.size(); ++n) {
-        if (n < strCondition.size() && strCondition[n] != '&' && strCondition[n] != '|') continue;
+        if (n < strCondition.size() && strCondition[n] != '&' && strCondition[n] != '|')
+            continue;
         std::string clause = strCondition.substr(start, n - start);
-        if (clause.find('$') != std::string::npos) clauses.push_back(std::move(clause));
+        if (clause.find('$') != std::string::npos)
+            clauses.push_back(std::move(clause));
         start = n + 1;
     }
     return clauses;
@@ -38,7 +40,8 @@ std::string Quoted(std::string_view value) {
 }  // namespace
 
 std::string ResolveAskMarkers(CRule& rule, std::string strCondition) {
-    if (strCondition.find('$') == std::string::npos) return strCondition;
+    if (strCondition.find('$') == std::string::npos)
+        return strCondition;
     const CTcl80& tcl = EnvironmentOf(rule).tcl;
     const std::vector<std::string> clauses = ClausesWithMarkers(strCondition);
     for (std::size_t i = 0; i < clauses.size(); ++i) {
@@ -50,7 +53,8 @@ std::string ResolveAskMarkers(CRule& rule, std::string strCondition) {
         if (tcl.EvalCondition(trial) != 1) {
             trial = strCondition;
             ReplaceAll(trial, u, "1==1");
-            for (std::size_t k = i + 1; k < clauses.size(); ++k) ReplaceAll(trial, clauses[k], "1==1");
+            for (std::size_t k = i + 1; k < clauses.size(); ++k)
+                ReplaceAll(trial, clauses[k], "1==1");
             // A clause no longer in the condition (a repeat of an earlier one) is not asked again.
             if (tcl.EvalCondition(trial) == 1 && strCondition.find(u) != std::string::npos) {
                 ReplaceAll(strCondition, u, AskUser(rule, u));
@@ -66,11 +70,13 @@ bool SharesAskMarker(CRule&, std::string_view strClauseA, std::string_view strCl
     std::string a(strClauseA);
     for (std::size_t p = a.find('$'); p != std::string::npos; p = a.find('$')) {
         std::size_t dot = a.find('.', p + 1);
-        if (dot == std::string::npos) return false;
+        if (dot == std::string::npos)
+            return false;
         std::size_t end = dot + 1;
         while (end < a.size() && !IsConditionOperator(a[end])) ++end;
         std::string marker = a.substr(p, end - p);
-        if (strClauseB.find(marker) != std::string_view::npos) return true;
+        if (strClauseB.find(marker) != std::string_view::npos)
+            return true;
         ReplaceAll(a, marker, "");
     }
     return false;
@@ -81,7 +87,7 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
     CRuleEnvironment env = EnvironmentOf(rule);
     CRewriteText text{std::string(strClause)};
     CRewriteText::CReference ref;
-    while (text.NextReference('$', IsConditionOperator, ref)) {
+    while (text.NextReference('$', CConditionNameEnd(), ref)) {
         CProperty* pProperty = LookupProperty(doc, ref.strConcept, ref.strProperty);
         std::string strType = pProperty ? pProperty->m_strType : std::string();
         bool bUnquoted = strType == "integer" || strType == "real" || strType == "date";
@@ -97,10 +103,12 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
         request.pClock = &env.clock;
         std::string answer;
         std::string replacement = "\"\"";
-        if (pProperty != nullptr) request.strPrompt = pProperty->m_strPrompt;
+        if (pProperty != nullptr)
+            request.strPrompt = pProperty->m_strPrompt;
         if (strType == "nominal") {
             request.nKind = PromptKind::List;
-            for (const auto& assoc : pProperty->m_mapAllowedValues) request.listValues.push_back(assoc.key);
+            for (const auto& assoc : pProperty->m_mapAllowedValues)
+                request.listValues.push_back(assoc.key);
             answer = env.port.AskList(request);
             replacement = Quoted(answer);
         } else if (strType == "date") {
@@ -112,7 +120,8 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
             answer = env.port.AskText(request);
             replacement = answer;
         }
-        if (!answer.empty()) AssignValue(doc, ref.strConcept, ref.strProperty, answer);
+        if (!answer.empty())
+            AssignValue(doc, ref.strConcept, ref.strProperty, answer);
         text.ReplaceAll(ref.strToken, replacement, false);
     }
     return text.TakeText();

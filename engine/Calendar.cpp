@@ -4,7 +4,8 @@ namespace {
 
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
-    if (a % b != 0 && ((a < 0) != (b < 0))) --q;
+    if (a % b != 0 && ((a < 0) != (b < 0)))
+        --q;
     return q;
 }
 
@@ -45,13 +46,16 @@ CCivilDate DateOfDayNumber(std::int64_t nDayNumber) {
 }
 
 std::int64_t WidenYear(std::int64_t nYear) {
-    if (nYear >= 0 && nYear < 50) return 2000 + nYear;
-    if (nYear >= 50 && nYear <= 99) return 1900 + nYear;
+    if (nYear >= 0 && nYear < 50)
+        return 2000 + nYear;
+    if (nYear >= 50 && nYear <= 99)
+        return 1900 + nYear;
     return nYear;
 }
 
 bool IsCalendarDate(std::int64_t nYear, int nMonth, int nDay) {
-    if (nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > 31) return false;
+    if (nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > 31)
+        return false;
     CCivilDate back = DateOfDayNumber(DayNumber(nYear, nMonth, nDay));
     return back.nMonth == nMonth && back.nDay == nDay;
 }

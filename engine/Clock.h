@@ -5,31 +5,31 @@
 
 struct CDateTime {
     int nYear = 1965;
-    int nMonth = 1;    // 1 to 12
-    int nDay = 1;      // 1 to 31
+    int nMonth = 1;  // 1 to 12
+    int nDay = 1;    // 1 to 31
     int nHour = 0;
     int nMinute = 0;
     int nSecond = 0;
 };
 
 class CClock {
-public:
+  public:
     virtual ~CClock() = default;
     // The current local wall-clock moment (no time zone enters the engine).
     virtual CDateTime Now() const = 0;
 };
 
 class CLocalClock : public CClock {
-public:
+  public:
     CDateTime Now() const override;
 };
 
 class CFixedClock : public CClock {
-public:
+  public:
     explicit CFixedClock(const CDateTime& now) : m_now(now) {}
     CDateTime Now() const override { return m_now; }
     void Set(const CDateTime& now) { m_now = now; }
 
-private:
+  private:
     CDateTime m_now;
 };

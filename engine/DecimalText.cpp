@@ -10,13 +10,15 @@ std::string FormatTwoDecimals(double dValue) {
     // Halfway cases at the third decimal are exactly the odd eighths; all of
     // them have an exact three-decimal spelling, rounded up here by hand.
     double eighths = a * 8.0;
-    if (std::isfinite(a) && a < 1e15 && eighths == std::floor(eighths) && std::fmod(eighths, 2.0) == 1.0) {
+    if (std::isfinite(a) && a < 1e15 && eighths == std::floor(eighths) &&
+        std::fmod(eighths, 2.0) == 1.0) {
         int n = std::snprintf(buf, sizeof buf, "%.3f", dValue);
         std::string text(buf, static_cast<std::size_t>(n - 1));  // drop the final '5'
         std::size_t i = text.size();
         while (i-- > 0) {
             char& c = text[i];
-            if (c == '.') continue;
+            if (c == '.')
+                continue;
             if (c < '0' || c > '9') {  // the sign: every digit carried
                 text.insert(i + 1, 1, '1');
                 return text;

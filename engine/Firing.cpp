@@ -19,17 +19,20 @@
 
 void RunInference(CZenkorDoc& doc, std::string_view strInference) {
     CInference* pInference = nullptr;
-    if (!doc.m_mapInferences.Lookup(strInference, pInference)) return;
+    if (!doc.m_mapInferences.Lookup(strInference, pInference))
+        return;
     for (const std::string& strCluster : pInference->m_listClusters) {
         CCluster* pCluster = nullptr;
-        if (!doc.m_mapClusters.Lookup(strCluster, pCluster)) return;
+        if (!doc.m_mapClusters.Lookup(strCluster, pCluster))
+            return;
         FireCluster(*pCluster, doc);
     }
 }
 
 void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
     for (const auto& assoc : cluster.m_mapRules) {
-        if (assoc.value == nullptr || !assoc.value->IsKindOf(&CRule::classInfo)) continue;
+        if (assoc.value == nullptr || !assoc.value->IsKindOf(&CRule::classInfo))
+            continue;
         auto* pRule = static_cast<CRule*>(assoc.value);
         doc.m_pCurRule = pRule;
         FireRule(*pRule, doc, &cluster);
@@ -42,16 +45,19 @@ bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster) {
     std::string strExpression = TranslateCondition(rule, rule.m_strCondition);
     CRuleEnvironment env = EnvironmentOf(rule);
     bool bHeld = env.tcl.EvalCondition(strExpression) == 1;
-    if (env.pObserver) env.pObserver->OnRuleFired(pCluster, rule, strExpression, bHeld);
-    if (bHeld) ExecuteAction(rule, rule.m_strAction);
+    if (env.pObserver)
+        env.pObserver->OnRuleFired(pCluster, rule, strExpression, bHeld);
+    if (bHeld)
+        ExecuteAction(rule, rule.m_strAction);
     return bHeld;
 }
 
 namespace {
 
 // Finds or adds the trimmed copies of concept and property in m_mapAskable.
-CProperty& AskableProperty(CZenkorDoc& doc, const std::string& strConcept, const std::string& strProperty,
-                           const CConcept& kbConcept, const CProperty& kbProperty) {
+CProperty& AskableProperty(CZenkorDoc& doc, const std::string& strConcept,
+                           const std::string& strProperty, const CConcept& kbConcept,
+                           const CProperty& kbProperty) {
     CConcept* pCopy = nullptr;
     if (!doc.m_mapAskable.Lookup(strConcept, pCopy)) {
         pCopy = doc.MakeAskableConcept();
@@ -72,7 +78,8 @@ CProperty& AskableProperty(CZenkorDoc& doc, const std::string& strConcept, const
 void WalkCondition(CZenkorDoc& doc, std::string condition) {
     for (std::size_t p = condition.find('@'); p != std::string::npos; p = condition.find('@')) {
         std::size_t dot = condition.find('.', p + 1);
-        if (dot == std::string::npos) return;  // no reference can follow
+        if (dot == std::string::npos)
+            return;  // no reference can follow
         std::size_t end = dot + 1;
         while (end < condition.size() && !IsConditionOperator(condition[end])) ++end;
         std::string strConcept = condition.substr(p + 1, dot - p - 1);
@@ -93,13 +100,16 @@ void WalkCondition(CZenkorDoc& doc, std::string condition) {
             std::size_t close = condition.find('"', open + 1);
             std::size_t clauseEnd = close == std::string::npos ? condition.size() : close + 1;
             clause = condition.substr(p, clauseEnd - p);
-            value = condition.substr(open + 1, (close == std::string::npos ? condition.size() : close) - open - 1);
+            value = condition.substr(
+                open + 1, (close == std::string::npos ? condition.size() : close) - open - 1);
         }
         if (bQuoted) {
             CValueList* pSlot = FindSlot(doc, SlotKey(strConcept, strProperty));
-            bool bRecord = pSlot == nullptr || (strType == "Multi-Value" && !SlotHolds(*pSlot, value));
+            bool bRecord =
+                pSlot == nullptr || (strType == "Multi-Value" && !SlotHolds(*pSlot, value));
             if (bRecord) {
-                CProperty& copy = AskableProperty(doc, strConcept, strProperty, *doc.m_pCurConcept, *pProperty);
+                CProperty& copy =
+                    AskableProperty(doc, strConcept, strProperty, *doc.m_pCurConcept, *pProperty);
                 copy.m_mapAllowedValues.SetAt(value, value);
             }
         }
@@ -109,13 +119,17 @@ void WalkCondition(CZenkorDoc& doc, std::string condition) {
 
 }  // namespace
 
-void CollectConditionValues(CZenkorDoc& doc, std::string_view strCluster, std::string_view strText) {
+void CollectConditionValues(CZenkorDoc& doc, std::string_view strCluster,
+                            std::string_view strText) {
     CCluster* pCluster = nullptr;
-    if (!doc.m_mapClusters.Lookup(strCluster, pCluster)) return;
+    if (!doc.m_mapClusters.Lookup(strCluster, pCluster))
+        return;
     for (const auto& assoc : pCluster->m_mapRules) {
         auto* pRule = dynamic_cast<CRule*>(assoc.value);
-        if (pRule == nullptr) continue;
+        if (pRule == nullptr)
+            continue;
         doc.m_pCurRule = pRule;
-        if (pRule->m_strAction.find(strText) != std::string::npos) WalkCondition(doc, pRule->m_strCondition);
+        if (pRule->m_strAction.find(strText) != std::string::npos)
+            WalkCondition(doc, pRule->m_strCondition);
     }
 }

@@ -9,7 +9,7 @@ class CRule;
 // its action runs. The trace of `fulbex-kb consult` is one; an explanation of
 // conclusions for growers is meant to be another.
 class CFiringObserver {
-public:
+  public:
     virtual ~CFiringObserver() = default;
     // pCluster is null when a rule is fired on its own, outside a cluster.
     // strExpression is the translated text handed to EvalCondition.

@@ -14,7 +14,7 @@ class CFiringObserver;
 // owned; each must outlive its use. Without a port every prompt is closed
 // without an answer; without a clock the local date is used.
 class CInterpreterView : public CView {
-public:
+  public:
     CTcl80& GetInterpreter() { return m_wndInterpreter; }
     const CTcl80& GetInterpreter() const { return m_wndInterpreter; }
 
@@ -27,7 +27,7 @@ public:
     void SetFiringObserver(CFiringObserver* pObserver) { m_pObserver = pObserver; }
     CFiringObserver* GetFiringObserver() const { return m_pObserver; }
 
-private:
+  private:
     CTcl80 m_wndInterpreter;
     CPromptPort* m_pPromptPort = nullptr;
     const CClock* m_pClock = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -7,7 +8,30 @@
 // ask markers "$concept.property", slot keys "concept-property".
 
 // The characters that end a property name in a condition: = > < + - % & | * / ) !
-bool IsConditionOperator(char c);
+inline bool IsConditionOperator(char c) {
+    switch (c) {
+        case '=':
+        case '>':
+        case '<':
+        case '+':
+        case '-':
+        case '%':
+        case '&':
+        case '|':
+        case '*':
+        case '/':
+        case ')':
+        case '!':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The same as a function object, so that reading a name inlines the test.
+struct CConditionNameEnd {
+    bool operator()(char c) const { return IsConditionOperator(c); }
+};
 
 std::string SlotKey(std::string_view strConcept, std::string_view strProperty);
 
@@ -24,7 +48,7 @@ void TrimBlanksInPlace(std::string& text);
 // that itself holds "@" or "$" is substituted unchanged, but cannot make the
 // rewriting find it again and loop.
 class CRewriteText {
-public:
+  public:
     explicit CRewriteText(std::string text);
 
     const std::string& Text() const { return m_strText; }
@@ -57,19 +81,30 @@ public:
     // Where the original stretch that nFrom lies in ends.
     std::size_t OriginalEnd(std::size_t nFrom) const;
 
-private:
+  private:
     bool IsInserted(std::size_t n) const { return m_strMask[n] == 'i'; }
 
     std::string m_strText;
     std::string m_strMask;  // 'o' original, 'i' inserted, 'x' a sign passed over
-    std::string m_strScratchText;
-    std::string m_strScratchMask;
+    std::size_t m_nSearchFrom = 0;  // where NextReference starts looking
+    char m_chLastSign = '\0';
 };
 
 template <class EndFn>
 bool CRewriteText::NextReference(char chSign, EndFn IsEnd, CReference& ref) {
-    for (std::size_t p = 0; p < m_strText.size(); ++p) {
-        if (m_strText[p] != chSign || m_strMask[p] != 'o') continue;
+    // Nothing before the last reference found is original any more (it was
+    // replaced or passed over), unless a replacement reached back before it.
+    if (chSign != m_chLastSign) {
+        m_chLastSign = chSign;
+        m_nSearchFrom = 0;
+    }
+    for (std::size_t p = m_nSearchFrom; p < m_strText.size(); ++p) {
+        const void* pSign = std::memchr(m_strText.data() + p, chSign, m_strText.size() - p);
+        if (pSign == nullptr)
+            break;
+        p = static_cast<std::size_t>(static_cast<const char*>(pSign) - m_strText.data());
+        if (m_strMask[p] != 'o')
+            continue;
         std::size_t dot = p + 1;
         while (dot < m_strText.size() && !IsInserted(dot) && m_strText[dot] != '.') ++dot;
         if (dot >= m_strText.size() || IsInserted(dot)) {
@@ -79,6 +114,7 @@ bool CRewriteText::NextReference(char chSign, EndFn IsEnd, CReference& ref) {
         std::size_t end = dot + 1;
         while (end < m_strText.size() && !IsInserted(end) && !IsEnd(m_strText[end])) ++end;
         ref.nStart = p;
+        m_nSearchFrom = p;
         ref.strConcept.assign(m_strText, p + 1, dot - p - 1);
         ref.strProperty.assign(m_strText, dot + 1, end - dot - 1);
         ref.strToken.assign(m_strText, p, end - p);

@@ -8,16 +8,23 @@
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsSeparator(char c) { return c == '/' || c == '-' || c == '.'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsSeparator(char c) {
+    return c == '/' || c == '-' || c == '.';
+}
 
 // Reads 1 to nMax digits at p; false when there are none or too many.
 bool ReadPart(std::string_view text, std::size_t& p, int nMax, int& nValue) {
     std::size_t start = p;
     nValue = 0;
     while (p < text.size() && IsDigit(text[p])) {
-        if (p - start == static_cast<std::size_t>(nMax)) return false;
+        if (p - start == static_cast<std::size_t>(nMax))
+            return false;
         nValue = nValue * 10 + (text[p] - '0');
         ++p;
     }
@@ -35,15 +42,20 @@ bool ReadDate(std::string_view text, CCivilDate& date) {
     int nDay = 0;
     int nMonth = 0;
     int nYear = 0;
-    if (!ReadPart(text, p, 2, nDay) || p >= text.size() || !IsSeparator(text[p])) return false;
+    if (!ReadPart(text, p, 2, nDay) || p >= text.size() || !IsSeparator(text[p]))
+        return false;
     char sep = text[p++];
-    if (!ReadPart(text, p, 2, nMonth) || p >= text.size() || text[p] != sep) return false;
+    if (!ReadPart(text, p, 2, nMonth) || p >= text.size() || text[p] != sep)
+        return false;
     ++p;
     std::size_t yearStart = p;
-    if (!ReadPart(text, p, 4, nYear) || p != text.size()) return false;
+    if (!ReadPart(text, p, 4, nYear) || p != text.size())
+        return false;
     std::int64_t year = nYear;
-    if (p - yearStart <= 2) year = WidenYear(nYear);
-    if (!IsCalendarDate(year, nMonth, nDay)) return false;
+    if (p - yearStart <= 2)
+        year = WidenYear(nYear);
+    if (!IsCalendarDate(year, nMonth, nDay))
+        return false;
     date.nYear = year;
     date.nMonth = nMonth;
     date.nDay = nDay;
@@ -54,7 +66,8 @@ bool ReadDate(std::string_view text, CCivilDate& date) {
 
 CPromptOk ListPromptOk(std::optional<std::string_view> selected) {
     CPromptOk ok;
-    if (!selected) return ok;
+    if (!selected)
+        return ok;
     ok.bClose = true;
     ok.strValue = std::string(*selected);
     return ok;
@@ -77,7 +90,8 @@ CPromptOk DatePromptOk(std::string_view strTyped, const CDateTime& now) {
         return ok;
     }
     char buf[64];
-    std::snprintf(buf, sizeof buf, "#%d/%d/%lld#", date.nDay, date.nMonth, static_cast<long long>(date.nYear));
+    std::snprintf(buf, sizeof buf, "#%d/%d/%lld#", date.nDay, date.nMonth,
+                  static_cast<long long>(date.nYear));
     ok.bClose = true;
     ok.strValue = buf;
     return ok;

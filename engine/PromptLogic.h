@@ -10,9 +10,9 @@
 // headless port so that the rules exist once.
 
 struct CPromptOk {
-    bool bClose = false;      // true: the prompt closes and hands back strValue
-    std::string strValue;     // the answer (Windows-1256)
-    std::string strMessage;   // when it stays open: the message to show, or empty
+    bool bClose = false;     // true: the prompt closes and hands back strValue
+    std::string strValue;    // the answer (Windows-1256)
+    std::string strMessage;  // when it stays open: the message to show, or empty
 };
 
 // List prompt: closes with the selected item; without a selection nothing

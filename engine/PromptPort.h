@@ -17,7 +17,7 @@ struct CPromptRequest {
     const CProperty* pProperty = nullptr;  // the property asked about; never null
     std::string strConcept;                // names as the ask marker spells them
     std::string strProperty;
-    std::string strPrompt;                 // copy of the property's question text
+    std::string strPrompt;  // copy of the property's question text
     // List prompt: the keys of the property's allowed values, in the order of
     // its text map; a list box sorts them itself. Empty for the other kinds.
     std::vector<std::string> listValues;
@@ -33,7 +33,7 @@ struct CPromptRequest {
 // The engine writes a non-empty answer to working memory and puts it into
 // the condition; an empty one is not written, so the question can come again.
 class CPromptPort {
-public:
+  public:
     virtual ~CPromptPort() = default;
     virtual std::string AskList(const CPromptRequest& request) = 0;
     virtual std::string AskDate(const CPromptRequest& request) = 0;
@@ -42,7 +42,7 @@ public:
 
 // A port that closes every prompt without OK: used when nobody can answer.
 class CNoPromptPort : public CPromptPort {
-public:
+  public:
     std::string AskList(const CPromptRequest&) override { return {}; }
     std::string AskDate(const CPromptRequest&) override { return {}; }
     std::string AskText(const CPromptRequest&) override { return {}; }

@@ -14,7 +14,8 @@ void CQueuedPromptPort::QueueCancel() {
 }
 
 bool CQueuedPromptPort::TakeNext(CQueued& next) {
-    if (m_queue.empty()) return false;
+    if (m_queue.empty())
+        return false;
     next = std::move(m_queue.front());
     m_queue.pop_front();
     return next.bOk;
@@ -38,8 +39,8 @@ std::string CQueuedPromptPort::Finish(const CPromptRequest& request, std::string
 std::string CQueuedPromptPort::AskList(const CPromptRequest& request) {
     CQueued next;
     std::optional<std::string_view> selected;
-    if (TakeNext(next) &&
-        std::find(request.listValues.begin(), request.listValues.end(), next.strText) != request.listValues.end()) {
+    if (TakeNext(next) && std::find(request.listValues.begin(), request.listValues.end(),
+                                    next.strText) != request.listValues.end()) {
         selected = next.strText;
     }
     CPromptOk ok = ListPromptOk(selected);
@@ -48,16 +49,19 @@ std::string CQueuedPromptPort::AskList(const CPromptRequest& request) {
 
 std::string CQueuedPromptPort::AskDate(const CPromptRequest& request) {
     CQueued next;
-    if (!TakeNext(next)) return Finish(request, {}, {});
+    if (!TakeNext(next))
+        return Finish(request, {}, {});
     CLocalClock localClock;
     const CClock& clock = request.pClock ? *request.pClock : localClock;
     CPromptOk ok = DatePromptOk(next.strText, clock.Now());
-    if (!ok.bClose) return Finish(request, {}, ok.strMessage);
+    if (!ok.bClose)
+        return Finish(request, {}, ok.strMessage);
     return Finish(request, ok.strValue, {});
 }
 
 std::string CQueuedPromptPort::AskText(const CPromptRequest& request) {
     CQueued next;
-    if (!TakeNext(next)) return Finish(request, {}, {});
+    if (!TakeNext(next))
+        return Finish(request, {}, {});
     return Finish(request, TextPromptOk(next.strText).strValue, {});
 }

@@ -15,7 +15,7 @@
 //  - text: taken as typed.
 // With nothing queued, or a queued cancel, a prompt is closed without OK.
 class CQueuedPromptPort : public CPromptPort {
-public:
+  public:
     // One prompt as it went, for transcripts.
     struct CRecord {
         PromptKind nKind = PromptKind::Text;
@@ -36,7 +36,7 @@ public:
     std::string AskDate(const CPromptRequest& request) override;
     std::string AskText(const CPromptRequest& request) override;
 
-private:
+  private:
     struct CQueued {
         bool bOk = false;  // false: closed without OK
         std::string strText;

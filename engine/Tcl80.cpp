@@ -11,13 +11,31 @@ using Status = CTcl80::Status;
 
 // Binary operators first (their precedence is in kPrecedence), then the
 // entries that only live on the operator stack.
-enum class Op : unsigned char { Mul, Div, Mod, Add, Sub, Lt, Gt, Le, Ge, Eq, Ne, And, Or, Not, Neg, Pos, LParen };
+enum class Op : unsigned char {
+    Mul,
+    Div,
+    Mod,
+    Add,
+    Sub,
+    Lt,
+    Gt,
+    Le,
+    Ge,
+    Eq,
+    Ne,
+    And,
+    Or,
+    Not,
+    Neg,
+    Pos,
+    LParen
+};
 
 // Precedence, higher binds tighter; 0: not a binary operator.
 constexpr unsigned char kPrecedence[] = {
     /* Mul */ 6, /* Div */ 6, /* Mod */ 6, /* Add */ 5, /* Sub */ 5,
-    /* Lt */ 4, /* Gt */ 4, /* Le */ 4, /* Ge */ 4, /* Eq */ 3, /* Ne */ 3,
-    /* And */ 2, /* Or */ 1, /* Not */ 0, /* Neg */ 0, /* Pos */ 0, /* LParen */ 0,
+    /* Lt */ 4,  /* Gt */ 4,  /* Le */ 4,  /* Ge */ 4,  /* Eq */ 3,  /* Ne */ 3,
+    /* And */ 2, /* Or */ 1,  /* Not */ 0, /* Neg */ 0, /* Pos */ 0, /* LParen */ 0,
 };
 
 enum class Tok : unsigned char { End, Number, String, LParen, RParen, Operator, Bad };
@@ -28,8 +46,8 @@ enum class Tok : unsigned char { End, Number, String, LParen, RParen, Operator, 
 struct Operand {
     enum Kind : unsigned char { Int, Real, Str };
     Kind nKind;
-    std::size_t nLen;    // length of pText; 0 for a computed number
-    const char* pText;   // spelling (numbers from the text) or content (texts)
+    std::size_t nLen;   // length of pText; 0 for a computed number
+    const char* pText;  // spelling (numbers from the text) or content (texts)
     union {
         std::int64_t n;
         double d;
@@ -50,9 +68,13 @@ struct Operand {
     }
 };
 
-inline bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+inline bool IsDigit(char c) {
+    return static_cast<unsigned char>(c - '0') < 10;
+}
 // Space, or one of \t \n \v \f \r (9 to 13).
-inline bool IsBlank(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
+inline bool IsBlank(char c) {
+    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
+}
 
 // Adds the digits at q to mantissa; gives where they end.
 inline const char* ReadDigits(const char* q, const char* end, std::uint64_t& mantissa) {
@@ -64,8 +86,9 @@ inline const char* ReadDigits(const char* q, const char* end, std::uint64_t& man
     return q;
 }
 
-constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                   1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // Reads the decimal number (integer or real, no sign) at the start of
 // [p, end) into out; gives its length, 0 when there is none, and sets
@@ -77,7 +100,8 @@ std::size_t ReadNumber(const char* p, const char* end, Operand& out, bool& bFini
     q = ReadDigits(q, end, mantissa);
     std::size_t nWhole = static_cast<std::size_t>(q - p);
     if (q == end || *q != '.') {
-        if (nWhole == 0) return 0;
+        if (nWhole == 0)
+            return 0;
         if (nWhole <= 18) {  // cannot have wrapped
             out.SetInt(static_cast<std::int64_t>(mantissa));
             return nWhole;
@@ -97,11 +121,13 @@ std::size_t ReadNumber(const char* p, const char* end, Operand& out, bool& bFini
     const char* f = ++q;
     q = ReadDigits(q, end, mantissa);
     std::size_t nFraction = static_cast<std::size_t>(q - f);
-    if (nWhole == 0 && nFraction == 0) return 0;  // a lone "."
+    if (nWhole == 0 && nFraction == 0)
+        return 0;  // a lone "."
     bool bExponent = false;
     if (q < end && (*q == 'e' || *q == 'E')) {
         const char* e = q + 1;
-        if (e < end && (*e == '+' || *e == '-')) ++e;
+        if (e < end && (*e == '+' || *e == '-'))
+            ++e;
         const char* ed = e;
         while (ed < end && IsDigit(*ed)) ++ed;
         if (ed > e) {
@@ -127,16 +153,20 @@ void ClassifyText(const char* p, std::size_t len, Operand& out) {
     out.nKind = Operand::Str;
     out.pText = p;
     out.nLen = len;
-    if (len == 0) return;
+    if (len == 0)
+        return;
     const char* end = p + len;
     char c = *p;
-    if (!IsDigit(c) && c != '.' && c != '-' && c != '+') return;
+    if (!IsDigit(c) && c != '.' && c != '-' && c != '+')
+        return;
     bool bNegative = c == '-';
-    if (c == '-' || c == '+') ++p;
+    if (c == '-' || c == '+')
+        ++p;
     Operand num;
     bool bFinite = true;
     std::size_t nRead = ReadNumber(p, end, num, bFinite);
-    if (nRead == 0 || p + nRead != end || !bFinite) return;  // stays a text
+    if (nRead == 0 || p + nRead != end || !bFinite)
+        return;  // stays a text
     out.nKind = num.nKind;
     if (num.nKind == Operand::Int) {
         out.n = bNegative ? -num.n : num.n;  // magnitude is at most INT64_MAX: no overflow
@@ -148,14 +178,16 @@ void ClassifyText(const char* p, std::size_t len, Operand& out) {
 // The text of an operand for byte-wise comparison; computed numbers are
 // written into buf.
 std::string_view TextOf(const Operand& v, char (&buf)[40]) {
-    if (v.nKind == Operand::Str || v.nLen != 0) return v.Text();
+    if (v.nKind == Operand::Str || v.nLen != 0)
+        return v.Text();
     std::to_chars_result r;
     if (v.nKind == Operand::Int) {
         r = std::to_chars(buf, buf + sizeof buf, v.n);
     } else {
         r = std::to_chars(buf, buf + sizeof buf - 2, v.d);
         // A real keeps a visible fraction, as "2.0".
-        if (std::memchr(buf, '.', r.ptr - buf) == nullptr && std::memchr(buf, 'e', r.ptr - buf) == nullptr) {
+        if (std::memchr(buf, '.', r.ptr - buf) == nullptr &&
+            std::memchr(buf, 'e', r.ptr - buf) == nullptr) {
             *r.ptr++ = '.';
             *r.ptr++ = '0';
         }
@@ -166,13 +198,15 @@ std::string_view TextOf(const Operand& v, char (&buf)[40]) {
 int CompareBytes(std::string_view a, std::string_view b) {
     std::size_t n = a.size() < b.size() ? a.size() : b.size();
     int c = n ? std::memcmp(a.data(), b.data(), n) : 0;
-    if (c != 0) return c;
+    if (c != 0)
+        return c;
     return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
 }
 
 int Compare(const Operand& a, const Operand& b) {
     if (a.IsNumber() && b.IsNumber()) {
-        if (a.nKind == Operand::Int && b.nKind == Operand::Int) return a.n < b.n ? -1 : (a.n > b.n ? 1 : 0);
+        if (a.nKind == Operand::Int && b.nKind == Operand::Int)
+            return a.n < b.n ? -1 : (a.n > b.n ? 1 : 0);
         double x = a.AsReal();
         double y = b.AsReal();
         return x < y ? -1 : (x > y ? 1 : 0);
@@ -189,8 +223,9 @@ int Compare(const Operand& a, const Operand& b) {
 // everything up to the operator's own reduction is parsed but not computed,
 // so errors there (division by zero, texts in arithmetic) do not count.
 class Evaluator {
-public:
-    explicit Evaluator(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
+  public:
+    explicit Evaluator(std::string_view text)
+        : m_p(text.data()), m_end(text.data() + text.size()) {}
 
     CTcl80::Result Run() {
         CTcl80::Result result;
@@ -213,7 +248,7 @@ public:
         return result;
     }
 
-private:
+  private:
     struct Pending {
         Op op;
         bool bDecides;  // && or || whose left side decided: its right side is skipped
@@ -235,50 +270,63 @@ private:
         for (;;) {
             // An operand, with the unary operators and parentheses before it.
             switch (m_tok) {
-            case Tok::Number:
-            case Tok::String:
-                if (m_nValues == kValueCapacity) return Fail(Status::TooDeep);
-                ++m_nValues;  // Next() read it into the free slot
-                Next();
-                if (!ApplyUnaries()) return false;
-                break;
-            case Tok::LParen:
-                if (!PushNesting(Op::LParen)) return false;
-                Next();
-                continue;
-            case Tok::Operator:
-                if (m_op == Op::Sub || m_op == Op::Add || m_op == Op::Not) {
-                    if (!PushNesting(m_op == Op::Sub ? Op::Neg : (m_op == Op::Add ? Op::Pos : Op::Not))) return false;
+                case Tok::Number:
+                case Tok::String:
+                    if (m_nValues == kValueCapacity)
+                        return Fail(Status::TooDeep);
+                    ++m_nValues;  // Next() read it into the free slot
+                    Next();
+                    if (!ApplyUnaries())
+                        return false;
+                    break;
+                case Tok::LParen:
+                    if (!PushNesting(Op::LParen))
+                        return false;
                     Next();
                     continue;
-                }
-                return Fail(Status::Syntax);
-            case Tok::Bad:
-                return false;
-            default:
-                return Fail(Status::Syntax);
+                case Tok::Operator:
+                    if (m_op == Op::Sub || m_op == Op::Add || m_op == Op::Not) {
+                        if (!PushNesting(m_op == Op::Sub ? Op::Neg
+                                                         : (m_op == Op::Add ? Op::Pos : Op::Not)))
+                            return false;
+                        Next();
+                        continue;
+                    }
+                    return Fail(Status::Syntax);
+                case Tok::Bad:
+                    return false;
+                default:
+                    return Fail(Status::Syntax);
             }
             // After an operand: closing parentheses, then a binary operator or the end.
             while (m_tok == Tok::RParen) {
-                if (!Reduce(0)) return false;
-                if (m_nOps == 0 || m_ops[m_nOps - 1].op != Op::LParen) return Fail(Status::Syntax);
+                if (!Reduce(0))
+                    return false;
+                if (m_nOps == 0 || m_ops[m_nOps - 1].op != Op::LParen)
+                    return Fail(Status::Syntax);
                 --m_nOps;
                 --m_nDepth;
                 Next();
-                if (!ApplyUnaries()) return false;
+                if (!ApplyUnaries())
+                    return false;
             }
             if (m_tok == Tok::End) {
-                if (!Reduce(0)) return false;
+                if (!Reduce(0))
+                    return false;
                 return m_nOps == 0 ? true : Fail(Status::Syntax);  // an unclosed "("
             }
-            if (m_tok == Tok::Bad) return false;
-            if (m_tok != Tok::Operator || kPrecedence[static_cast<int>(m_op)] == 0) return Fail(Status::Syntax);
+            if (m_tok == Tok::Bad)
+                return false;
+            if (m_tok != Tok::Operator || kPrecedence[static_cast<int>(m_op)] == 0)
+                return Fail(Status::Syntax);
             Op op = m_op;
-            if (!Reduce(kPrecedence[static_cast<int>(op)])) return false;
+            if (!Reduce(kPrecedence[static_cast<int>(op)]))
+                return false;
             bool bDecides = false;
             if ((op == Op::And || op == Op::Or) && !m_bSkip) {
                 bool bTruth = false;
-                if (!Truth(m_values[m_nValues - 1], bTruth)) return false;
+                if (!Truth(m_values[m_nValues - 1], bTruth))
+                    return false;
                 bDecides = op == Op::And ? !bTruth : bTruth;
                 m_bSkip = bDecides;
             }
@@ -288,7 +336,8 @@ private:
     }
 
     bool PushNesting(Op op) {
-        if (++m_nDepth > CTcl80::kMaxDepth) return Fail(Status::TooDeep);
+        if (++m_nDepth > CTcl80::kMaxDepth)
+            return Fail(Status::TooDeep);
         m_ops[m_nOps++] = Pending{op, false};
         return true;
     }
@@ -296,10 +345,12 @@ private:
     bool ApplyUnaries() {
         while (m_nOps > 0) {
             Op op = m_ops[m_nOps - 1].op;
-            if (op != Op::Neg && op != Op::Pos && op != Op::Not) return true;
+            if (op != Op::Neg && op != Op::Pos && op != Op::Not)
+                return true;
             --m_nOps;
             --m_nDepth;
-            if (!m_bSkip && !ApplyUnary(op, m_values[m_nValues - 1])) return false;
+            if (!m_bSkip && !ApplyUnary(op, m_values[m_nValues - 1]))
+                return false;
         }
         return true;
     }
@@ -310,7 +361,8 @@ private:
         while (m_nOps > 0) {
             const Pending pending = m_ops[m_nOps - 1];
             int prec = kPrecedence[static_cast<int>(pending.op)];
-            if (prec == 0 || prec < nMinPrec) return true;
+            if (prec == 0 || prec < nMinPrec)
+                return true;
             --m_nOps;
             Operand& lhs = m_values[m_nValues - 2];
             const Operand& rhs = m_values[m_nValues - 1];
@@ -320,14 +372,17 @@ private:
                 lhs.SetInt(pending.op == Op::Or ? 1 : 0);
                 continue;
             }
-            if (m_bSkip) continue;
+            if (m_bSkip)
+                continue;
             if (pending.op == Op::And || pending.op == Op::Or) {
                 bool bTruth = false;  // the left side was checked and did not decide
-                if (!Truth(rhs, bTruth)) return false;
+                if (!Truth(rhs, bTruth))
+                    return false;
                 lhs.SetInt(bTruth ? 1 : 0);
                 continue;
             }
-            if (!ApplyBinary(pending.op, lhs, rhs)) return false;
+            if (!ApplyBinary(pending.op, lhs, rhs))
+                return false;
         }
         return true;
     }
@@ -345,61 +400,131 @@ private:
             char c2 = p + 1 < m_end ? p[1] : '\0';
             m_tok = Tok::Operator;
             switch (c) {
-            case ' ': case '\t': case '\n': case '\v': case '\f': case '\r':
-                continue;
-            case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
-            case '.': {
-                Operand& value = m_values[m_nValues];
-                bool bFinite = true;
-                std::size_t len = ReadNumber(p, m_end, value, bFinite);
-                m_p = p + len;
-                if (len == 0) return Bad(Status::Syntax);
-                if (!bFinite) return Bad(Status::NotFinite);
-                value.pText = p;
-                value.nLen = len;
-                m_tok = Tok::Number;
-                return;
-            }
-            case '"': {
-                const char* start = p + 1;
-                const void* close = std::memchr(start, '"', static_cast<std::size_t>(m_end - start));
-                if (close == nullptr) return Bad(Status::Syntax);
-                const char* q = static_cast<const char*>(close);
-                ClassifyText(start, static_cast<std::size_t>(q - start), m_values[m_nValues]);
-                m_p = q + 1;
-                m_tok = Tok::String;
-                return;
-            }
-            case '(': m_tok = Tok::LParen; m_p = p + 1; return;
-            case ')': m_tok = Tok::RParen; m_p = p + 1; return;
-            case '*': m_op = Op::Mul; m_p = p + 1; return;
-            case '/': m_op = Op::Div; m_p = p + 1; return;
-            case '%': m_op = Op::Mod; m_p = p + 1; return;
-            case '+': m_op = Op::Add; m_p = p + 1; return;
-            case '-': m_op = Op::Sub; m_p = p + 1; return;
-            case '<':
-                if (c2 == '=') { m_op = Op::Le; m_p = p + 2; } else { m_op = Op::Lt; m_p = p + 1; }
-                return;
-            case '>':
-                if (c2 == '=') { m_op = Op::Ge; m_p = p + 2; } else { m_op = Op::Gt; m_p = p + 1; }
-                return;
-            case '=':
-                if (c2 == '=') { m_op = Op::Eq; m_p = p + 2; return; }
-                return Bad(Status::Syntax);
-            case '!':
-                if (c2 == '=') { m_op = Op::Ne; m_p = p + 2; } else { m_op = Op::Not; m_p = p + 1; }
-                return;
-            case '&':
-                if (c2 == '&') { m_op = Op::And; m_p = p + 2; return; }
-                return Bad(Status::Syntax);
-            case '|':
-                if (c2 == '|') { m_op = Op::Or; m_p = p + 2; return; }
-                return Bad(Status::Syntax);
-            default: {
-                unsigned char u = static_cast<unsigned char>(c);
-                bool bWord = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
-                return Bad(bWord ? Status::BareWord : Status::Syntax);
-            }
+                case ' ':
+                case '\t':
+                case '\n':
+                case '\v':
+                case '\f':
+                case '\r':
+                    continue;
+                case '0':
+                case '1':
+                case '2':
+                case '3':
+                case '4':
+                case '5':
+                case '6':
+                case '7':
+                case '8':
+                case '9':
+                case '.': {
+                    Operand& value = m_values[m_nValues];
+                    bool bFinite = true;
+                    std::size_t len = ReadNumber(p, m_end, value, bFinite);
+                    m_p = p + len;
+                    if (len == 0)
+                        return Bad(Status::Syntax);
+                    if (!bFinite)
+                        return Bad(Status::NotFinite);
+                    value.pText = p;
+                    value.nLen = len;
+                    m_tok = Tok::Number;
+                    return;
+                }
+                case '"': {
+                    const char* start = p + 1;
+                    const void* close =
+                        std::memchr(start, '"', static_cast<std::size_t>(m_end - start));
+                    if (close == nullptr)
+                        return Bad(Status::Syntax);
+                    const char* q = static_cast<const char*>(close);
+                    ClassifyText(start, static_cast<std::size_t>(q - start), m_values[m_nValues]);
+                    m_p = q + 1;
+                    m_tok = Tok::String;
+                    return;
+                }
+                case '(':
+                    m_tok = Tok::LParen;
+                    m_p = p + 1;
+                    return;
+                case ')':
+                    m_tok = Tok::RParen;
+                    m_p = p + 1;
+                    return;
+                case '*':
+                    m_op = Op::Mul;
+                    m_p = p + 1;
+                    return;
+                case '/':
+                    m_op = Op::Div;
+                    m_p = p + 1;
+                    return;
+                case '%':
+                    m_op = Op::Mod;
+                    m_p = p + 1;
+                    return;
+                case '+':
+                    m_op = Op::Add;
+                    m_p = p + 1;
+                    return;
+                case '-':
+                    m_op = Op::Sub;
+                    m_p = p + 1;
+                    return;
+                case '<':
+                    if (c2 == '=') {
+                        m_op = Op::Le;
+                        m_p = p + 2;
+                    } else {
+                        m_op = Op::Lt;
+                        m_p = p + 1;
+                    }
+                    return;
+                case '>':
+                    if (c2 == '=') {
+                        m_op = Op::Ge;
+                        m_p = p + 2;
+                    } else {
+                        m_op = Op::Gt;
+                        m_p = p + 1;
+                    }
+                    return;
+                case '=':
+                    if (c2 == '=') {
+                        m_op = Op::Eq;
+                        m_p = p + 2;
+                        return;
+                    }
+                    return Bad(Status::Syntax);
+                case '!':
+                    if (c2 == '=') {
+                        m_op = Op::Ne;
+                        m_p = p + 2;
+                    } else {
+                        m_op = Op::Not;
+                        m_p = p + 1;
+                    }
+                    return;
+                case '&':
+                    if (c2 == '&') {
+                        m_op = Op::And;
+                        m_p = p + 2;
+                        return;
+                    }
+                    return Bad(Status::Syntax);
+                case '|':
+                    if (c2 == '|') {
+                        m_op = Op::Or;
+                        m_p = p + 2;
+                        return;
+                    }
+                    return Bad(Status::Syntax);
+                default: {
+                    unsigned char u = static_cast<unsigned char>(c);
+                    bool bWord =
+                        (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
+                    return Bad(bWord ? Status::BareWord : Status::Syntax);
+                }
             }
         }
     }
@@ -410,26 +535,30 @@ private:
     }
 
     bool Truth(const Operand& v, bool& bTruth) {
-        if (!v.IsNumber()) return Fail(Status::NotANumber);
+        if (!v.IsNumber())
+            return Fail(Status::NotANumber);
         bTruth = v.nKind == Operand::Int ? v.n != 0 : v.d != 0.0;
         return true;
     }
 
     bool MakeReal(double d, Operand& out) {
-        if (!std::isfinite(d)) return Fail(Status::NotFinite);
+        if (!std::isfinite(d))
+            return Fail(Status::NotFinite);
         out.SetReal(d);
         return true;
     }
 
     bool ApplyUnary(Op op, Operand& v) {
-        if (!v.IsNumber()) return Fail(Status::NotANumber);
+        if (!v.IsNumber())
+            return Fail(Status::NotANumber);
         if (op == Op::Not) {
             bool bTruth = v.nKind == Operand::Int ? v.n != 0 : v.d != 0.0;
             v.SetInt(bTruth ? 0 : 1);
             return true;
         }
         v.nLen = 0;  // no longer spelled as in the text
-        if (op == Op::Pos) return true;
+        if (op == Op::Pos)
+            return true;
         if (v.nKind == Operand::Real) {
             v.d = -v.d;
         } else if (v.n == std::numeric_limits<std::int64_t>::min()) {
@@ -442,33 +571,54 @@ private:
 
     bool ApplyBinary(Op op, Operand& a, const Operand& b) {
         switch (op) {
-        case Op::Lt: a.SetInt(Compare(a, b) < 0); return true;
-        case Op::Gt: a.SetInt(Compare(a, b) > 0); return true;
-        case Op::Le: a.SetInt(Compare(a, b) <= 0); return true;
-        case Op::Ge: a.SetInt(Compare(a, b) >= 0); return true;
-        case Op::Eq: a.SetInt(Compare(a, b) == 0); return true;
-        case Op::Ne: a.SetInt(Compare(a, b) != 0); return true;
-        default: break;
+            case Op::Lt:
+                a.SetInt(Compare(a, b) < 0);
+                return true;
+            case Op::Gt:
+                a.SetInt(Compare(a, b) > 0);
+                return true;
+            case Op::Le:
+                a.SetInt(Compare(a, b) <= 0);
+                return true;
+            case Op::Ge:
+                a.SetInt(Compare(a, b) >= 0);
+                return true;
+            case Op::Eq:
+                a.SetInt(Compare(a, b) == 0);
+                return true;
+            case Op::Ne:
+                a.SetInt(Compare(a, b) != 0);
+                return true;
+            default:
+                break;
         }
-        if (!a.IsNumber() || !b.IsNumber()) return Fail(Status::NotANumber);
-        if (a.nKind == Operand::Int && b.nKind == Operand::Int) return IntegerArithmetic(op, a, b.n);
+        if (!a.IsNumber() || !b.IsNumber())
+            return Fail(Status::NotANumber);
+        if (a.nKind == Operand::Int && b.nKind == Operand::Int)
+            return IntegerArithmetic(op, a, b.n);
         double x = a.AsReal();
         double y = b.AsReal();
         switch (op) {
-        case Op::Add: return MakeReal(x + y, a);
-        case Op::Sub: return MakeReal(x - y, a);
-        case Op::Mul: return MakeReal(x * y, a);
-        case Op::Div:
-            if (y == 0.0) return Fail(Status::DivideByZero);
-            return MakeReal(x / y, a);
-        case Op::Mod: {
-            if (y == 0.0) return Fail(Status::DivideByZero);
-            double r = std::fmod(x, y);
-            if (r != 0.0 && ((r < 0.0) != (y < 0.0))) r += y;
-            return MakeReal(r, a);
-        }
-        default:
-            return Fail(Status::Syntax);
+            case Op::Add:
+                return MakeReal(x + y, a);
+            case Op::Sub:
+                return MakeReal(x - y, a);
+            case Op::Mul:
+                return MakeReal(x * y, a);
+            case Op::Div:
+                if (y == 0.0)
+                    return Fail(Status::DivideByZero);
+                return MakeReal(x / y, a);
+            case Op::Mod: {
+                if (y == 0.0)
+                    return Fail(Status::DivideByZero);
+                double r = std::fmod(x, y);
+                if (r != 0.0 && ((r < 0.0) != (y < 0.0)))
+                    r += y;
+                return MakeReal(r, a);
+            }
+            default:
+                return Fail(Status::Syntax);
         }
     }
 
@@ -476,36 +626,44 @@ private:
         std::int64_t x = a.n;
         std::int64_t r = 0;
         switch (op) {
-        case Op::Add:
-            if (__builtin_add_overflow(x, y, &r)) return MakeReal(double(x) + double(y), a);
-            break;
-        case Op::Sub:
-            if (__builtin_sub_overflow(x, y, &r)) return MakeReal(double(x) - double(y), a);
-            break;
-        case Op::Mul:
-            if (__builtin_mul_overflow(x, y, &r)) return MakeReal(double(x) * double(y), a);
-            break;
-        case Op::Div:
-            if (y == 0) return Fail(Status::DivideByZero);
-            if (y == -1) {
-                if (x == std::numeric_limits<std::int64_t>::min()) return MakeReal(-double(x), a);
-                r = -x;
+            case Op::Add:
+                if (__builtin_add_overflow(x, y, &r))
+                    return MakeReal(double(x) + double(y), a);
                 break;
-            }
-            r = x / y;
-            if (x % y != 0 && ((x < 0) != (y < 0))) --r;
-            break;
-        case Op::Mod:
-            if (y == 0) return Fail(Status::DivideByZero);
-            if (y == -1) {
-                r = 0;
+            case Op::Sub:
+                if (__builtin_sub_overflow(x, y, &r))
+                    return MakeReal(double(x) - double(y), a);
                 break;
-            }
-            r = x % y;
-            if (r != 0 && ((r < 0) != (y < 0))) r += y;
-            break;
-        default:
-            return Fail(Status::Syntax);
+            case Op::Mul:
+                if (__builtin_mul_overflow(x, y, &r))
+                    return MakeReal(double(x) * double(y), a);
+                break;
+            case Op::Div:
+                if (y == 0)
+                    return Fail(Status::DivideByZero);
+                if (y == -1) {
+                    if (x == std::numeric_limits<std::int64_t>::min())
+                        return MakeReal(-double(x), a);
+                    r = -x;
+                    break;
+                }
+                r = x / y;
+                if (x % y != 0 && ((x < 0) != (y < 0)))
+                    --r;
+                break;
+            case Op::Mod:
+                if (y == 0)
+                    return Fail(Status::DivideByZero);
+                if (y == -1) {
+                    r = 0;
+                    break;
+                }
+                r = x % y;
+                if (r != 0 && ((r < 0) != (y < 0)))
+                    r += y;
+                break;
+            default:
+                return Fail(Status::Syntax);
         }
         a.SetInt(r);
         return true;
@@ -527,11 +685,14 @@ private:
 int Saturate(const CTcl80::Result& r) {
     constexpr std::int64_t kMin = std::numeric_limits<int>::min();
     constexpr std::int64_t kMax = std::numeric_limits<int>::max();
-    if (!r.IsOk()) return 0;
+    if (!r.IsOk())
+        return 0;
     if (r.bReal) {
         double d = std::trunc(r.dValue);
-        if (d <= double(kMin)) return int(kMin);
-        if (d >= double(kMax)) return int(kMax);
+        if (d <= double(kMin))
+            return int(kMin);
+        if (d >= double(kMax))
+            return int(kMax);
         return int(d);
     }
     return int(r.nValue < kMin ? kMin : (r.nValue > kMax ? kMax : r.nValue));
@@ -549,7 +710,8 @@ int CTcl80::EvalInteger(std::string_view strExpression) const {
 
 double CTcl80::EvalReal(std::string_view strExpression) const {
     Result r = Evaluate(strExpression);
-    if (!r.IsOk()) return 0.0;
+    if (!r.IsOk())
+        return 0.0;
     return r.bReal ? r.dValue : static_cast<double>(r.nValue);
 }
 

@@ -21,20 +21,21 @@
 // number is needed, a non-finite real or nesting deeper than kMaxDepth
 // rejects the whole expression.
 class CTcl80 {
-public:
+  public:
     enum class Status {
         Ok,
-        Syntax,          // unexpected or missing token, unclosed quote, empty text
-        BareWord,        // a word that is neither a number nor a quoted text
+        Syntax,    // unexpected or missing token, unclosed quote, empty text
+        BareWord,  // a word that is neither a number nor a quoted text
         DivideByZero,
-        NotANumber,      // a string used in arithmetic or logic, or as the result
-        NotFinite,       // a real overflowed to infinity
-        TooDeep,         // more than kMaxDepth nested parentheses or unary operators
+        NotANumber,  // a string used in arithmetic or logic, or as the result
+        NotFinite,   // a real overflowed to infinity
+        TooDeep,     // more than kMaxDepth open parentheses and unary operators at once,
+                     // or more pending operands than the evaluator holds (256)
     };
 
     struct Result {
         Status nStatus = Status::Syntax;
-        bool bReal = false;      // the value is a real (dValue) rather than an integer
+        bool bReal = false;  // the value is a real (dValue) rather than an integer
         std::int64_t nValue = 0;
         double dValue = 0.0;
         bool IsOk() const { return nStatus == Status::Ok; }

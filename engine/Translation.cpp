@@ -20,8 +20,10 @@ std::string RemoveBlanks(std::string_view text) {
     out.reserve(text.size());
     bool bQuoted = false;
     for (char c : text) {
-        if (c == '"') bQuoted = !bQuoted;
-        if (!bQuoted && (c == ' ' || c == '\r' || c == '\n')) continue;
+        if (c == '"')
+            bQuoted = !bQuoted;
+        if (!bQuoted && (c == ' ' || c == '\r' || c == '\n'))
+            continue;
         out.push_back(c);
     }
     return out;
@@ -79,7 +81,7 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
     CZenkorDoc& doc = *rule.m_pDoc;
     CRewriteText text(RemoveBlanks(strCondition));
     CRewriteText::CReference ref;
-    while (text.NextReference('@', IsConditionOperator, ref)) {
+    while (text.NextReference('@', CConditionNameEnd(), ref)) {
         CValueList* pSlot = FindSlot(doc, SlotKey(ref.strConcept, ref.strProperty));
         if (pSlot == nullptr) {
             std::string strDefault = GetDefaultValue(doc, ref.strConcept, ref.strProperty);
@@ -91,12 +93,13 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
             }
             continue;
         }
-        std::string strType = LookupType(doc, ref.strConcept, ref.strProperty);
+        const std::string& strType = LookupType(doc, ref.strConcept, ref.strProperty);
         if (strType == "Multi-Value") {
             CClause clause = ReadClause(text, ref);
             bool bMember = clause.bQuoted && SlotHolds(*pSlot, clause.strValue);
-            const char* pszResult = bMember ? (clause.strText.find("!=") != std::string::npos ? "1>1" : "1==1")
-                                            : (clause.strText.find('!') != std::string::npos ? "1==1" : "1>1");
+            const char* pszResult =
+                bMember ? (clause.strText.find("!=") != std::string::npos ? "1>1" : "1==1")
+                        : (clause.strText.find('!') != std::string::npos ? "1==1" : "1>1");
             text.ReplaceAll(clause.strText, pszResult, false);
         } else if (IsUnquotedType(strType)) {
             text.ReplaceAll(ref.strToken, FirstValue(*pSlot), false);
@@ -104,15 +107,16 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
             text.ReplaceAll(ref.strToken, Quoted(FirstValue(*pSlot)), false);
         }
     }
-    std::string strExpression = ResolveAskMarkers(rule, text.TakeText());
-    return ApplyDateRules(rule, strExpression);
+    return ApplyDateRules(rule, ResolveAskMarkers(rule, text.TakeText()));
 }
 
 long long DayNumberOfLiteral(CRule& rule, std::string_view strLiteral) {
     const CTcl80& tcl = EnvironmentOf(rule).tcl;
     std::string_view content = strLiteral;
-    if (!content.empty() && content.front() == '#') content.remove_prefix(1);
-    if (!content.empty() && content.back() == '#') content.remove_suffix(1);
+    if (!content.empty() && content.front() == '#')
+        content.remove_prefix(1);
+    if (!content.empty() && content.back() == '#')
+        content.remove_suffix(1);
     // day "/" month "/" year; a missing part reads as empty text.
     std::size_t s1 = content.find('/');
     std::string_view day = content.substr(0, s1);
@@ -120,18 +124,23 @@ long long DayNumberOfLiteral(CRule& rule, std::string_view strLiteral) {
     std::string_view year;
     if (s1 != std::string_view::npos) {
         std::size_t s2 = content.find('/', s1 + 1);
-        month = content.substr(s1 + 1, s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
-        if (s2 != std::string_view::npos) year = content.substr(s2 + 1);
+        month = content.substr(s1 + 1,
+                               s2 == std::string_view::npos ? std::string_view::npos : s2 - s1 - 1);
+        if (s2 != std::string_view::npos)
+            year = content.substr(s2 + 1);
     }
-    return DayNumber(WidenYear(tcl.EvalInteger(year)), tcl.EvalInteger(month), tcl.EvalInteger(day));
+    return DayNumber(WidenYear(tcl.EvalInteger(year)), tcl.EvalInteger(month),
+                     tcl.EvalInteger(day));
 }
 
-std::string ApplyDateRules(CRule& rule, std::string_view strText) {
-    std::string s(strText);
+std::string ApplyDateRules(CRule& rule, std::string strText) {
+    std::string s = std::move(strText);
     for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     // Most conditions hold no date at all.
-    if (s.find_first_of("#ndmy") == std::string::npos) return s;
+    if (s.find_first_of("#ndmy") == std::string::npos)
+        return s;
     CRuleEnvironment env = EnvironmentOf(rule);
 
     if (s.find("now") != std::string::npos) {
@@ -141,7 +150,8 @@ std::string ApplyDateRules(CRule& rule, std::string_view strText) {
         ReplaceAll(s, "now", today);
     }
 
-    for (std::string_view keyword : {std::string_view("month"), std::string_view("year"), std::string_view("day")}) {
+    for (std::string_view keyword :
+         {std::string_view("month"), std::string_view("year"), std::string_view("day")}) {
         for (std::size_t k = s.find(keyword); k != std::string::npos; k = s.find(keyword)) {
             std::size_t argStart = k + keyword.size();
             std::size_t close = s.find(')', argStart);
@@ -155,8 +165,10 @@ std::string ApplyDateRules(CRule& rule, std::string_view strText) {
                 std::string literal = arg.substr(h1, h2 - h1 + 1);
                 std::string offset = arg;
                 offset.replace(h1, literal.size(), "0");
-                CCivilDate date = DateOfDayNumber(DayNumberOfLiteral(rule, literal) + env.tcl.EvalInteger(offset));
-                value = keyword == "month" ? date.nMonth : (keyword == "year" ? date.nYear : date.nDay);
+                CCivilDate date = DateOfDayNumber(DayNumberOfLiteral(rule, literal) +
+                                                  env.tcl.EvalInteger(offset));
+                value =
+                    keyword == "month" ? date.nMonth : (keyword == "year" ? date.nYear : date.nDay);
             }
             s.replace(k, argEnd - k, std::to_string(value));
         }
@@ -164,7 +176,8 @@ std::string ApplyDateRules(CRule& rule, std::string_view strText) {
 
     for (std::size_t p = s.find('#'); p != std::string::npos; p = s.find('#')) {
         std::size_t q = s.find('#', p + 1);
-        if (q == std::string::npos) break;  // a "#" without its partner stays
+        if (q == std::string::npos)
+            break;  // a "#" without its partner stays
         std::string literal = s.substr(p, q - p + 1);
         std::string number = std::to_string(DayNumberOfLiteral(rule, literal));
         ReplaceAll(s, Quoted(literal), number);

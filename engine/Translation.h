@@ -27,7 +27,7 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition);
 // optional day offset to their values; every date literal "#d/m/y#" (each
 // part an integer expression, two-digit years widened, rolled over as a
 // calendar does) to its day number from 1 January 1965.
-std::string ApplyDateRules(CRule& rule, std::string_view strText);
+std::string ApplyDateRules(CRule& rule, std::string strText);
 
 // The day number of a date literal "#d/m/y#", as ApplyDateRules reads it.
 long long DayNumberOfLiteral(CRule& rule, std::string_view strLiteral);

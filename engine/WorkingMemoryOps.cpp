@@ -15,34 +15,42 @@ namespace {
 template <class T>
 T* FindObject(const CMapStringToOb& map, std::string_view key) {
     CObject* const* ppObject = map.Find(key);
-    if (ppObject == nullptr || *ppObject == nullptr || !(*ppObject)->IsKindOf(&T::classInfo)) return nullptr;
+    if (ppObject == nullptr || *ppObject == nullptr || !(*ppObject)->IsKindOf(&T::classInfo))
+        return nullptr;
     return static_cast<T*>(*ppObject);
 }
 
 }  // namespace
 
-CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
+CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept,
+                          std::string_view strProperty) {
     CConcept* pConcept = FindObject<CConcept>(doc.m_mapConcepts, strConcept);
-    if (pConcept == nullptr) return nullptr;
+    if (pConcept == nullptr)
+        return nullptr;
     doc.m_pCurConcept = pConcept;
     CProperty* pProperty = FindObject<CProperty>(pConcept->m_mapProperties, strProperty);
-    if (pProperty == nullptr) return nullptr;
+    if (pProperty == nullptr)
+        return nullptr;
     doc.m_pCurProperty = pProperty;
     return pProperty;
 }
 
-std::string LookupType(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
+const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept,
+                              std::string_view strProperty) {
+    static const std::string kNoType;
     CProperty* pProperty = LookupProperty(doc, strConcept, strProperty);
-    return pProperty ? pProperty->m_strType : std::string();
+    return pProperty ? pProperty->m_strType : kNoType;
 }
 
 CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey) {
-    if (!doc.m_pWorkingMemory) return nullptr;
+    if (!doc.m_pWorkingMemory)
+        return nullptr;
     return FindObject<CValueList>(*doc.m_pWorkingMemory, strSlotKey);
 }
 
 std::string FirstValue(const CValueList& slot) {
-    if (slot.GetSize() == 0) return {};
+    if (slot.GetSize() == 0)
+        return {};
     CValue* pValue = slot.GetValue(0);
     return pValue ? pValue->m_strValue : std::string();
 }
@@ -50,12 +58,14 @@ std::string FirstValue(const CValueList& slot) {
 bool SlotHolds(const CValueList& slot, std::string_view strValue) {
     for (std::size_t n = 0; n < slot.GetSize(); ++n) {
         CValue* pValue = slot.GetValue(n);
-        if (pValue && pValue->m_strValue == strValue) return true;
+        if (pValue && pValue->m_strValue == strValue)
+            return true;
     }
     return false;
 }
 
-void GetValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty, CStringList& list) {
+void GetValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
+               CStringList& list) {
     if (CValueList* pSlot = FindSlot(doc, SlotKey(strConcept, strProperty))) {
         for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
             CValue* pValue = pSlot->GetValue(n);
@@ -64,18 +74,22 @@ void GetValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view st
         return;
     }
     std::string strDefault = GetDefaultValue(doc, strConcept, strProperty);
-    if (!strDefault.empty()) list.AddTail(std::move(strDefault));
+    if (!strDefault.empty())
+        list.AddTail(std::move(strDefault));
 }
 
-std::string GetDefaultValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
+std::string GetDefaultValue(CZenkorDoc& doc, std::string_view strConcept,
+                            std::string_view strProperty) {
     CProperty* pProperty = LookupProperty(doc, strConcept, strProperty);
     return pProperty ? pProperty->m_strDefault : std::string();
 }
 
-void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty, std::string strValue) {
-    std::string strType = LookupType(doc, strConcept, strProperty);
+void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
+                 std::string strValue) {
+    const std::string& strType = LookupType(doc, strConcept, strProperty);
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
-    if (pMemory == nullptr) return;
+    if (pMemory == nullptr)
+        return;
     std::string key = SlotKey(strConcept, strProperty);
     if (strType == "Multi-Value") {
         CValueList* pSlot = FindSlot(doc, key);
@@ -92,22 +106,29 @@ void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view 
 }
 
 void RemoveValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
-    if (doc.m_pWorkingMemory) doc.m_pWorkingMemory->RemoveKey(SlotKey(strConcept, strProperty));
+    if (doc.m_pWorkingMemory)
+        doc.m_pWorkingMemory->RemoveKey(SlotKey(strConcept, strProperty));
 }
 
-void RemoveValuesMatching(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
-    if (!doc.m_pWorkingMemory) return;
+void RemoveValuesMatching(CZenkorDoc& doc, std::string_view strConcept,
+                          std::string_view strProperty) {
+    if (!doc.m_pWorkingMemory)
+        return;
     std::string pattern = SlotKey(strConcept, strProperty);
     for (const auto& assoc : *doc.m_pWorkingMemory) {
-        if (assoc.key.find(pattern, 1) == std::string::npos) continue;
-        if (auto* pSlot = dynamic_cast<CValueList*>(assoc.value)) pSlot->m_values.RemoveAll();
+        if (assoc.key.find(pattern, 1) == std::string::npos)
+            continue;
+        if (auto* pSlot = dynamic_cast<CValueList*>(assoc.value))
+            pSlot->m_values.RemoveAll();
     }
 }
 
-void RemoveValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty, std::string_view strValue) {
+void RemoveValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
+                 std::string_view strValue) {
     std::string key = SlotKey(strConcept, strProperty);
     CValueList* pSlot = FindSlot(doc, key);
-    if (pSlot == nullptr) return;
+    if (pSlot == nullptr)
+        return;
     for (std::size_t n = pSlot->GetSize(); n-- > 0;) {
         CValue* pValue = pSlot->GetValue(n);
         if (pValue && pValue->m_strValue == strValue) {
@@ -115,9 +136,11 @@ void RemoveValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view 
             return;
         }
     }
-    if (pSlot->GetSize() == 0) doc.m_pWorkingMemory->RemoveKey(key);
+    if (pSlot->GetSize() == 0)
+        doc.m_pWorkingMemory->RemoveKey(key);
 }
 
 void ClearWorkingMemory(CZenkorDoc& doc) {
-    if (doc.m_pWorkingMemory) doc.m_pWorkingMemory->Clear();
+    if (doc.m_pWorkingMemory)
+        doc.m_pWorkingMemory->Clear();
 }

@@ -19,26 +19,31 @@ class CZenkorDoc;
 // Appends the slot's values to `list` in slot order (nothing for a present
 // but empty slot); for an absent slot, the property's default if that is
 // not empty. Never writes working memory.
-void GetValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty, CStringList& list);
+void GetValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
+               CStringList& list);
 
 // The property's default value, or empty text when the knowledge base does
 // not define the property.
-std::string GetDefaultValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty);
+std::string GetDefaultValue(CZenkorDoc& doc, std::string_view strConcept,
+                            std::string_view strProperty);
 
 // "Multi-Value" properties append (duplicates included); every other type,
 // and an undefined property, replace the slot with a list of this one value.
-void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty, std::string strValue);
+void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
+                 std::string strValue);
 
 // Removes the slot (absent: nothing happens).
 void RemoveValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty);
 
 // Empties, and keeps, every slot whose key holds concept + "-" + property
 // somewhere after its first character.
-void RemoveValuesMatching(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty);
+void RemoveValuesMatching(CZenkorDoc& doc, std::string_view strConcept,
+                          std::string_view strProperty);
 
 // Removes the last value equal to strValue, keeping the slot even when it
 // empties; a slot that was already empty, with no match, is removed.
-void RemoveValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty, std::string_view strValue);
+void RemoveValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
+                 std::string_view strValue);
 
 // Removes every slot.
 void ClearWorkingMemory(CZenkorDoc& doc);
@@ -48,11 +53,13 @@ void ClearWorkingMemory(CZenkorDoc& doc);
 // The knowledge-base property: concept by name, then property by name.
 // Sets m_pCurConcept and m_pCurProperty to what it finds (each only when
 // found); null when either is missing.
-CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty);
+CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept,
+                          std::string_view strProperty);
 
 // The property's type, empty for a property the knowledge base lacks
-// (with the cursor effects of LookupProperty).
-std::string LookupType(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty);
+// (with the cursor effects of LookupProperty). The reference stays valid
+// while the knowledge base is loaded.
+const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty);
 
 // The slot under its key, or null when absent.
 CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey);

@@ -34,8 +34,12 @@ constexpr int kExitOpenFailed = 2;
 constexpr int kExitBadScript = 3;
 constexpr int kExitUsage = 64;
 
-std::string Utf8(const std::string& strCp1256) { return Cp1256::ToUtf8(strCp1256); }
-std::string Cp1256Text(const std::string& strUtf8) { return Cp1256::FromUtf8(strUtf8); }
+std::string Utf8(const std::string& strCp1256) {
+    return Cp1256::ToUtf8(strCp1256);
+}
+std::string Cp1256Text(const std::string& strUtf8) {
+    return Cp1256::FromUtf8(strUtf8);
+}
 
 void PrintLine(const Json& line) {
     std::cout << line.dump() << '\n';
@@ -55,11 +59,15 @@ bool ParseToday(const std::string& text, CDateTime& today) {
     int nMonth = 0;
     int nYear = 0;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%d/%d/%d%c", &nDay, &nMonth, &nYear, &tail) != 3) return false;
+    if (std::sscanf(text.c_str(), "%d/%d/%d%c", &nDay, &nMonth, &nYear, &tail) != 3)
+        return false;
     static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > kDays[nMonth - 1] || nYear < 1 || nYear > 9999) return false;
+    if (nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > kDays[nMonth - 1] || nYear < 1 ||
+        nYear > 9999)
+        return false;
     bool bLeap = (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
-    if (nMonth == 2 && nDay == 29 && !bLeap) return false;
+    if (nMonth == 2 && nDay == 29 && !bLeap)
+        return false;
     today = CDateTime{nYear, nMonth, nDay, 12, 0, 0};
     return true;
 }
@@ -93,16 +101,19 @@ bool ParseArguments(const std::vector<std::string>& args, CConsultOptions& optio
 
 const char* KindName(PromptKind kind) {
     switch (kind) {
-    case PromptKind::List: return "list";
-    case PromptKind::Date: return "date";
-    case PromptKind::Text: return "text";
+        case PromptKind::List:
+            return "list";
+        case PromptKind::Date:
+            return "date";
+        case PromptKind::Text:
+            return "text";
     }
     return "text";
 }
 
 // The trace: one line per rule fired.
 class CTraceObserver : public CFiringObserver {
-public:
+  public:
     void OnRuleFired(const CCluster* pCluster, const CRule& rule, const std::string& strExpression,
                      bool bHeld) override {
         Json line = Json::object();
@@ -131,7 +142,8 @@ Json WorkingMemoryOf(const CZenkorDoc& doc) {
     if (doc.m_pWorkingMemory) {
         for (const auto& assoc : *doc.m_pWorkingMemory) {
             auto* pSlot = dynamic_cast<const CValueList*>(assoc.value);
-            slots.push_back(Json::array({Utf8(assoc.key), pSlot ? ValuesOf(*pSlot) : Json::array()}));
+            slots.push_back(
+                Json::array({Utf8(assoc.key), pSlot ? ValuesOf(*pSlot) : Json::array()}));
         }
     }
     return slots;
@@ -145,7 +157,8 @@ Json AskableOf(const CZenkorDoc& doc) {
             for (const auto& propertyAssoc : pConcept->m_mapProperties) {
                 Json values = Json::array();
                 if (auto* pProperty = dynamic_cast<const CProperty*>(propertyAssoc.value))
-                    for (const auto& valueAssoc : pProperty->m_mapAllowedValues) values.push_back(Utf8(valueAssoc.key));
+                    for (const auto& valueAssoc : pProperty->m_mapAllowedValues)
+                        values.push_back(Utf8(valueAssoc.key));
                 properties.push_back(Json::array({Utf8(propertyAssoc.key), values}));
             }
         }
@@ -155,7 +168,7 @@ Json AskableOf(const CZenkorDoc& doc) {
 }
 
 class CConsultation {
-public:
+  public:
     CConsultation(CZenkorDoc& doc, CQueuedPromptPort& port) : m_doc(doc), m_port(port) {}
 
     // Runs one script line; false (with strError set) when the line is not a
@@ -194,14 +207,15 @@ public:
             CollectConditionValues(m_doc, arg(1), arg(2));
             PrintLine(Json{{"askable", AskableOf(m_doc)}});
         } else {
-            strError = command.empty() ? "an empty command" : "unknown command \"" + command + "\" with " +
-                                                                  std::to_string(nArgs) + " argument(s)";
+            strError = command.empty() ? "an empty command"
+                                       : "unknown command \"" + command + "\" with " +
+                                             std::to_string(nArgs) + " argument(s)";
             return false;
         }
         return true;
     }
 
-private:
+  private:
     CZenkorDoc& m_doc;
     CQueuedPromptPort& m_port;
 };
@@ -235,7 +249,8 @@ bool ParseLine(const std::string& text, std::vector<std::string>& line, std::str
 int RunConsult(const std::vector<std::string>& args) {
     CConsultOptions options;
     if (!ParseArguments(args, options)) {
-        std::cerr << "usage: fulbex-kb consult FILE [--today D/M/YYYY] [--script SCRIPT] [--trace]\n";
+        std::cerr
+            << "usage: fulbex-kb consult FILE [--today D/M/YYYY] [--script SCRIPT] [--trace]\n";
         return kExitUsage;
     }
     std::ifstream scriptFile;
@@ -263,15 +278,18 @@ int RunConsult(const std::vector<std::string>& args) {
         line["property"] = Utf8(record.strProperty);
         line["text"] = Utf8(record.strPrompt);
         line["answer"] = Utf8(record.strAnswer);
-        if (!record.strRejected.empty()) line["rejected"] = Utf8(record.strRejected);
+        if (!record.strRejected.empty())
+            line["rejected"] = Utf8(record.strRejected);
         PrintLine(line);
     });
     CFixedClock fixedClock(options.today.value_or(CDateTime{}));
     CTraceObserver trace;
     CConsultView view;
     view.SetPromptPort(&port);
-    if (options.today) view.SetClock(&fixedClock);
-    if (options.bTrace) view.SetFiringObserver(&trace);
+    if (options.today)
+        view.SetClock(&fixedClock);
+    if (options.bTrace)
+        view.SetFiringObserver(&trace);
     doc.AddView(&view);
     doc.NewWorkingMemory();
 
@@ -279,7 +297,8 @@ int RunConsult(const std::vector<std::string>& args) {
     std::string text;
     std::vector<std::string> line;
     for (std::size_t nLine = 1; std::getline(script, text); ++nLine) {
-        if (IsBlankLine(text)) continue;
+        if (IsBlankLine(text))
+            continue;
         std::string strError;
         if (!ParseLine(text, line, strError) || !consultation.Run(line, strError)) {
             std::cerr << "consult: line " << nLine << ": " << strError << '\n';

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "AllocationCounter.h"
 #include "engine/Engine.h"
 #include "engine/InterpreterView.h"
 #include "kb/Cluster.h"
@@ -23,30 +24,42 @@ constexpr int kProperties = 10;  // 100 x 10 = 1,000 slots
 
 const char* TypeOf(int nProperty) {
     switch (nProperty % 3) {
-    case 0: return "nominal";
-    case 1: return "real";
-    default: return "Multi-Value";
+        case 0:
+            return "nominal";
+        case 1:
+            return "real";
+        default:
+            return "Multi-Value";
     }
 }
 
-std::string Name(const char* prefix, int n) { return prefix + std::to_string(n); }
+std::string Name(const char* prefix, int n) {
+    return prefix + std::to_string(n);
+}
 
 // A condition reading two or three slots in the ways the knowledge base does.
 std::string Condition(int nRule) {
     int a = nRule % kConcepts;
     int b = (nRule / kConcepts) % kProperties;
     int c = (nRule * 7 + 3) % kConcepts;
-    auto ref = [](int nConcept, int nProperty) { return "@" + Name("c", nConcept) + "." + Name("p", nProperty); };
+    auto ref = [](int nConcept, int nProperty) {
+        return "@" + Name("c", nConcept) + "." + Name("p", nProperty);
+    };
     switch (nRule % 4) {
-    case 0: return ref(a, 0) + "==\"v" + std::to_string(a % 5) + "\" && " + ref(c, 1) + ">" + std::to_string(nRule % 60);
-    case 1: return ref(a, 2) + "==\"m" + std::to_string(b % 4) + "\" || " + ref(c, 3) + "==\"v1\"";
-    case 2: return "(" + ref(a, 4) + "-" + ref(c, 1) + ")>=10&&" + ref(a, 5) + "!=\"m2\"";
-    default: return ref(a, 6) + "==\"v2\"&&" + ref(c, 7) + "<=30.5&&" + ref(a, 8) + "==\"m1\"";
+        case 0:
+            return ref(a, 0) + "==\"v" + std::to_string(a % 5) + "\" && " + ref(c, 1) + ">" +
+                   std::to_string(nRule % 60);
+        case 1:
+            return ref(a, 2) + "==\"m" + std::to_string(b % 4) + "\" || " + ref(c, 3) + "==\"v1\"";
+        case 2:
+            return "(" + ref(a, 4) + "-" + ref(c, 1) + ")>=10&&" + ref(a, 5) + "!=\"m2\"";
+        default:
+            return ref(a, 6) + "==\"v2\"&&" + ref(c, 7) + "<=30.5&&" + ref(a, 8) + "==\"m1\"";
     }
 }
 
 class CGeneratedBase {
-public:
+  public:
     explicit CGeneratedBase(int nRules) {
         for (int c = 0; c < kConcepts; ++c) {
             CConcept* pConcept = m_doc.MakeObject<CConcept>();
@@ -74,8 +87,9 @@ public:
             pRule->m_strName = Name("rule", r);
             pRule->m_strCondition = Condition(r);
             int nOut = r % 20;
-            pRule->m_strAction = nOut % 2 ? "@out." + Name("r", nOut) + "=@c1.p1*2;"
-                                          : "@out." + Name("r", nOut) + "=\"" + Name("x", r % 7) + "\";";
+            pRule->m_strAction = nOut % 2
+                                     ? "@out." + Name("r", nOut) + "=@c1.p1*2;"
+                                     : "@out." + Name("r", nOut) + "=\"" + Name("x", r % 7) + "\";";
             pCluster->m_mapRules.SetAt(pRule->m_strName, pRule);
         }
         m_doc.m_mapClusters.SetAt("generated", pCluster);
@@ -93,12 +107,17 @@ public:
                 std::string strConcept = Name("c", c);
                 std::string strProperty = Name("p", p);
                 switch (p % 3) {
-                case 0: AssignValue(m_doc, strConcept, strProperty, Name("v", (c + p) % 5)); break;
-                case 1: AssignValue(m_doc, strConcept, strProperty, std::to_string((c * 13 + p) % 60)); break;
-                default:
-                    AssignValue(m_doc, strConcept, strProperty, Name("m", c % 4));
-                    AssignValue(m_doc, strConcept, strProperty, Name("m", (c + 1) % 4));
-                    break;
+                    case 0:
+                        AssignValue(m_doc, strConcept, strProperty, Name("v", (c + p) % 5));
+                        break;
+                    case 1:
+                        AssignValue(m_doc, strConcept, strProperty,
+                                    std::to_string((c * 13 + p) % 60));
+                        break;
+                    default:
+                        AssignValue(m_doc, strConcept, strProperty, Name("m", c % 4));
+                        AssignValue(m_doc, strConcept, strProperty, Name("m", (c + 1) % 4));
+                        break;
                 }
             }
         }
@@ -111,27 +130,39 @@ public:
 CGeneratedBase& Base(int nRules) {
     static std::map<int, std::unique_ptr<CGeneratedBase>> bases;
     auto& pBase = bases[nRules];
-    if (!pBase) pBase = std::make_unique<CGeneratedBase>(nRules);
+    if (!pBase)
+        pBase = std::make_unique<CGeneratedBase>(nRules);
     return *pBase;
 }
 
 void BM_RunInference(benchmark::State& state) {
     const int nRules = static_cast<int>(state.range(0));
     CGeneratedBase& base = Base(nRules);
+    std::uint64_t nAllocations = 0;
     for (auto _ : state) {
         state.PauseTiming();
         base.FillWorkingMemory();
+        std::uint64_t nBefore = AllocationCount();
         state.ResumeTiming();
         RunInference(base.m_doc, "run");
+        nAllocations += AllocationCount() - nBefore;
     }
+    state.counters["allocs_per_rule"] = static_cast<double>(nAllocations) /
+                                        static_cast<double>(nRules) /
+                                        static_cast<double>(state.iterations());
     state.counters["rules"] = nRules;
-    state.counters["ns_per_rule"] =
-        benchmark::Counter(static_cast<double>(nRules), benchmark::Counter::kIsIterationInvariantRate |
-                                                            benchmark::Counter::kInvert);
+    state.counters["ns_per_rule"] = benchmark::Counter(
+        static_cast<double>(nRules),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetComplexityN(nRules);
 }
 
-BENCHMARK(BM_RunInference)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_RunInference)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 

@@ -13,7 +13,9 @@ namespace {
 std::atomic<std::uint64_t> g_nAllocations{0};
 }
 
-std::uint64_t AllocationCount() { return g_nAllocations.load(std::memory_order_relaxed); }
+std::uint64_t AllocationCount() {
+    return g_nAllocations.load(std::memory_order_relaxed);
+}
 
 // Interposed for the whole process; the C library does the work.
 extern "C" void* malloc(std::size_t size) {

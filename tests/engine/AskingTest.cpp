@@ -10,10 +10,10 @@ using Values = std::vector<std::string>;
 
 struct CResolveCase {
     const char* strName;
-    Values answers;         // queued; "<cancel>" queues a cancel
+    Values answers;            // queued; "<cancel>" queues a cancel
     const char* strCondition;  // after substitution
     const char* strExpected;
-    Values asked;           // properties prompted, in order
+    Values asked;  // properties prompted, in order
 };
 
 const CResolveCase kResolveCases[] = {
@@ -21,21 +21,48 @@ const CResolveCase kResolveCases[] = {
     {"A or B with A true: nobody asked", {"45"}, "1==1||$plant.age>30", "1==1||1>1", {}},
     {"A and B with A false: nobody asked", {"45"}, "1>1&&$plant.age>30", "1>1&&1>1", {}},
     {"A and B with A true: asked", {"45"}, "1==1&&$plant.age>30", "1==1&&45>30", {"age"}},
-    {"range on one marker: asked once", {"45"}, "$plant.age>30&&$plant.age<50", "45>30&&45<50", {"age"}},
-    {"later clause without shared marker counts true", {"3"}, "$plant.age>30||$plant.count<10",
-     "1>1||3<10", {"count"}},
-    {"later clause sharing the marker counts false", {"45", "3"}, "$plant.age>30||$plant.age<10",
-     "45>30||1>1", {"age"}},
-    {"parenthesis inside the clause spoils the trials", {"45"}, "1==1&&($plant.age>3||1>1)",
-     "1==1&&1>1||1>1)", {}},
-    {"empty typed answer leaves the place empty", {"<cancel>"}, "1==1&&$plant.age>30", "1==1&&>30", {"age"}},
-    {"list answer quoted", {"flowering"}, "$plant.stage==\"flowering\"", "\"flowering\"==\"flowering\"",
+    {"range on one marker: asked once",
+     {"45"},
+     "$plant.age>30&&$plant.age<50",
+     "45>30&&45<50",
+     {"age"}},
+    {"later clause without shared marker counts true",
+     {"3"},
+     "$plant.age>30||$plant.count<10",
+     "1>1||3<10",
+     {"count"}},
+    {"later clause sharing the marker counts false",
+     {"45", "3"},
+     "$plant.age>30||$plant.age<10",
+     "45>30||1>1",
+     {"age"}},
+    {"parenthesis inside the clause spoils the trials",
+     {"45"},
+     "1==1&&($plant.age>3||1>1)",
+     "1==1&&1>1||1>1)",
+     {}},
+    {"empty typed answer leaves the place empty",
+     {"<cancel>"},
+     "1==1&&$plant.age>30",
+     "1==1&&>30",
+     {"age"}},
+    {"list answer quoted",
+     {"flowering"},
+     "$plant.stage==\"flowering\"",
+     "\"flowering\"==\"flowering\"",
      {"stage"}},
-    {"list answer not allowed is a cancel", {"purple"}, "$plant.stage==\"flowering\"", "\"\"==\"flowering\"",
+    {"list answer not allowed is a cancel",
+     {"purple"},
+     "$plant.stage==\"flowering\"",
+     "\"\"==\"flowering\"",
      {"stage"}},
     {"date answer unchanged", {"1/12/2026"}, "$plant.sowing>0", "#1/12/2026#>0", {"sowing"}},
     {"date answer out of range is a cancel", {"20/12/2026"}, "$plant.sowing>0", ">0", {"sowing"}},
-    {"date keyword in the trials: never asked", {"1/12/2026"}, "$plant.sowing>0&&now>0", "1>1&&now>0", {}},
+    {"date keyword in the trials: never asked",
+     {"1/12/2026"},
+     "$plant.sowing>0&&now>0",
+     "1>1&&now>0",
+     {}},
     {"string type has no prompt", {}, "$plant.note==\"x\"", "\"\"==\"x\"", {}},
     {"undefined property has no prompt", {}, "$ghost.p==1", "\"\"==1", {}},
     {"marker without a dot ends", {}, "$plant==1", "$plant==1", {}},
@@ -110,17 +137,15 @@ struct CShareCase {
 };
 
 const CShareCase kShareCases[] = {
-    {"$a.b==1", "$a.b<2", true},
-    {"$a.b==1", "$a.c==1", false},
-    {"$a.b==1", "$a.bc==1", true},  // plain text search
-    {"$x.y==$a.b", "1<$a.b", true},
-    {"$ab==1", "$ab==1", false},     // no "." after the sign
-    {"1==1", "$a.b", false},
-    {"", "", false},
+    {"$a.b==1", "$a.b<2", true},    {"$a.b==1", "$a.c==1", false},
+    {"$a.b==1", "$a.bc==1", true},                                // plain text search
+    {"$x.y==$a.b", "1<$a.b", true}, {"$ab==1", "$ab==1", false},  // no "." after the sign
+    {"1==1", "$a.b", false},        {"", "", false},
 };
 
 TEST_F(AskingTest, SharesAskMarkerTable) {
-    for (const auto& c : kShareCases) EXPECT_EQ(SharesAskMarker(m_rule, c.a, c.b), c.bShares) << c.a << " / " << c.b;
+    for (const auto& c : kShareCases)
+        EXPECT_EQ(SharesAskMarker(m_rule, c.a, c.b), c.bShares) << c.a << " / " << c.b;
 }
 
 struct CDateCase {
@@ -138,16 +163,16 @@ const CDateCase kDateCases[] = {
     {"18/12/2026", kNoon, "#18/12/2026#", false},
     {"19/12/2026", kNoon, "#19/12/2026#", false},
     {"20/12/2026", kNoon, "", false},
-    {"21/7/2026", kNoon, "#21/7/2026#", false},    // 150 days back
-    {"20/7/2026", kNoon, "", false},               // 151
+    {"21/7/2026", kNoon, "#21/7/2026#", false},  // 150 days back
+    {"20/7/2026", kNoon, "", false},             // 151
     {"19/12/2026", kLate, "#19/12/2026#", false},
     {"21/7/2026", kLate, "#21/7/2026#", false},
     {"20/7/2026", kLate, "", false},
     {"18/12/2026", kMidnight, "#18/12/2026#", false},
-    {"19/12/2026", kMidnight, "", false},          // a whole day ahead at midnight
+    {"19/12/2026", kMidnight, "", false},  // a whole day ahead at midnight
     {"21/7/2026", kMidnight, "#21/7/2026#", false},
     {"20/7/2026", kMidnight, "", false},
-    {" 01/12/26 ", kNoon, "#1/12/2026#", false},   // two-digit year
+    {" 01/12/26 ", kNoon, "#1/12/2026#", false},  // two-digit year
     {"1-12-2026", kNoon, "#1/12/2026#", false},
     {"1.12.2026", kNoon, "#1/12/2026#", false},
     {"1/12-2026", kNoon, "", true},
@@ -166,7 +191,8 @@ TEST(PromptLogicTest, DatePrompt) {
         EXPECT_EQ(ok.bClose, *c.strValue != '\0') << c.strTyped;
         EXPECT_EQ(ok.strValue, c.strValue) << c.strTyped;
         if (!ok.bClose) {
-            EXPECT_EQ(ok.strMessage, c.bFormatMessage ? DateFormatMessage() : DateRangeMessage()) << c.strTyped;
+            EXPECT_EQ(ok.strMessage, c.bFormatMessage ? DateFormatMessage() : DateRangeMessage())
+                << c.strTyped;
         }
     }
 }

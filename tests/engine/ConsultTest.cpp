@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <map>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -25,12 +25,13 @@ struct CRun {
 };
 
 class ConsultTest : public ::testing::Test {
-protected:
+  protected:
     ConsultTest() {
         Fixture::CKbBuilder kb;
         CConcept& plant = kb.Concept("plant", Cp1256Of("النبات"));
         kb.Property(plant, "age", "real").m_strPrompt = "How old?";
-        kb.Property(plant, "stage", "nominal", {"seedling", "flowering"}).m_strPrompt = Cp1256Of("ما المرحلة؟");
+        kb.Property(plant, "stage", "nominal", {"seedling", "flowering"}).m_strPrompt =
+            Cp1256Of("ما المرحلة؟");
         kb.Property(plant, "sowing", "date").m_strPrompt = "Sown?";
         CConcept& leaf = kb.Concept("leaf", "Leaf");
         kb.Property(leaf, "symptom", "Multi-Value", {"spots"});
@@ -40,8 +41,8 @@ protected:
         kb.Rule(kb.Cluster("diagnose"), "r1", "@plant.stage==\"flowering\" && @plant.age>30",
                 "@disorders.suspected=\"" + Cp1256Of("المن") + "\";");
         kb.Rule(kb.Cluster("sown"), "s1", "@plant.sowing>0", "@disorders.suspected=\"late\";");
-        kb.Rule(kb.Cluster("Confirm"), "c1", "@leaf.symptom==\"spots\"", "@disorders.confirmed=\"" +
-                Cp1256Of("المن") + "\";");
+        kb.Rule(kb.Cluster("Confirm"), "c1", "@leaf.symptom==\"spots\"",
+                "@disorders.confirmed=\"" + Cp1256Of("المن") + "\";");
         kb.Inference("pridect", {"diagnose"});
         kb.Inference("sowing", {"sown"});
         m_strKb = m_dir.Write("Fulbex.KB", kb.GetBytes()).string();
@@ -53,8 +54,9 @@ protected:
         std::ofstream(script, std::ios::binary) << strScript;
         std::string out = (m_dir.Path() / "out.txt").string();
         std::string err = (m_dir.Path() / "err.txt").string();
-        std::string command = std::string("'") + FULBEX_KB_TOOL + "' consult '" + (strKb.empty() ? m_strKb : strKb) +
-                              "' " + strFlags + " < '" + script + "' > '" + out + "' 2> '" + err + "'";
+        std::string command = std::string("'") + FULBEX_KB_TOOL + "' consult '" +
+                              (strKb.empty() ? m_strKb : strKb) + "' " + strFlags + " < '" +
+                              script + "' > '" + out + "' 2> '" + err + "'";
         CRun run;
         int status = std::system(command.c_str());
         run.nStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -147,7 +149,8 @@ TEST_F(ConsultTest, ListPromptIgnoresValuesItDoesNotOffer) {
 }
 
 TEST_F(ConsultTest, BadLinesStopWithStatus3) {
-    const char* bad[] = {"[\"bogus\"]", "not json", "[\"get\",1,2]", "{\"get\":1}", "[]", "[\"get\",\"a\"]"};
+    const char* bad[] = {"[\"bogus\"]", "not json", "[\"get\",1,2]",
+                         "{\"get\":1}", "[]",       "[\"get\",\"a\"]"};
     for (const char* line : bad) {
         CRun run = Consult(std::string("[\"wm\"]\n") + line + "\n[\"wm\"]\n");
         EXPECT_EQ(run.nStatus, 3) << line;

@@ -24,17 +24,21 @@ CEngineTest::CEngineTest() : m_doc(m_kb.Doc()) {
     m_doc.AddView(&m_view);
     m_view.SetPromptPort(&m_port);
     m_view.SetClock(&m_clock);
-    m_port.SetRecorder([this](const CQueuedPromptPort::CRecord& record) { m_listPrompts.push_back(record); });
+    m_port.SetRecorder(
+        [this](const CQueuedPromptPort::CRecord& record) { m_listPrompts.push_back(record); });
     m_doc.NewWorkingMemory();
     m_rule.m_pDoc = &m_doc;
     m_rule.m_pView = &m_view;
 }
 
-std::vector<std::string> CEngineTest::Slot(const std::string& strConcept, const std::string& strProperty) {
+std::vector<std::string> CEngineTest::Slot(const std::string& strConcept,
+                                           const std::string& strProperty) {
     CValueList* pSlot = nullptr;
-    if (!m_doc.m_pWorkingMemory->Lookup(strConcept + "-" + strProperty, pSlot)) return {"<absent>"};
+    if (!m_doc.m_pWorkingMemory->Lookup(strConcept + "-" + strProperty, pSlot))
+        return {"<absent>"};
     std::vector<std::string> values;
-    for (std::size_t n = 0; n < pSlot->GetSize(); ++n) values.push_back(pSlot->GetValue(n)->m_strValue);
+    for (std::size_t n = 0; n < pSlot->GetSize(); ++n)
+        values.push_back(pSlot->GetValue(n)->m_strValue);
     return values;
 }
 

@@ -19,13 +19,14 @@
 //   leaf:  symptom Multi-Value, spots nominal (yes, no)
 //   disorders: suspected Multi-Value, confirmed Multi-Value
 class CEngineTest : public ::testing::Test {
-protected:
+  protected:
     CEngineTest();
 
     // The slot's values, or {"<absent>"}.
     std::vector<std::string> Slot(const std::string& strConcept, const std::string& strProperty);
     // Sets the slot to exactly these values (an empty list leaves it present but empty).
-    void SetSlot(const std::string& strConcept, const std::string& strProperty, std::vector<std::string> values);
+    void SetSlot(const std::string& strConcept, const std::string& strProperty,
+                 std::vector<std::string> values);
 
     Fixture::CKbBuilder m_kb;
     CZenkorDoc& m_doc;

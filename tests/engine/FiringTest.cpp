@@ -1,8 +1,8 @@
 #include "engine/Firing.h"
 
+#include <algorithm>
 #include "EngineFixture.h"
 #include "engine/FiringObserver.h"
-#include <algorithm>
 
 #include "kb/Cluster.h"
 
@@ -11,17 +11,17 @@ namespace {
 using Values = std::vector<std::string>;
 
 class CRecordingObserver : public CFiringObserver {
-public:
+  public:
     void OnRuleFired(const CCluster* pCluster, const CRule& rule, const std::string& strExpression,
                      bool bHeld) override {
-        m_list.push_back((pCluster ? pCluster->m_strName : "-") + "/" + rule.m_strName + ":" + strExpression +
-                         (bHeld ? ":held" : ":not"));
+        m_list.push_back((pCluster ? pCluster->m_strName : "-") + "/" + rule.m_strName + ":" +
+                         strExpression + (bHeld ? ":held" : ":not"));
     }
     std::vector<std::string> m_list;
 };
 
 class FiringTest : public CEngineTest {
-protected:
+  protected:
     FiringTest() { m_view.SetFiringObserver(&m_observer); }
     CRecordingObserver m_observer;
 };
@@ -92,13 +92,15 @@ TEST_F(FiringTest, WithoutAnInterpreterViewRulesStillRun) {
 }
 
 class CollectTest : public CEngineTest {
-protected:
+  protected:
     CollectTest() {
         CCluster& confirm = m_kb.Cluster("Confirm");
-        m_kb.Rule(confirm, "r1", "@leaf.symptom==\"spots\" && @plant.stage==\"flowering\"&&@plant.age>3",
+        m_kb.Rule(confirm, "r1",
+                  "@leaf.symptom==\"spots\" && @plant.stage==\"flowering\"&&@plant.age>3",
                   "@disorders.confirmed=\"aphid\";");
         m_kb.Rule(confirm, "r2", "@leaf.symptom==\"rust\"", "@disorders.confirmed=\"rust\";");
-        m_kb.Rule(confirm, "r3", "@leaf.spots==\"yes\"||@leaf.spots ==\"no\"", "@disorders.confirmed=\"aphids\";");
+        m_kb.Rule(confirm, "r3", "@leaf.spots==\"yes\"||@leaf.spots ==\"no\"",
+                  "@disorders.confirmed=\"aphids\";");
         m_kb.Rule(confirm, "r4", "@leaf.symptom==wilt||@leaf", "@disorders.confirmed=\"aphid\";");
     }
 
@@ -136,8 +138,8 @@ TEST_F(CollectTest, RecordsWhatWorkingMemoryDoesNotSettle) {
 }
 
 TEST_F(CollectTest, PresentSlots) {
-    SetSlot("plant", "stage", {"seedling"});   // nominal present: never recorded
-    SetSlot("leaf", "symptom", {"spots"});     // multi-value holding it: not recorded
+    SetSlot("plant", "stage", {"seedling"});  // nominal present: never recorded
+    SetSlot("leaf", "symptom", {"spots"});    // multi-value holding it: not recorded
     SetSlot("leaf", "spots", {"no"});
     CollectConditionValues(m_doc, "Confirm", "aphid");
     EXPECT_EQ(Askable(), Values{});

@@ -13,10 +13,59 @@
 namespace {
 
 const char* const kPieces[] = {
-    "@", "$", ".", "#", "/", "\"", "(", ")", "=", "==", "!=", "!", "<", ">", "&&", "||", "&", "|", "+", "-", "*",
-    "%", ";", " ", "\t", "\n", "1", "0", "45", "1.5", "a", "now", "NOW", "day(", "month(", "year", "#1/2/2020#",
-    "#31/2/", "@plant.age", "@plant.stage", "@leaf.symptom", "$plant.count", "$plant.sowing", "@plant.",
-    "@.x", "$leaf.spots", "\"x\"", "1==1", "1>1", "@plant.kind", "@ghost.p", "\xC7\xE1", "@plant.note",
+    "@",
+    "$",
+    ".",
+    "#",
+    "/",
+    "\"",
+    "(",
+    ")",
+    "=",
+    "==",
+    "!=",
+    "!",
+    "<",
+    ">",
+    "&&",
+    "||",
+    "&",
+    "|",
+    "+",
+    "-",
+    "*",
+    "%",
+    ";",
+    " ",
+    "\t",
+    "\n",
+    "1",
+    "0",
+    "45",
+    "1.5",
+    "a",
+    "now",
+    "NOW",
+    "day(",
+    "month(",
+    "year",
+    "#1/2/2020#",
+    "#31/2/",
+    "@plant.age",
+    "@plant.stage",
+    "@leaf.symptom",
+    "$plant.count",
+    "$plant.sowing",
+    "@plant.",
+    "@.x",
+    "$leaf.spots",
+    "\"x\"",
+    "1==1",
+    "1>1",
+    "@plant.kind",
+    "@ghost.p",
+    "\xC7\xE1",
+    "@plant.note",
 };
 
 class RobustnessTest : public CEngineTest {};
@@ -25,13 +74,15 @@ TEST_F(RobustnessTest, AnyTextEnds) {
     std::mt19937 random(20261218);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
     std::uniform_int_distribution<int> length(0, 24);
-    const char* const answers[] = {"45", "$plant.count", "@plant.age", "#1/1/2026#", "", "x\"", "1/12/2026"};
+    const char* const answers[] = {"45", "$plant.count", "@plant.age", "#1/1/2026#",
+                                   "",   "x\"",          "1/12/2026"};
     CCluster& cluster = m_kb.Cluster("c");
     CRule& fired = m_kb.Rule(cluster, "r", "", "");
     for (int n = 0; n < 3000; ++n) {
         std::string text;
         for (int k = length(random); k > 0; --k) text += kPieces[piece(random)];
-        if (n % 50 == 0) m_doc.NewWorkingMemory();
+        if (n % 50 == 0)
+            m_doc.NewWorkingMemory();
         m_port.QueueAnswer(answers[n % std::size(answers)]);
         TranslateCondition(m_rule, text);
         AskUser(m_rule, text);

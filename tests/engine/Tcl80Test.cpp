@@ -20,14 +20,14 @@ const IntegerCase kIntegerCases[] = {
     {"45>30", 1},
     {"2+3*4", 14},
     {"(2+3)*4", 20},
-    {"10-4-3", 3},           // left-associative
+    {"10-4-3", 3},  // left-associative
     {"100/10/5", 2},
     {"7/2", 3},
-    {"-7/2", -4},            // floor division
+    {"-7/2", -4},  // floor division
     {"7/-2", -4},
-    {"-7%3", 2},             // floor modulo
+    {"-7%3", 2},  // floor modulo
     {"7%-3", -2},
-    {"7.5/2", 3},            // real, cut toward zero by the integer read
+    {"7.5/2", 3},  // real, cut toward zero by the integer read
     {"-7.5", -7},
     {"--3", 3},
     {"5--3", 8},
@@ -35,8 +35,8 @@ const IntegerCase kIntegerCases[] = {
     {"!0", 1},
     {"!7", 0},
     {"!0.0", 1},
-    {"1<2==1", 1},           // < binds tighter than ==
-    {"1||0&&0", 1},          // && binds tighter than ||
+    {"1<2==1", 1},   // < binds tighter than ==
+    {"1||0&&0", 1},  // && binds tighter than ||
     {"(1||0)&&0", 0},
     {"3&&2", 1},
     {"0||0.5", 1},
@@ -45,7 +45,7 @@ const IntegerCase kIntegerCases[] = {
     {"\"abc\"<\"abd\"", 1},
     {"\"b\">\"abc\"", 1},
     {"\"\"==\"\"", 1},
-    {"\"45\"==45", 1},       // a quoted number is that number
+    {"\"45\"==45", 1},  // a quoted number is that number
     {"\"45.0\"==45", 1},
     {"\"-5\"<0", 1},
     {"\"045\"==\"45\"", 1},  // both numbers: numeric comparison
@@ -57,15 +57,15 @@ const IntegerCase kIntegerCases[] = {
     {"\"\xC7\"<\"\xE1\"", 1},           // unsigned byte order
     {"1>1||1==1", 1},
     {"1>1&&1==1", 0},
-    {"0&&(1/0)", 0},         // short-circuit skips the division
+    {"0&&(1/0)", 0},  // short-circuit skips the division
     {"1||\"x\"+1", 1},
     {" 1 \t+\r\n2 ", 3},
     {"1.5e2==150", 1},
     {".5*4", 2},
     {"3.*2", 6},
-    {"9223372036854775807+1>0", 1},        // overflow becomes a real
-    {"99999999999999999999>1", 1},         // too long for 64 bits: a real
-    {"2147483648", 2147483647},            // saturated to the 32-bit read
+    {"9223372036854775807+1>0", 1},  // overflow becomes a real
+    {"99999999999999999999>1", 1},   // too long for 64 bits: a real
+    {"2147483648", 2147483647},      // saturated to the 32-bit read
     {"-2147483649", -2147483647 - 1},
     {"5.0%3", 2},
 };
@@ -84,19 +84,15 @@ struct RealCase {
 };
 
 const RealCase kRealCases[] = {
-    {"45*2", 90.0},
-    {"7/2", 3.0},
-    {"7/2.0", 3.5},
-    {"0.1+0.2", 0.1 + 0.2},
-    {"-5", -5.0},
-    {"(21000-20000)/7", 142.0},
-    {"1/3.0", 1.0 / 3.0},
-    {"-7.5%2", 0.5},
+    {"45*2", 90.0},         {"7/2", 3.0},    {"7/2.0", 3.5},
+    {"0.1+0.2", 0.1 + 0.2}, {"-5", -5.0},    {"(21000-20000)/7", 142.0},
+    {"1/3.0", 1.0 / 3.0},   {"-7.5%2", 0.5},
 };
 
 TEST(Tcl80Test, RealResults) {
     CTcl80 tcl;
-    for (const auto& c : kRealCases) EXPECT_DOUBLE_EQ(tcl.EvalReal(c.strExpression), c.dExpected) << c.strExpression;
+    for (const auto& c : kRealCases)
+        EXPECT_DOUBLE_EQ(tcl.EvalReal(c.strExpression), c.dExpected) << c.strExpression;
 }
 
 struct RejectCase {
@@ -124,7 +120,7 @@ const RejectCase kRejectCases[] = {
     {"$a.b==1", Status::Syntax},
     {"abc", Status::BareWord},
     {"now>1", Status::BareWord},
-    {"1e3", Status::BareWord},          // a real needs its '.'
+    {"1e3", Status::BareWord},  // a real needs its '.'
     {"1==\xC7\xE1", Status::BareWord},
     {"1/0", Status::DivideByZero},
     {"1%0", Status::DivideByZero},

@@ -8,7 +8,7 @@ namespace {
 using Values = std::vector<std::string>;
 
 class WorkingMemoryOpsTest : public CEngineTest {
-protected:
+  protected:
     Values Get(const std::string& c, const std::string& p, Values already = {}) {
         CStringList list;
         for (auto& v : already) list.AddTail(v);
@@ -22,7 +22,7 @@ TEST_F(WorkingMemoryOpsTest, GetValuesFallsBackToTheDefaultOnlyForAnAbsentSlot) 
     EXPECT_EQ(Slot("plant", "weight"), Values{"<absent>"});  // nothing written
     SetSlot("plant", "weight", {});
     EXPECT_EQ(Get("plant", "weight"), Values{});
-    EXPECT_EQ(Get("plant", "age"), Values{});        // no default
+    EXPECT_EQ(Get("plant", "age"), Values{});  // no default
     EXPECT_EQ(Get("nosuch", "thing"), Values{});
 }
 
