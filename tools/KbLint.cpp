@@ -21,14 +21,14 @@ bool EndsArithmeticName(char c) {
     return std::string_view("= (,)-+/*").find(c) != std::string_view::npos;
 }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 std::string Trim(const std::string& str) {
     std::size_t nBegin = 0, nEnd = str.size();
-    while (nBegin < nEnd && IsBlank(str[nBegin]))
-        ++nBegin;
-    while (nEnd > nBegin && IsBlank(str[nEnd - 1]))
-        --nEnd;
+    while (nBegin < nEnd && IsBlank(str[nBegin])) ++nBegin;
+    while (nEnd > nBegin && IsBlank(str[nEnd - 1])) --nEnd;
     return str.substr(nBegin, nEnd - nBegin);
 }
 
@@ -57,7 +57,9 @@ bool AsksFor(const CSourceProperty& property) {
            property.m_strType == "real" || property.m_strType == "integer";
 }
 
-std::string Quoted(const std::string& str) { return "\"" + str + "\""; }
+std::string Quoted(const std::string& str) {
+    return "\"" + str + "\"";
+}
 
 // A decimal number, which compares the same with or without quotes.
 bool IsNumber(const std::string& str) {
@@ -75,15 +77,14 @@ bool IsNumber(const std::string& str) {
 }
 
 class CLinter {
-public:
+  public:
     CLinter(const CKbSource& source, const CLintOptions& options)
         : m_source(source), m_options(options) {}
 
     std::vector<CLintFinding> Run() {
         CollectDiagnosisClusters();
         CollectAssignedProperties();
-        for (const CSourceConcept& kbConcept : m_source.m_listConcepts)
-            LintConcept(kbConcept);
+        for (const CSourceConcept& kbConcept : m_source.m_listConcepts) LintConcept(kbConcept);
         LintCaptions();
         for (const CSourceCluster& cluster : m_source.m_listClusters)
             for (const CSourceRule& rule : cluster.m_listRules) {
@@ -112,7 +113,7 @@ public:
         return m_listFindings;
     }
 
-private:
+  private:
     void Add(CLintFinding::Level level, int nLine, const std::string& strWhere,
              const std::string& strMessage) {
         m_listFindings.push_back({level, nLine, strWhere, strMessage});
@@ -184,7 +185,8 @@ private:
                     Add(CLintFinding::Level::Error, property.m_nLine, strWhere,
                         "the name is the beginning of " + Quoted(other.m_strKey) +
                             " of the same concept: a reference to it is also replaced inside "
-                            "references to " + Quoted(other.m_strKey));
+                            "references to " +
+                            Quoted(other.m_strKey));
             if (HasSource(property, "User") && property.m_listAllowedValues.empty())
                 Add(CLintFinding::Level::Warning, property.m_nLine, strWhere,
                     "the grower may pick this property but it has no allowed values to pick");
@@ -273,12 +275,11 @@ private:
         // The clause around the reference, as the asking step cuts it.
         const std::size_t nClauseBegin = strText.find_last_of("&|", nAt);
         const std::size_t nClauseEnd = strText.find_first_of("&|", nAt);
-        const std::string strClause = strText.substr(
-            nClauseBegin == std::string::npos ? 0 : nClauseBegin + 1,
-            (nClauseEnd == std::string::npos ? strText.size() : nClauseEnd) -
-                (nClauseBegin == std::string::npos ? 0 : nClauseBegin + 1));
-        if (property.m_strDefault.empty() &&
-            strClause.find_first_of("()") != std::string::npos &&
+        const std::string strClause =
+            strText.substr(nClauseBegin == std::string::npos ? 0 : nClauseBegin + 1,
+                           (nClauseEnd == std::string::npos ? strText.size() : nClauseEnd) -
+                               (nClauseBegin == std::string::npos ? 0 : nClauseBegin + 1));
+        if (property.m_strDefault.empty() && strClause.find_first_of("()") != std::string::npos &&
             property.m_strType != kMultiValue)
             Add(CLintFinding::Level::Warning, nLine, strWhere,
                 "condition: the clause " + Quoted(Trim(strClause)) +
@@ -320,7 +321,8 @@ private:
             Add(CLintFinding::Level::Error, nLine, strWhere,
                 "condition: " + Quoted(strToken) +
                     " is \"Multi-Value\": only == and != test whether a value is among its values, "
-                    "not " + Quoted(strOperator));
+                    "not " +
+                    Quoted(strOperator));
         }
         const std::size_t nClose = strText.find('"', nQuote + 1);
         if (nClose == std::string::npos) {
@@ -365,15 +367,15 @@ private:
                 return;
             }
             std::size_t nEnd = nDot + 1;
-            while (nEnd < strText.size() && strText[nEnd] != '=' && !IsBlank(strText[nEnd]))
-                ++nEnd;
+            while (nEnd < strText.size() && strText[nEnd] != '=' && !IsBlank(strText[nEnd])) ++nEnd;
             const std::string strConcept = strText.substr(nAt + 1, nDot - nAt - 1);
             const std::string strProperty = strText.substr(nDot + 1, nEnd - nDot - 1);
             const std::string strToken = "@" + strConcept + "." + strProperty;
             const std::size_t nSemicolon = strText.find(';', nEnd);
             std::string strValue = Trim(strText.substr(
                 nEnd, nSemicolon == std::string::npos ? std::string::npos : nSemicolon - nEnd));
-            strText = nSemicolon == std::string::npos ? std::string() : strText.substr(nSemicolon + 1);
+            strText =
+                nSemicolon == std::string::npos ? std::string() : strText.substr(nSemicolon + 1);
             if (strValue.empty() || strValue.front() != '=') {
                 Add(CLintFinding::Level::Error, nLine, strWhere,
                     "action: " + Quoted(strToken) + " is not followed by '='");
@@ -403,8 +405,8 @@ private:
                     continue;
                 }
                 if (strType != "string")
-                    LintValue(nLine, strWhere, "action", strToken,
-                              strValue.substr(1, nClose - 1), *pProperty);
+                    LintValue(nLine, strWhere, "action", strToken, strValue.substr(1, nClose - 1),
+                              *pProperty);
                 continue;
             }
             if (strValue.find_first_of("()+-/*") == std::string::npos)
@@ -437,11 +439,12 @@ private:
         const std::string strSuffix = kImageKeySuffix;
         for (const CSourceImages& images : m_source.m_listImages) {
             const std::string& strKey = images.m_strKey;
-            const bool bSuffix = strKey.size() > strSuffix.size() &&
-                                 strKey.compare(strKey.size() - strSuffix.size(), strSuffix.size(),
-                                                strSuffix) == 0;
+            const bool bSuffix =
+                strKey.size() > strSuffix.size() &&
+                strKey.compare(strKey.size() - strSuffix.size(), strSuffix.size(), strSuffix) == 0;
             const std::string strWhere = "pictures " + Quoted(strKey);
-            if (!bSuffix || !m_source.FindConcept(strKey.substr(0, strKey.size() - strSuffix.size())))
+            if (!bSuffix ||
+                !m_source.FindConcept(strKey.substr(0, strKey.size() - strSuffix.size())))
                 Add(CLintFinding::Level::Warning, images.m_nLine, strWhere,
                     "the key is not the name of a concept followed by \"--\": no screen shows "
                     "these pictures");
@@ -451,8 +454,7 @@ private:
                 if (!std::filesystem::exists(std::filesystem::path(m_options.m_strImageDir) /
                                              strFile))
                     Add(CLintFinding::Level::Error, images.m_nLine, strWhere,
-                        "the picture " + Quoted(strFile) + " is not in " +
-                            m_options.m_strImageDir);
+                        "the picture " + Quoted(strFile) + " is not in " + m_options.m_strImageDir);
         }
     }
 
@@ -501,7 +503,8 @@ private:
                             "concept \"disorders\" property \"confirmed\"",
                             "the disease " + Quoted(strA) + " is part of " + Quoted(strB) +
                                 ": the confirmation phase also offers the symptoms of the "
-                                "rules for " + Quoted(strB));
+                                "rules for " +
+                                Quoted(strB));
         }
         // The materials: every caption a "Treated_By" property or the chosen-material
         // slot may hold needs a concept with a concentration and a method.

@@ -12,7 +12,7 @@
 struct CLintFinding {
     enum class Level { Error, Warning };
     Level m_level = Level::Error;
-    int m_nLine = 0;      // source line, 0 for an archive
+    int m_nLine = 0;         // source line, 0 for an archive
     std::string m_strWhere;  // what the finding is about, e.g. cluster "pridect" rule "r1"
     std::string m_strMessage;
 

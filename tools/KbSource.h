@@ -15,8 +15,8 @@
 using CTextPairs = std::vector<std::pair<std::string, std::string>>;
 
 struct CSourceProperty {
-    std::string m_strKey;      // key in the concept's property map
-    std::string m_strName;     // stored name, normally the key
+    std::string m_strKey;   // key in the concept's property map
+    std::string m_strName;  // stored name, normally the key
     std::string m_strCaption;
     std::string m_strPrompt;
     std::string m_strText1;

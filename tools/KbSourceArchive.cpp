@@ -19,7 +19,7 @@ namespace {
 
 // Converts texts to the code page and notes those it cannot hold.
 class CEncoder {
-public:
+  public:
     CEncoder(const std::string& strFile, std::vector<CSourceError>& listErrors)
         : m_strFile(strFile), m_listErrors(listErrors) {}
 
@@ -35,12 +35,14 @@ public:
 
     bool Ok(std::size_t nBefore) const { return m_listErrors.size() == nBefore; }
 
-private:
+  private:
     std::string m_strFile;
     std::vector<CSourceError>& m_listErrors;
 };
 
-std::string Dec(const std::string& str) { return Cp1256::ToUtf8(str); }
+std::string Dec(const std::string& str) {
+    return Cp1256::ToUtf8(str);
+}
 
 }  // namespace
 
@@ -112,19 +114,19 @@ bool BuildKbDocument(const CKbSource& source, CZenkorDoc& doc,
         auto fill = [&](const std::vector<CSourceListItem>& listItems, CObList& list) {
             for (const CSourceListItem& item : listItems) {
                 switch (item.m_kind) {
-                case CSourceListItem::Kind::Null:
-                    list.AddTail(nullptr);
-                    break;
-                case CSourceListItem::Kind::Rule: {
-                    auto it = mapRules.find(item.m_strText);
-                    list.AddTail(it == mapRules.end() ? nullptr : it->second);
-                    break;
-                }
-                case CSourceListItem::Kind::Value:
-                    list.AddTail(doc.MakeObject<CValue>());
-                    static_cast<CValue*>(list.GetTail())->m_strValue =
-                        enc(item.m_strText, item.m_nLine, strWhat + " list value");
-                    break;
+                    case CSourceListItem::Kind::Null:
+                        list.AddTail(nullptr);
+                        break;
+                    case CSourceListItem::Kind::Rule: {
+                        auto it = mapRules.find(item.m_strText);
+                        list.AddTail(it == mapRules.end() ? nullptr : it->second);
+                        break;
+                    }
+                    case CSourceListItem::Kind::Value:
+                        list.AddTail(doc.MakeObject<CValue>());
+                        static_cast<CValue*>(list.GetTail())->m_strValue =
+                            enc(item.m_strText, item.m_nLine, strWhat + " list value");
+                        break;
                 }
             }
         };
@@ -257,11 +259,12 @@ bool ReadKbDocument(const CZenkorDoc& doc, const std::string& strFile, CKbSource
                     item.m_strText = Dec(pValue->m_strValue);
                 } else {
                     const CRuntimeClass* pClass = pItem->GetRuntimeClass();
-                    listErrors.push_back(
-                        {strFile, 0,
-                         "cluster \"" + cluster.m_strKey + "\" " + pszList + ": an object of "
-                             "class " + (pClass ? pClass->m_lpszClassName : "?") +
-                             " cannot be written in the source form"});
+                    listErrors.push_back({strFile, 0,
+                                          "cluster \"" + cluster.m_strKey + "\" " + pszList +
+                                              ": an object of "
+                                              "class " +
+                                              (pClass ? pClass->m_lpszClassName : "?") +
+                                              " cannot be written in the source form"});
                     continue;
                 }
                 listOut.push_back(std::move(item));

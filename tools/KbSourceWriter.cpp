@@ -13,14 +13,22 @@ bool NeedsQuotes(const std::string& str, bool bInFlow) {
         if (c >= 0x80 || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
             continue;
         switch (c) {
-        case ' ': case '_': case '.': case '/': case '%': case '(': case ')': case '+': case '-':
-            continue;
-        case ',':
-            if (!bInFlow)
+            case ' ':
+            case '_':
+            case '.':
+            case '/':
+            case '%':
+            case '(':
+            case ')':
+            case '+':
+            case '-':
                 continue;
-            return true;
-        default:
-            return true;
+            case ',':
+                if (!bInFlow)
+                    continue;
+                return true;
+            default:
+                return true;
         }
     }
     return false;
@@ -33,10 +41,12 @@ bool HasControl(const std::string& str) {
     return false;
 }
 
-std::string Indent(int nLevel) { return std::string(static_cast<std::size_t>(nLevel) * 2, ' '); }
+std::string Indent(int nLevel) {
+    return std::string(static_cast<std::size_t>(nLevel) * 2, ' ');
+}
 
 class CYamlOut {
-public:
+  public:
     void Field(int nLevel, const std::string& strKey, const std::string& strValue) {
         m_out << Indent(nLevel) << QuoteYaml(strKey) << ": " << QuoteYaml(strValue) << "\n";
     }
@@ -68,7 +78,7 @@ public:
     std::ostringstream& Stream() { return m_out; }
     std::string Text() const { return m_out.str(); }
 
-private:
+  private:
     std::ostringstream m_out;
 };
 
@@ -104,8 +114,7 @@ void WriteProperty(CYamlOut& out, const CSourceProperty& property) {
         property.m_listAllowedValues.empty() && property.m_listSources.empty() &&
         property.m_strPrompt.empty() && property.m_strDefault.empty() &&
         property.m_strText1.empty() && property.m_strName == property.m_strKey &&
-        !(property.m_nNumber1 || property.m_nNumber2 || property.m_nNumber3 ||
-          property.m_nNumber4))
+        !(property.m_nNumber1 || property.m_nNumber2 || property.m_nNumber3 || property.m_nNumber4))
         out.Stream() << Indent(k) << "type: ''\n";  // keeps the entry a mapping
 }
 
@@ -115,15 +124,17 @@ void WriteListItems(CYamlOut& out, const char* pszKey, const std::vector<CSource
     out.Open(2, pszKey);
     for (const CSourceListItem& item : list) {
         switch (item.m_kind) {
-        case CSourceListItem::Kind::Null:
-            out.Stream() << Indent(3) << "- null\n";
-            break;
-        case CSourceListItem::Kind::Rule:
-            out.Stream() << Indent(3) << "- {rule: " << QuoteYaml(item.m_strText, true) << "}\n";
-            break;
-        case CSourceListItem::Kind::Value:
-            out.Stream() << Indent(3) << "- {value: " << QuoteYaml(item.m_strText, true) << "}\n";
-            break;
+            case CSourceListItem::Kind::Null:
+                out.Stream() << Indent(3) << "- null\n";
+                break;
+            case CSourceListItem::Kind::Rule:
+                out.Stream() << Indent(3) << "- {rule: " << QuoteYaml(item.m_strText, true)
+                             << "}\n";
+                break;
+            case CSourceListItem::Kind::Value:
+                out.Stream() << Indent(3) << "- {value: " << QuoteYaml(item.m_strText, true)
+                             << "}\n";
+                break;
         }
     }
 }
@@ -146,19 +157,29 @@ std::string QuoteYaml(const std::string& strText, bool bInFlow) {
     std::string strOut = "\"";
     for (unsigned char c : strText) {
         switch (c) {
-        case '"': strOut += "\\\""; break;
-        case '\\': strOut += "\\\\"; break;
-        case '\n': strOut += "\\n"; break;
-        case '\r': strOut += "\\r"; break;
-        case '\t': strOut += "\\t"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                strOut += "\\x";
-                strOut += kHex[c >> 4];
-                strOut += kHex[c & 15];
-            } else {
-                strOut += static_cast<char>(c);
-            }
+            case '"':
+                strOut += "\\\"";
+                break;
+            case '\\':
+                strOut += "\\\\";
+                break;
+            case '\n':
+                strOut += "\\n";
+                break;
+            case '\r':
+                strOut += "\\r";
+                break;
+            case '\t':
+                strOut += "\\t";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    strOut += "\\x";
+                    strOut += kHex[c >> 4];
+                    strOut += kHex[c & 15];
+                } else {
+                    strOut += static_cast<char>(c);
+                }
         }
     }
     return strOut + "\"";
@@ -228,9 +249,9 @@ std::string WriteKbSource(const CKbSource& source) {
         const std::string strSuffix = kImageKeySuffix;
         for (const CSourceImages& images : source.m_listImages) {
             const std::string& strKey = images.m_strKey;
-            const bool bPlain = strKey.size() > strSuffix.size() &&
-                                strKey.compare(strKey.size() - strSuffix.size(), strSuffix.size(),
-                                               strSuffix) == 0;
+            const bool bPlain =
+                strKey.size() > strSuffix.size() &&
+                strKey.compare(strKey.size() - strSuffix.size(), strSuffix.size(), strSuffix) == 0;
             if (bPlain) {
                 out.BlockList(1, strKey.substr(0, strKey.size() - strSuffix.size()),
                               images.m_listFiles);

@@ -26,7 +26,9 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-std::string Cp(const std::string& strUtf8) { return Cp1256::FromUtf8(strUtf8); }
+std::string Cp(const std::string& strUtf8) {
+    return Cp1256::FromUtf8(strUtf8);
+}
 
 Texts Sorted(Texts list) {
     std::sort(list.begin(), list.end());
@@ -34,7 +36,7 @@ Texts Sorted(Texts list) {
 }
 
 class Consultation : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string strText;
         std::vector<CSourceError> listErrors;
@@ -80,8 +82,7 @@ protected:
     }
     void Forget(const char* pszConcept, const char* pszProperty, const std::string& strValue) {
         RemoveValue(m_doc, pszConcept, pszProperty, Cp(strValue));
-        if (const CValueList* pSlot =
-                FindSlot(m_doc, std::string(pszConcept) + "-" + pszProperty);
+        if (const CValueList* pSlot = FindSlot(m_doc, std::string(pszConcept) + "-" + pszProperty);
             pSlot && pSlot->GetSize() == 0)
             RemoveValues(m_doc, pszConcept, pszProperty);
         Reevaluate();
@@ -170,15 +171,15 @@ TEST_F(Consultation, RustWithFourAlternativeMaterials) {
     EXPECT_EQ(Slot("disorders", "confirmed"), Texts{"الصدأ"});
 
     TreatmentTable();
-    EXPECT_EQ(Sorted(Slot("Rust", "Treated_By")),
-              Sorted({"مانكوزيب 80%", "كبريت ميكروني 80%", "تيبوكونازول 25%", "أزوكسيستروبين 25%"}));
+    EXPECT_EQ(Sorted(Slot("Rust", "Treated_By")), Sorted({"مانكوزيب 80%", "كبريت ميكروني 80%",
+                                                          "تيبوكونازول 25%", "أزوكسيستروبين 25%"}));
     EXPECT_EQ(Slot("Mancozeb", "Treat_Disorder"), Texts{"الصدأ"});
     EXPECT_EQ(Slot("Tebuconazole", "Treat_Disorder"), Texts{"الصدأ"});
-    EXPECT_EQ(Sorted(Slot("Advices", "Value")),
-              Sorted({"تجنب الري بالرش وتقليل رطوبة المجموع الخضري",
-                      "جمع مخلفات المحصول المصاب وإعدامها",
-                      "زيادة المسافة بين النباتات لتحسين التهوية",
-                      "مراعاة فترة الأمان بين آخر رشة والحصاد"}));
+    EXPECT_EQ(
+        Sorted(Slot("Advices", "Value")),
+        Sorted({"تجنب الري بالرش وتقليل رطوبة المجموع الخضري", "جمع مخلفات المحصول المصاب وإعدامها",
+                "زيادة المسافة بين النباتات لتحسين التهوية",
+                "مراعاة فترة الأمان بين آخر رشة والحصاد"}));
     EXPECT_EQ(Default("Mancozeb", "Concentration"), "2.5 جم لكل لتر ماء (250 جم لكل 100 لتر)");
     EXPECT_EQ(PestsOfAdvice("زيادة المسافة بين النباتات لتحسين التهوية"), Texts{"الصدأ"});
 
@@ -221,11 +222,13 @@ TEST_F(Consultation, SpiderMiteAndAphidsShareMaterialsAndAdvice) {
     TreatmentTable();
     EXPECT_EQ(Sorted(Slot("BeanSpider", "Treated_By")),
               Sorted({"أبامكتين 1.8%", "كبريت ميكروني 80%", "زيت معدني صيفي"}));
-    EXPECT_EQ(Sorted(Slot("Aphids", "Treated_By")), Sorted({"إيميداكلوبريد 20%", "زيت معدني صيفي"}));
+    EXPECT_EQ(Sorted(Slot("Aphids", "Treated_By")),
+              Sorted({"إيميداكلوبريد 20%", "زيت معدني صيفي"}));
     EXPECT_EQ(Sorted(Slot("MineralOil", "Treat_Disorder")), Sorted({"العنكبوت الأحمر", "المن"}));
     // Advice the two share is recommended once.
     const Texts advice = Slot("Advices", "Value");
-    EXPECT_EQ(std::count(advice.begin(), advice.end(), "إزالة الحشائش حول الحقل لأنها عائل للآفات"), 1);
+    EXPECT_EQ(std::count(advice.begin(), advice.end(), "إزالة الحشائش حول الحقل لأنها عائل للآفات"),
+              1);
     EXPECT_EQ(PestsOfAdvice("إزالة الحشائش حول الحقل لأنها عائل للآفات"),
               Sorted({"العنكبوت الأحمر", "المن"}));
     EXPECT_EQ(PestsOfAdvice("تجنب تعطيش النباتات لأن الجفاف يشجع العنكبوت الأحمر"),

@@ -11,7 +11,7 @@
 namespace {
 
 class SampleKb : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string strText;
         std::vector<CSourceError> listErrors;
@@ -89,7 +89,8 @@ TEST_F(SampleKb, SomePestsHaveAlternativesAndSomeOneMaterial) {
         if (cluster.m_strKey != "Treated_By")
             continue;
         for (const CSourceRule& rule : cluster.m_listRules) {
-            const auto nAssignments = std::count(rule.m_strAction.begin(), rule.m_strAction.end(), ';');
+            const auto nAssignments =
+                std::count(rule.m_strAction.begin(), rule.m_strAction.end(), ';');
             (nAssignments > 1 ? nSeveral : nOne) += nAssignments > 0;
         }
     }
@@ -109,8 +110,8 @@ TEST_F(SampleKb, GrowerPicksOnlyMultiValueSymptoms) {
                 EXPECT_FALSE(p.m_listAllowedValues.empty()) << c.m_strKey << "." << p.m_strKey;
             }
     EXPECT_GE(nOffered, 8u);
-    for (const char* psz : {"soil", "irrigation", "weather", "roots", "stems", "leaves", "flowers",
-                            "pods"})
+    for (const char* psz :
+         {"soil", "irrigation", "weather", "roots", "stems", "leaves", "flowers", "pods"})
         EXPECT_FALSE(Concept(psz).m_listProperties.empty()) << psz;
     EXPECT_EQ(Concept("pods").m_strCaption, "القرون");
 }

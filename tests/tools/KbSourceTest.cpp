@@ -20,8 +20,7 @@ std::vector<std::uint8_t> BuildBytes(const std::string& strText) {
     EXPECT_TRUE(ReadKbSource(strText, "t.yaml", source, listErrors));
     CZenkorDoc doc;
     EXPECT_TRUE(BuildKbDocument(source, doc, listErrors));
-    for (const CSourceError& error : listErrors)
-        ADD_FAILURE() << error.Format();
+    for (const CSourceError& error : listErrors) ADD_FAILURE() << error.Format();
     return doc.StoreToBytes();
 }
 
@@ -103,10 +102,10 @@ TEST(KbSourceRoundTrip, KeepsEveryField) {
     EXPECT_EQ(doc.m_nHeader1, 7u);
     EXPECT_EQ(doc.m_nHeader2, 4294967295u);
     const std::string strDumped = DumpBytes(BuildBytes(kFullSource));
-    for (const char* pszPart : {"text1: carried", "numbers: [1, 2, 3, 4]", "first",
-                                "sources: [User, Rule]", "number: 9", "name: renamed",
-                                "{rule: r}", "{value: قيمة}", "- null", "key: no-suffix", "type: Multi-Value",
-                                "- two .GIF", "name: differs", "default: 12.5", "ما البقع؟"})
+    for (const char* pszPart :
+         {"text1: carried", "numbers: [1, 2, 3, 4]", "first", "sources: [User, Rule]", "number: 9",
+          "name: renamed", "{rule: r}", "{value: قيمة}", "- null", "key: no-suffix",
+          "type: Multi-Value", "- two .GIF", "name: differs", "default: 12.5", "ما البقع؟"})
         EXPECT_NE(strDumped.find(pszPart), std::string::npos) << pszPart << "\n" << strDumped;
 }
 
@@ -129,8 +128,7 @@ TEST(KbSourceRoundTrip, RulesSharingABucketFireInSourceOrder) {
     CCluster* pCluster = nullptr;
     ASSERT_TRUE(doc.m_mapClusters.Lookup("a", pCluster));
     std::vector<std::string> listOrder;
-    for (const auto& [strKey, pObject] : pCluster->m_mapRules)
-        listOrder.push_back(strKey);
+    for (const auto& [strKey, pObject] : pCluster->m_mapRules) listOrder.push_back(strKey);
     EXPECT_EQ(listOrder, (std::vector<std::string>{"a", "r", "b"}));
 }
 
@@ -186,16 +184,21 @@ TEST(KbSourceReader, FaultsNameFileAndLine) {
         {"concept:\n  a: {}\n", "t.yaml:1: knowledge base: unknown key \"concept\""},
         {"concepts:\n  a:\n    number: 1\n    colour: x\n",
          "t.yaml:4: concept \"a\": unknown key \"colour\""},
-        {"concepts:\n  a:\n    number: one\n", "t.yaml:3: concept \"a\" number: expected a whole number"},
-        {"concepts:\n  a:\n    number: -1\n", "t.yaml:3: concept \"a\" number: expected a whole number"},
-        {"concepts:\n  a:\n    properties: [x]\n", "t.yaml:3: concept \"a\" properties: expected a mapping"},
-        {"concepts:\n  a: {number: 1}\n  a: {number: 2}\n", "t.yaml:3: concepts: duplicate concept \"a\""},
+        {"concepts:\n  a:\n    number: one\n",
+         "t.yaml:3: concept \"a\" number: expected a whole number"},
+        {"concepts:\n  a:\n    number: -1\n",
+         "t.yaml:3: concept \"a\" number: expected a whole number"},
+        {"concepts:\n  a:\n    properties: [x]\n",
+         "t.yaml:3: concept \"a\" properties: expected a mapping"},
+        {"concepts:\n  a: {number: 1}\n  a: {number: 2}\n",
+         "t.yaml:3: concepts: duplicate concept \"a\""},
         {"concepts:\n  a:\n    properties:\n      p: {values: [x, x]}\n",
          "t.yaml:4: concept \"a\" property \"p\" values: duplicate value \"x\""},
         {"concepts:\n  a:\n    properties:\n      p: {numbers: [1, 2]}\n",
          "t.yaml:4: concept \"a\" property \"p\" numbers: expected four numbers"},
         {"concepts:\n  a:\n    caption: [x]\n", "t.yaml:3: concept \"a\" caption: expected a text"},
-        {"clusters:\n  c:\n    rules:\n      r: {if: '1==1', then: ''}\n      r: {if: '', then: ''}\n",
+        {"clusters:\n  c:\n    rules:\n      r: {if: '1==1', then: ''}\n      r: {if: '', then: "
+         "''}\n",
          "t.yaml:5: cluster \"c\" rules: duplicate rule \"r\""},
         {"clusters:\n  c:\n    rules:\n      r: {when: '1==1'}\n",
          "t.yaml:4: cluster \"c\" rule \"r\": unknown key \"when\""},
@@ -223,7 +226,8 @@ TEST(KbSourceWriter, QuotedTextsReadBackUnchanged) {
     for (const char* psz : {"", "null", "~", "@a.b==\"x\"", "it's", "- item", " lead", "trail ",
                             "a: b", "#x", "tab\there", "line\nbreak", "ق", "12", "true", "[x]",
                             "a,b", "Root- Knot Nematoda 1.GIF"}) {
-        const std::string strYaml = "k: " + QuoteYaml(psz) + "\nf: [" + QuoteYaml(psz, true) + "]\n";
+        const std::string strYaml =
+            "k: " + QuoteYaml(psz) + "\nf: [" + QuoteYaml(psz, true) + "]\n";
         YAML::Node node = YAML::Load(strYaml);
         EXPECT_EQ(node["k"].IsNull() ? std::string() : node["k"].Scalar(), psz) << strYaml;
         EXPECT_EQ(node["f"][0].IsNull() ? std::string() : node["f"][0].Scalar(), psz) << strYaml;
