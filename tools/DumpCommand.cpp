@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CommandTable.h"
+#include "KbSourceLoad.h"
 #include "kb/Cluster.h"
 #include "kb/Concept.h"
 #include "kb/Cp1256.h"
@@ -31,6 +32,7 @@ enum class EDumpFormat { KnowledgeBase, WorkingMemory };
 
 struct CDumpOptions {
     EDumpFormat format = EDumpFormat::KnowledgeBase;
+    bool bYaml = false;  // the readable source form instead of JSON
     std::string strPath;
 };
 
@@ -40,6 +42,8 @@ bool ParseArguments(const std::vector<std::string>& args, CDumpOptions& options)
     for (const auto& arg : args) {
         if (arg == "--wm") {
             options.format = EDumpFormat::WorkingMemory;
+        } else if (arg == "--yaml") {
+            options.bYaml = true;
         } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
             return false;
         } else if (!bHavePath) {
@@ -201,9 +205,11 @@ bool Open(CDocument& doc, const std::string& strPath) {
 int RunDump(const std::vector<std::string>& args) {
     CDumpOptions options;
     if (!ParseArguments(args, options)) {
-        std::cerr << "usage: fulbex-kb dump [--wm] FILE\n";
+        std::cerr << "usage: fulbex-kb dump [--wm] [--yaml] FILE\n";
         return kExitUsage;
     }
+    if (options.bYaml)
+        return DumpAsYaml(options.strPath, options.format == EDumpFormat::WorkingMemory);
     Json out;
     if (options.format == EDumpFormat::WorkingMemory) {
         CDoc2 doc;
@@ -221,6 +227,6 @@ int RunDump(const std::vector<std::string>& args) {
     return std::cout ? 0 : kExitFailure;
 }
 
-const bool registered = RegisterCommand("dump", "[--wm] FILE", &RunDump);
+const bool registered = RegisterCommand("dump", "[--wm] [--yaml] FILE", &RunDump);
 
 }  // namespace

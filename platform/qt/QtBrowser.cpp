@@ -2,10 +2,32 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
 #include "platform/qt/QtText.h"
+
+namespace {
+
+// A page's "text-align: left/right" is physical, as in every browser; Qt's rich text
+// would mirror it in a right-to-left paragraph and put Arabic text on the wrong side.
+void MakeAlignmentsAbsolute(QTextDocument& document) {
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        Qt::Alignment horizontal = format.alignment() & Qt::AlignHorizontal_Mask;
+        if ((horizontal == Qt::AlignLeft || horizontal == Qt::AlignRight) &&
+            !(format.alignment() & Qt::AlignAbsolute)) {
+            format.setAlignment(format.alignment() | Qt::AlignAbsolute);
+            cursor.setPosition(block.position());
+            cursor.setBlockFormat(format);
+        }
+    }
+}
+
+}  // namespace
 
 void CQtBrowser::ShowPage(const QString& strPath, const QString& strAnchor) {
     QUrl url = QUrl::fromLocalFile(strPath);
@@ -13,6 +35,7 @@ void CQtBrowser::ShowPage(const QString& strPath, const QString& strAnchor) {
         url.setFragment(strAnchor);
     }
     setSource(url);
+    MakeAlignmentsAbsolute(*document());
     if (!strAnchor.isEmpty()) {
         scrollToAnchor(strAnchor);
     }

@@ -1,0 +1,10 @@
+# The screens open the manual at these anchors; each must be there, and the page RTL.
+file(READ ${MANUAL} text)
+foreach(anchor D1 D2 D3 D4)
+  if(NOT text MATCHES "name=\"${anchor}\"")
+    message(FATAL_ERROR "the manual has no anchor ${anchor}")
+  endif()
+endforeach()
+if(NOT text MATCHES "dir=\"rtl\"")
+  message(FATAL_ERROR "the manual is not right to left")
+endif()

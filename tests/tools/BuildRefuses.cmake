@@ -1,0 +1,22 @@
+# fulbex-kb build on a faulty source must report where the fault is and write nothing.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(WRITE ${WORK}/faulty.yaml "concepts:\n  leaves:\n    number: 1\n    colour: green\n")
+file(WRITE ${WORK}/old.KB "previous contents")
+execute_process(COMMAND ${TOOL} build ${WORK}/faulty.yaml -o ${WORK}/out.KB
+  RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 1)
+  message(FATAL_ERROR "expected exit status 1, got ${status}")
+endif()
+if(NOT err MATCHES "faulty.yaml:4: concept \"leaves\": unknown key \"colour\"")
+  message(FATAL_ERROR "unexpected report: ${err}")
+endif()
+if(EXISTS ${WORK}/out.KB)
+  message(FATAL_ERROR "a faulty source wrote an archive")
+endif()
+# The same over an existing file leaves it as it was.
+execute_process(COMMAND ${TOOL} build ${WORK}/faulty.yaml -o ${WORK}/old.KB RESULT_VARIABLE status)
+file(READ ${WORK}/old.KB old)
+if(NOT old STREQUAL "previous contents")
+  message(FATAL_ERROR "a faulty source changed an existing archive")
+endif()

@@ -1,0 +1,32 @@
+# dump --yaml of an archive the tool wrote, built again, gives the same bytes back.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+foreach(kind kb wm)
+  if(kind STREQUAL "wm")
+    set(flag --wm)
+    set(source ${WM_SOURCE})
+  else()
+    set(flag "")
+    set(source ${KB_SOURCE})
+  endif()
+  execute_process(COMMAND ${TOOL} build ${flag} ${source} -o ${WORK}/first.${kind}
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "build ${source} failed: ${status}")
+  endif()
+  execute_process(COMMAND ${TOOL} dump --yaml ${flag} ${WORK}/first.${kind}
+    OUTPUT_FILE ${WORK}/dumped.${kind}.yaml RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dump --yaml failed: ${status}")
+  endif()
+  execute_process(COMMAND ${TOOL} build ${flag} ${WORK}/dumped.${kind}.yaml -o ${WORK}/second.${kind}
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "building the dumped source failed: ${status}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/first.${kind} ${WORK}/second.${kind}
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dump --yaml then build changed the bytes of ${source}")
+  endif()
+endforeach()

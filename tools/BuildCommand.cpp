@@ -1,0 +1,98 @@
+// fulbex-kb build [--wm] SOURCE -o FILE: writes the archive of a YAML source
+// through the archive layer's own storing code. A faulty source writes nothing.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "CommandTable.h"
+#include "KbSourceArchive.h"
+#include "KbSourceLoad.h"
+#include "KbSourceWriter.h"
+#include "kb/Doc2.h"
+#include "kb/ZenkorDoc.h"
+
+namespace {
+
+const char* const kUsage = "[--wm] SOURCE -o FILE";
+
+int Usage() {
+    std::fprintf(stderr, "usage: fulbex-kb build %s\n", kUsage);
+    return 64;
+}
+
+int Report(const std::vector<CSourceError>& listErrors) {
+    for (const CSourceError& error : listErrors)
+        std::fprintf(stderr, "%s\n", error.Format().c_str());
+    std::fprintf(stderr, "nothing written\n");
+    return 1;
+}
+
+// Writes beside the target and renames, so a failed write leaves no half file.
+bool WriteFileWhole(const std::string& strPath, const std::vector<std::uint8_t>& bytes) {
+    const std::string strTemp = strPath + ".part";
+    {
+        std::ofstream out(strTemp, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(strTemp, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(strTemp, strPath, ec);
+    if (ec) {
+        std::filesystem::remove(strTemp, ec);
+        return false;
+    }
+    return true;
+}
+
+int RunBuild(const std::vector<std::string>& args) {
+    bool bWm = false;
+    std::string strSource, strOut;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--wm")
+            bWm = true;
+        else if (args[i] == "-o" && i + 1 < args.size())
+            strOut = args[++i];
+        else if (strSource.empty() && !args[i].empty() && args[i][0] != '-')
+            strSource = args[i];
+        else
+            return Usage();
+    }
+    if (strSource.empty() || strOut.empty())
+        return Usage();
+
+    std::string strText;
+    std::vector<CSourceError> listErrors;
+    if (!ReadSourceFile(strSource, strText, listErrors))
+        return Report(listErrors);
+    std::vector<std::uint8_t> bytes;
+    if (bWm) {
+        CWmSource source;
+        CDoc2 doc;
+        if (!ReadWmSource(strText, strSource, source, listErrors) ||
+            !BuildWmDocument(source, doc, listErrors))
+            return Report(listErrors);
+        bytes = doc.StoreToBytes();
+    } else {
+        CKbSource source;
+        CZenkorDoc doc;
+        if (!ReadKbSource(strText, strSource, source, listErrors) ||
+            !BuildKbDocument(source, doc, listErrors))
+            return Report(listErrors);
+        bytes = doc.StoreToBytes();
+    }
+    if (!WriteFileWhole(strOut, bytes)) {
+        std::fprintf(stderr, "%s: cannot be written\n", strOut.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+const bool registered = RegisterCommand("build", kUsage, &RunBuild);
+
+}  // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "KbSource.h"
+
+// A fault in a source file: where it is and what is wrong.
+struct CSourceError {
+    std::string m_strFile;
+    int m_nLine = 0;  // 1-based; 0 when the fault has no line
+    std::string m_strMessage;
+
+    std::string Format() const;  // "file:line: message"
+};
+
+// Reads the YAML source of a knowledge base or of a working-memory file.
+// Every fault found is appended to listErrors (bad YAML, unknown key, wrong
+// type, duplicate name); the result is only meant to be used when the list
+// stays empty. strFile names the source in the errors.
+bool ReadKbSource(const std::string& strText, const std::string& strFile, CKbSource& source,
+                  std::vector<CSourceError>& listErrors);
+bool ReadWmSource(const std::string& strText, const std::string& strFile, CWmSource& source,
+                  std::vector<CSourceError>& listErrors);
+
+// Reads a whole file into strText; false (with an error) when it cannot.
+bool ReadSourceFile(const std::string& strPath, std::string& strText,
+                    std::vector<CSourceError>& listErrors);
