@@ -1,6 +1,7 @@
 #include "engine/Translation.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/Asking.h"
 #include "engine/Calendar.h"
@@ -75,6 +76,43 @@ CClause ReadClause(const CRewriteText& text, const CRewriteText::CReference& ref
     return clause;
 }
 
+// Whether the (lower-cased) text holds anything the date rules rewrite:
+// "now", a date function's name or a "#". One pass, where looking for each
+// word in turn would read a condition five times.
+bool HoldsDateNotation(std::string_view s) {
+    const char* p = s.data();
+    const char* end = p + s.size();
+    auto startsWith = [&](const char* pszWord, std::size_t nLength) {
+        return static_cast<std::size_t>(end - p) >= nLength &&
+               std::memcmp(p, pszWord, nLength) == 0;
+    };
+    for (; p < end; ++p) {
+        switch (*p) {
+            case '#':
+                return true;
+            case 'n':
+                if (startsWith("now", 3))
+                    return true;
+                break;
+            case 'm':
+                if (startsWith("month", 5))
+                    return true;
+                break;
+            case 'y':
+                if (startsWith("year", 4))
+                    return true;
+                break;
+            case 'd':
+                if (startsWith("day", 3))
+                    return true;
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
@@ -139,7 +177,7 @@ std::string ApplyDateRules(CRule& rule, std::string strText) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     // Most conditions hold no date at all.
-    if (s.find_first_of("#ndmy") == std::string::npos)
+    if (!HoldsDateNotation(s))
         return s;
     CRuleEnvironment env = EnvironmentOf(rule);
 
