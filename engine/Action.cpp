@@ -1,6 +1,7 @@
 #include "engine/Action.h"
 
 #include <cstring>
+#include <utility>
 
 #include "engine/DecimalText.h"
 #include "engine/Notation.h"
@@ -45,8 +46,14 @@ bool IsArithmeticEnd(char c) {
 }  // namespace
 
 void ExecuteAction(CRule& rule, std::string_view strAction) {
+    CRuleBuffers buffers;
+    ExecuteAction(rule, strAction, buffers);
+}
+
+void ExecuteAction(CRule& rule, std::string_view strAction, CRuleBuffers& buffers) {
     CZenkorDoc& doc = *rule.m_pDoc;
-    std::string action(strAction);
+    std::string action = std::exchange(buffers.strAction, std::string());
+    action.assign(strAction);
     for (std::size_t p = action.find('@'); p != std::string::npos; p = action.find('@')) {
         std::size_t dot = action.find('.', p + 1);
         if (dot == std::string::npos)
@@ -80,6 +87,7 @@ void ExecuteAction(CRule& rule, std::string_view strAction) {
         }
         StoreValue(doc, strConcept, strProperty, strType, std::move(value));
     }
+    buffers.strAction = std::move(action);
 }
 
 std::string EvaluateArithmetic(CRule& rule, std::string_view strExpression) {

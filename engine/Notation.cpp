@@ -37,6 +37,11 @@ std::string_view TrimBlanks(std::string_view text) {
 CRewriteText::CRewriteText(std::string text)
     : m_strText(std::move(text)), m_strMask(m_strText.size(), 'o') {}
 
+CRewriteText::CRewriteText(std::string text, std::string mask)
+    : m_strText(std::move(text)), m_strMask(std::move(mask)) {
+    m_strMask.assign(m_strText.size(), 'o');
+}
+
 void CRewriteText::ReplaceAll(std::string_view what, std::string_view with, bool bReadable) {
     if (what.empty())
         return;

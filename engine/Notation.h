@@ -50,9 +50,13 @@ void TrimBlanksInPlace(std::string& text);
 class CRewriteText {
   public:
     explicit CRewriteText(std::string text);
+    // The same, keeping its marks in the room of `mask` (whose content is dropped).
+    CRewriteText(std::string text, std::string mask);
 
     const std::string& Text() const { return m_strText; }
     std::string TakeText() { return std::move(m_strText); }
+    // The room of the marks, to be reused.
+    std::string TakeMask() { return std::move(m_strMask); }
 
     // A reference read at an "@" or "$" of the original text.
     struct CReference {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/Asking.h"
 #include "engine/Calendar.h"
@@ -16,31 +17,23 @@
 
 namespace {
 
-std::string RemoveBlanks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+// Blanks outside double quotes dropped, written into `out` (its room reused).
+void RemoveBlanks(std::string_view text, std::string& out) {
+    out.resize(text.size());
+    char* q = out.data();
     bool bQuoted = false;
     for (char c : text) {
         if (c == '"')
             bQuoted = !bQuoted;
-        if (!bQuoted && (c == ' ' || c == '\r' || c == '\n'))
+        else if (!bQuoted && (c == ' ' || c == '\r' || c == '\n'))
             continue;
-        out.push_back(c);
+        *q++ = c;
     }
-    return out;
+    out.resize(static_cast<std::size_t>(q - out.data()));
 }
 
 bool IsUnquotedType(const std::string& strType) {
     return strType == "integer" || strType == "real" || strType == "date";
-}
-
-std::string Quoted(std::string_view value) {
-    std::string out;
-    out.reserve(value.size() + 2);
-    out.push_back('"');
-    out.append(value);
-    out.push_back('"');
-    return out;
 }
 
 // A "Multi-Value" clause: the token, the operator up to the next double
@@ -53,14 +46,16 @@ struct CClause {
     bool bQuoted = false;
 };
 
-CClause ReadClause(const CRewriteText& text, const CRewriteText::CReference& ref) {
-    CClause clause;
+// Fills `clause` (whose room is reused from reference to reference).
+void ReadClause(const CRewriteText& text, const CRewriteText::CReference& ref, CClause& clause) {
     const std::string& s = text.Text();
     std::size_t after = ref.nStart + ref.strToken.size();
     std::size_t open = text.FindOriginal('"', after);
     if (open == std::string::npos) {
         clause.strText = ref.strToken;
-        return clause;
+        clause.strValue.clear();
+        clause.bQuoted = false;
+        return;
     }
     clause.bQuoted = true;
     std::size_t close = text.FindOriginal('"', open + 1);
@@ -69,11 +64,28 @@ CClause ReadClause(const CRewriteText& text, const CRewriteText::CReference& ref
         end = text.OriginalEnd(open + 1);
         clause.strText.assign(s, ref.nStart, end - ref.nStart);
         clause.strValue.assign(s, open + 1, end - open - 1);
-        return clause;
+        return;
     }
     clause.strText.assign(s, ref.nStart, close + 1 - ref.nStart);
     clause.strValue.assign(s, open + 1, close - open - 1);
-    return clause;
+}
+
+std::string Quoted(std::string_view value) {
+    std::string out;
+    out.reserve(value.size() + 2);
+    out.push_back('"');
+    out.append(value);
+    out.push_back('"');
+    return out;
+}
+
+// Double quotes around the value, written into `out` (its room reused).
+void QuoteInto(std::string_view value, std::string& out) {
+    out.clear();
+    out.reserve(value.size() + 2);
+    out.push_back('"');
+    out.append(value);
+    out.push_back('"');
 }
 
 // Whether the (lower-cased) text holds anything the date rules rewrite:
@@ -116,15 +128,26 @@ bool HoldsDateNotation(std::string_view s) {
 }  // namespace
 
 std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
+    CRuleBuffers buffers;
+    return TranslateCondition(rule, strCondition, buffers);
+}
+
+std::string TranslateCondition(CRule& rule, std::string_view strCondition, CRuleBuffers& buffers) {
     CZenkorDoc& doc = *rule.m_pDoc;
-    CRewriteText text(RemoveBlanks(strCondition));
+    std::string strText = std::exchange(buffers.strText, std::string());
+    RemoveBlanks(strCondition, strText);
+    CRewriteText text(std::move(strText), std::exchange(buffers.strMask, std::string()));
     CRewriteText::CReference ref;
+    CClause clause;
+    std::string strWith;  // a quoted value or an ask marker
     while (text.NextReference('@', CConditionNameEnd(), ref)) {
         CValueList* pSlot = FindSlot(doc, SlotKey(ref.strConcept, ref.strProperty));
         if (pSlot == nullptr) {
             std::string strDefault = GetDefaultValue(doc, ref.strConcept, ref.strProperty);
             if (strDefault.empty()) {
-                text.ReplaceAll(ref.strToken, "$" + ref.strConcept + "." + ref.strProperty, false);
+                strWith.assign(1, '$');
+                strWith.append(ref.strConcept).append(1, '.').append(ref.strProperty);
+                text.ReplaceAll(ref.strToken, strWith, false);
             } else {
                 text.ReplaceAll(ref.strToken, strDefault, false);
                 AssignValue(doc, ref.strConcept, ref.strProperty, strDefault);
@@ -133,18 +156,20 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
         }
         const std::string& strType = LookupType(doc, ref.strConcept, ref.strProperty);
         if (strType == "Multi-Value") {
-            CClause clause = ReadClause(text, ref);
+            ReadClause(text, ref, clause);
             bool bMember = clause.bQuoted && SlotHolds(*pSlot, clause.strValue);
             const char* pszResult =
                 bMember ? (clause.strText.find("!=") != std::string::npos ? "1>1" : "1==1")
                         : (clause.strText.find('!') != std::string::npos ? "1==1" : "1>1");
             text.ReplaceAll(clause.strText, pszResult, false);
         } else if (IsUnquotedType(strType)) {
-            text.ReplaceAll(ref.strToken, FirstValue(*pSlot), false);
+            text.ReplaceAll(ref.strToken, PeekFirstValue(*pSlot), false);
         } else {
-            text.ReplaceAll(ref.strToken, Quoted(FirstValue(*pSlot)), false);
+            QuoteInto(PeekFirstValue(*pSlot), strWith);
+            text.ReplaceAll(ref.strToken, strWith, false);
         }
     }
+    buffers.strMask = text.TakeMask();
     return ApplyDateRules(rule, ResolveAskMarkers(rule, text.TakeText()));
 }
 

@@ -55,6 +55,13 @@ std::string FirstValue(const CValueList& slot) {
     return pValue ? pValue->m_strValue : std::string();
 }
 
+std::string_view PeekFirstValue(const CValueList& slot) {
+    if (slot.GetSize() == 0)
+        return {};
+    CValue* pValue = slot.GetValue(0);
+    return pValue ? std::string_view(pValue->m_strValue) : std::string_view();
+}
+
 bool SlotHolds(const CValueList& slot, std::string_view strValue) {
     for (std::size_t n = 0; n < slot.GetSize(); ++n) {
         CValue* pValue = slot.GetValue(n);
