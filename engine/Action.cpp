@@ -21,12 +21,12 @@ void StoreValue(CZenkorDoc& doc, const std::string& strConcept, const std::strin
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return;
-    std::string key = SlotKey(strConcept, strProperty);
+    CSlotKey key(strConcept, strProperty);
     if (strType == "Multi-Value") {
         CValueList* pSlot = FindSlot(doc, key);
         if (pSlot == nullptr) {
             pSlot = pMemory->MakeValueList();
-            pMemory->SetAt(key, pSlot);
+            pMemory->SetAt(key.View(), pSlot);
         } else if (SlotHolds(*pSlot, strValue)) {
             return;
         }
@@ -35,7 +35,7 @@ void StoreValue(CZenkorDoc& doc, const std::string& strConcept, const std::strin
     }
     CValueList* pSlot = pMemory->MakeValueList();
     pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
-    pMemory->SetAt(std::move(key), pSlot);
+    pMemory->SetAt(key.View(), pSlot);
 }
 
 // Where a property name ends in an arithmetic expression: = space ( , ) - + / *
@@ -95,8 +95,8 @@ std::string EvaluateArithmetic(CRule& rule, std::string_view strExpression) {
     CRewriteText text{std::string(strExpression)};
     CRewriteText::CReference ref;
     while (text.NextReference('@', IsArithmeticEnd, ref)) {
-        CValueList* pSlot = FindSlot(doc, SlotKey(ref.strConcept, ref.strProperty));
-        text.ReplaceAll(ref.strToken, pSlot ? FirstValue(*pSlot) : std::string(), false);
+        CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()));
+        text.ReplaceAll(ref.strToken, pSlot ? PeekFirstValue(*pSlot) : std::string_view(), false);
     }
     std::string s = ApplyDateRules(rule, text.TakeText());
     return FormatTwoDecimals(EnvironmentOf(rule).tcl.EvalReal(s));

@@ -141,20 +141,20 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition, CRule
     CClause clause;
     std::string strWith;  // a quoted value or an ask marker
     while (text.NextReference('@', CConditionNameEnd(), ref)) {
-        CValueList* pSlot = FindSlot(doc, SlotKey(ref.strConcept, ref.strProperty));
+        CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()));
         if (pSlot == nullptr) {
-            std::string strDefault = GetDefaultValue(doc, ref.strConcept, ref.strProperty);
+            std::string strDefault = GetDefaultValue(doc, ref.Concept(), ref.Property());
             if (strDefault.empty()) {
                 strWith.assign(1, '$');
-                strWith.append(ref.strConcept).append(1, '.').append(ref.strProperty);
+                strWith.append(ref.Concept()).append(1, '.').append(ref.Property());
                 text.ReplaceAll(ref.strToken, strWith, false);
             } else {
                 text.ReplaceAll(ref.strToken, strDefault, false);
-                AssignValue(doc, ref.strConcept, ref.strProperty, strDefault);
+                AssignValue(doc, ref.Concept(), ref.Property(), strDefault);
             }
             continue;
         }
-        const std::string& strType = LookupType(doc, ref.strConcept, ref.strProperty);
+        const std::string& strType = LookupType(doc, ref.Concept(), ref.Property());
         if (strType == "Multi-Value") {
             ReadClause(text, ref, clause);
             bool bMember = clause.bQuoted && SlotHolds(*pSlot, clause.strValue);

@@ -73,7 +73,7 @@ bool SlotHolds(const CValueList& slot, std::string_view strValue) {
 
 void GetValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
                CStringList& list) {
-    if (CValueList* pSlot = FindSlot(doc, SlotKey(strConcept, strProperty))) {
+    if (CValueList* pSlot = FindSlot(doc, CSlotKey(strConcept, strProperty))) {
         for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
             CValue* pValue = pSlot->GetValue(n);
             list.AddTail(pValue ? pValue->m_strValue : std::string());
@@ -97,19 +97,19 @@ void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view 
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return;
-    std::string key = SlotKey(strConcept, strProperty);
+    CSlotKey key(strConcept, strProperty);
     if (strType == "Multi-Value") {
         CValueList* pSlot = FindSlot(doc, key);
         if (pSlot == nullptr) {
             pSlot = pMemory->MakeValueList();
-            pMemory->SetAt(key, pSlot);
+            pMemory->SetAt(key.View(), pSlot);
         }
         pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
         return;
     }
     CValueList* pSlot = pMemory->MakeValueList();
     pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
-    pMemory->SetAt(std::move(key), pSlot);
+    pMemory->SetAt(key.View(), pSlot);
 }
 
 void RemoveValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
