@@ -120,6 +120,9 @@ class CRewriteText {
 
   private:
     bool IsInserted(std::size_t n) const { return m_strMask[n] == 'i'; }
+    // Replaces nLength characters at nAt by `with` (which must not lie in the
+    // text), marked chMark.
+    void Splice(std::size_t nAt, std::size_t nLength, std::string_view with, char chMark);
 
     std::string m_strText;
     std::string m_strMask;          // 'o' original, 'i' inserted, 'x' a sign passed over
