@@ -18,14 +18,24 @@
 namespace {
 
 // Blanks outside double quotes dropped, written into `out` (its room reused).
+// A quoted stretch (the knowledge base's values, often long) is copied whole.
 void RemoveBlanks(std::string_view text, std::string& out) {
     out.resize(text.size());
     char* q = out.data();
-    bool bQuoted = false;
-    for (char c : text) {
-        if (c == '"')
-            bQuoted = !bQuoted;
-        else if (!bQuoted && (c == ' ' || c == '\r' || c == '\n'))
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        char c = *p++;
+        if (c == '"') {
+            const void* pClose = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+            const char* pStop = pClose ? static_cast<const char*>(pClose) + 1 : end;
+            *q++ = c;
+            std::memcpy(q, p, static_cast<std::size_t>(pStop - p));
+            q += pStop - p;
+            p = pStop;
+            continue;
+        }
+        if (c == ' ' || c == '\r' || c == '\n')
             continue;
         *q++ = c;
     }
