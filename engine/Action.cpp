@@ -1,6 +1,5 @@
 #include "engine/Action.h"
 
-#include <cstring>
 #include <utility>
 
 #include "engine/DecimalText.h"
@@ -39,9 +38,25 @@ void StoreValue(CZenkorDoc& doc, const std::string& strConcept, const std::strin
 }
 
 // Where a property name ends in an arithmetic expression: = space ( , ) - + / *
-bool IsArithmeticEnd(char c) {
-    return c != '\0' && std::strchr("= (,)-+/*", c) != nullptr;
-}
+// A function object, so that reading a name inlines the test.
+struct CArithmeticNameEnd {
+    bool operator()(char c) const {
+        switch (c) {
+            case '=':
+            case ' ':
+            case '(':
+            case ',':
+            case ')':
+            case '-':
+            case '+':
+            case '/':
+            case '*':
+                return true;
+            default:
+                return false;
+        }
+    }
+};
 
 }  // namespace
 
@@ -94,7 +109,7 @@ std::string EvaluateArithmetic(CRule& rule, std::string_view strExpression) {
     CZenkorDoc& doc = *rule.m_pDoc;
     CRewriteText text{std::string(strExpression)};
     CRewriteText::CReference ref;
-    while (text.NextReference('@', IsArithmeticEnd, ref)) {
+    while (text.NextReference('@', CArithmeticNameEnd(), ref)) {
         CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()));
         text.ReplaceAll(ref.strToken, pSlot ? PeekFirstValue(*pSlot) : std::string_view(), false);
     }
