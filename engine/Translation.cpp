@@ -1,5 +1,6 @@
 #include "engine/Translation.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -96,6 +97,33 @@ void QuoteInto(std::string_view value, std::string& out) {
     out.push_back('"');
     out.append(value);
     out.push_back('"');
+}
+
+// What one byte may need from the date rules.
+constexpr unsigned char kUpper = 1;      // a Latin capital
+constexpr unsigned char kDateStart = 2;  // may start "#", "now", "month", "year" or "day"
+constexpr std::array<unsigned char, 256> kCharFlags = [] {
+    std::array<unsigned char, 256> flags{};
+    for (int c = 'A'; c <= 'Z'; ++c) flags[c] = kUpper;
+    for (unsigned char c : {'#', 'n', 'm', 'y', 'd', 'N', 'M', 'Y', 'D'}) flags[c] |= kDateStart;
+    return flags;
+}();
+
+// Latin capitals to lower case, in place. Gives where the first byte that
+// may start date notation is, npos when there is none: most texts then need
+// nothing more.
+std::size_t LowerCase(std::string& s) {
+    std::size_t nFirst = std::string::npos;
+    for (std::size_t n = 0; n < s.size(); ++n) {
+        unsigned char flags = kCharFlags[static_cast<unsigned char>(s[n])];
+        if (flags == 0)
+            continue;
+        if (flags & kUpper)
+            s[n] = static_cast<char>(s[n] - 'A' + 'a');
+        if ((flags & kDateStart) && nFirst == std::string::npos)
+            nFirst = n;
+    }
+    return nFirst;
 }
 
 // Whether the (lower-cased) text holds anything the date rules rewrite:
@@ -208,11 +236,9 @@ long long DayNumberOfLiteral(CRule& rule, std::string_view strLiteral) {
 
 std::string ApplyDateRules(CRule& rule, std::string strText) {
     std::string s = std::move(strText);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
     // Most conditions hold no date at all.
-    if (!HoldsDateNotation(s))
+    std::size_t nFirst = LowerCase(s);
+    if (nFirst == std::string::npos || !HoldsDateNotation(std::string_view(s).substr(nFirst)))
         return s;
     CRuleEnvironment env = EnvironmentOf(rule);
 
