@@ -16,7 +16,7 @@
 namespace {
 
 void StoreValue(CZenkorDoc& doc, const std::string& strConcept, const std::string& strProperty,
-                const std::string& strType, std::string strValue) {
+                std::string_view strType, std::string strValue) {
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return;
@@ -90,7 +90,7 @@ void ExecuteAction(CRule& rule, std::string_view strAction, CRuleBuffers& buffer
         action.erase(0, semi == std::string::npos ? std::string::npos : semi + 1);
         TrimBlanksInPlace(action);
 
-        const std::string& strType = LookupType(doc, strConcept, strProperty);
+        std::string_view strType = LookupType(doc, strConcept, strProperty);
         if (strType == "nominal" || strType == "string" || strType == "Multi-Value") {
             if (!value.empty())
                 value.erase(0, 1);  // the opening quote

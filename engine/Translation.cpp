@@ -43,7 +43,7 @@ void RemoveBlanks(std::string_view text, std::string& out) {
     out.resize(static_cast<std::size_t>(q - out.data()));
 }
 
-bool IsUnquotedType(const std::string& strType) {
+bool IsUnquotedType(std::string_view strType) {
     return strType == "integer" || strType == "real" || strType == "date";
 }
 
@@ -192,7 +192,8 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition, CRule
             }
             continue;
         }
-        const std::string& strType = LookupType(doc, ref.Concept(), ref.Property());
+        // Compared as a view: its length first, not a strlen and a compare.
+        std::string_view strType = LookupType(doc, ref.Concept(), ref.Property());
         if (strType == "Multi-Value") {
             ReadClause(text, ref, clause);
             bool bMember = clause.bQuoted && SlotHolds(*pSlot, clause.strValue);

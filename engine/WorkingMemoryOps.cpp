@@ -93,7 +93,7 @@ std::string GetDefaultValue(CZenkorDoc& doc, std::string_view strConcept,
 
 void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
                  std::string strValue) {
-    const std::string& strType = LookupType(doc, strConcept, strProperty);
+    std::string_view strType = LookupType(doc, strConcept, strProperty);
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return;
