@@ -66,6 +66,13 @@ class CSlotKey {
     char m_szShort[64];
 };
 
+// Sets `out` to the n bytes at p, which must not lie in it: cheaper than
+// assign, which allows for that.
+inline void AssignBytes(std::string& out, const char* p, std::size_t n) {
+    out.clear();
+    out.append(p, n);
+}
+
 // Replaces every occurrence of `what` (not empty) in `text`, left to right,
 // without reading the inserted text again.
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with);
@@ -107,7 +114,14 @@ class CRewriteText {
     template <class EndFn>
     bool NextReference(char chSign, EndFn IsEnd, CReference& ref);
 
-    // Replaces every occurrence of `what` that lies wholly in original text.
+    // Sets `out` to the n bytes at p, which must not lie in it: cheaper than
+// assign, which allows for that.
+inline void AssignBytes(std::string& out, const char* p, std::size_t n) {
+    out.clear();
+    out.append(p, n);
+}
+
+// Replaces every occurrence of `what` that lies wholly in original text.
     // The inserted text counts as original when bReadable is set (a decided
     // clause, an ask marker to be read later), as inserted otherwise.
     void ReplaceAll(std::string_view what, std::string_view with, bool bReadable);
@@ -155,7 +169,7 @@ bool CRewriteText::NextReference(char chSign, EndFn IsEnd, CReference& ref) {
         while (end < m_strText.size() && !IsInserted(end) && !IsEnd(m_strText[end])) ++end;
         ref.nStart = p;
         m_nSearchFrom = p;
-        ref.strToken.assign(m_strText, p, end - p);
+        AssignBytes(ref.strToken, m_strText.data() + p, end - p);
         ref.nDot = dot - p;
         return true;
     }

@@ -73,12 +73,12 @@ void ReadClause(const CRewriteText& text, const CRewriteText::CReference& ref, C
     std::size_t end = close;
     if (close == std::string::npos) {
         end = text.OriginalEnd(open + 1);
-        clause.strText.assign(s, ref.nStart, end - ref.nStart);
-        clause.strValue.assign(s, open + 1, end - open - 1);
+        AssignBytes(clause.strText, s.data() + ref.nStart, end - ref.nStart);
+        AssignBytes(clause.strValue, s.data() + open + 1, end - open - 1);
         return;
     }
-    clause.strText.assign(s, ref.nStart, close + 1 - ref.nStart);
-    clause.strValue.assign(s, open + 1, close - open - 1);
+    AssignBytes(clause.strText, s.data() + ref.nStart, close + 1 - ref.nStart);
+    AssignBytes(clause.strValue, s.data() + open + 1, close - open - 1);
 }
 
 std::string Quoted(std::string_view value) {
