@@ -1,6 +1,6 @@
 #include "engine/Action.h"
 
-#include <cstring>
+#include <utility>
 
 #include "engine/DecimalText.h"
 #include "engine/Notation.h"
@@ -16,16 +16,16 @@
 namespace {
 
 void StoreValue(CZenkorDoc& doc, const std::string& strConcept, const std::string& strProperty,
-                const std::string& strType, std::string strValue) {
+                std::string_view strType, std::string strValue) {
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return;
-    std::string key = SlotKey(strConcept, strProperty);
+    CSlotKey key(strConcept, strProperty);
     if (strType == "Multi-Value") {
         CValueList* pSlot = FindSlot(doc, key);
         if (pSlot == nullptr) {
             pSlot = pMemory->MakeValueList();
-            pMemory->SetAt(key, pSlot);
+            pMemory->SetAt(key.View(), pSlot);
         } else if (SlotHolds(*pSlot, strValue)) {
             return;
         }
@@ -34,61 +34,117 @@ void StoreValue(CZenkorDoc& doc, const std::string& strConcept, const std::strin
     }
     CValueList* pSlot = pMemory->MakeValueList();
     pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
-    pMemory->SetAt(std::move(key), pSlot);
+    pMemory->SetAt(key.View(), pSlot);
 }
 
 // Where a property name ends in an arithmetic expression: = space ( , ) - + / *
-bool IsArithmeticEnd(char c) {
-    return c != '\0' && std::strchr("= (,)-+/*", c) != nullptr;
+// A function object, so that reading a name inlines the test.
+struct CArithmeticNameEnd {
+    bool operator()(char c) const {
+        switch (c) {
+            case '=':
+            case ' ':
+            case '(':
+            case ',':
+            case ')':
+            case '-':
+            case '+':
+            case '/':
+            case '*':
+                return true;
+            default:
+                return false;
+        }
+    }
+};
+
+// Whether a value holds one of ( ) + - / * and so is computed.
+bool HoldsArithmetic(std::string_view value) {
+    for (char c : value) {
+        switch (c) {
+            case '(':
+            case ')':
+            case '+':
+            case '-':
+            case '/':
+            case '*':
+                return true;
+            default:
+                break;
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
 void ExecuteAction(CRule& rule, std::string_view strAction) {
+    CRuleBuffers buffers;
+    ExecuteAction(rule, strAction, buffers);
+}
+
+void ExecuteAction(CRule& rule, std::string_view strAction, CRuleBuffers& buffers) {
     CZenkorDoc& doc = *rule.m_pDoc;
-    std::string action(strAction);
-    for (std::size_t p = action.find('@'); p != std::string::npos; p = action.find('@')) {
-        std::size_t dot = action.find('.', p + 1);
-        if (dot == std::string::npos)
+    std::string action = std::exchange(buffers.strAction, std::string());
+    action.assign(strAction);
+    // What is left of the action, blanks trimmed after the first assignment;
+    // a view into `action`, which changes only when text comes before a token.
+    std::string_view rest = action;
+    std::string strConcept;
+    std::string strProperty;
+    for (std::size_t p = rest.find('@'); p != std::string_view::npos; p = rest.find('@')) {
+        std::size_t dot = rest.find('.', p + 1);
+        if (dot == std::string_view::npos)
             break;  // no reference can follow
-        std::size_t end = action.find_first_of("= ", dot + 1);
-        if (end == std::string::npos)
-            end = action.size();
-        std::string strConcept = action.substr(p + 1, dot - p - 1);
-        std::string strProperty = action.substr(dot + 1, end - dot - 1);
+        std::size_t end = dot + 1;
+        while (end < rest.size() && rest[end] != '=' && rest[end] != ' ') ++end;
+        AssignBytes(strConcept, rest.data() + p + 1, dot - p - 1);
+        AssignBytes(strProperty, rest.data() + dot + 1, end - dot - 1);
 
-        // The token's first occurrence is the one at p, since no "@" comes before it.
-        action.erase(p, end - p);
-        TrimBlanksInPlace(action);
-        std::size_t semi = action.find(';');
-        std::string raw = action.substr(0, semi);
+        // The token's first occurrence is the one at p, since no "@" comes
+        // before it. Removed, it leaves the text before it (usually none)
+        // joined to what follows it.
+        std::string_view after;
+        if (p == 0) {
+            after = TrimBlanks(rest.substr(end));
+        } else {
+            std::string joined;
+            joined.reserve(rest.size() - (end - p));
+            joined.append(rest.substr(0, p)).append(rest.substr(end));
+            action = std::move(joined);
+            after = TrimBlanks(action);
+        }
+        std::size_t semi = after.find(';');
+        std::string_view raw = after.substr(0, semi);
         if (!raw.empty())
-            raw.erase(0, 1);  // the "="
-        std::string value(TrimBlanks(raw));
-        action.erase(0, semi == std::string::npos ? std::string::npos : semi + 1);
-        TrimBlanksInPlace(action);
+            raw.remove_prefix(1);  // the "="
+        std::string_view value = TrimBlanks(raw);
+        rest = semi == std::string_view::npos ? std::string_view()
+                                              : TrimBlanks(after.substr(semi + 1));
 
-        const std::string& strType = LookupType(doc, strConcept, strProperty);
+        std::string_view strType = LookupType(doc, strConcept, strProperty);
+        std::string strValue;
         if (strType == "nominal" || strType == "string" || strType == "Multi-Value") {
             if (!value.empty())
-                value.erase(0, 1);  // the opening quote
-            std::size_t quote = value.find('"');
-            if (quote != std::string::npos)
-                value.resize(quote);
-        } else if (value.find_first_of("()+-/*") != std::string::npos) {
-            value = EvaluateArithmetic(rule, value);
+                value.remove_prefix(1);  // the opening quote
+            strValue.assign(value.substr(0, value.find('"')));
+        } else if (HoldsArithmetic(value)) {
+            strValue = EvaluateArithmetic(rule, value);
+        } else {
+            strValue.assign(value);
         }
-        StoreValue(doc, strConcept, strProperty, strType, std::move(value));
+        StoreValue(doc, strConcept, strProperty, strType, std::move(strValue));
     }
+    buffers.strAction = std::move(action);
 }
 
 std::string EvaluateArithmetic(CRule& rule, std::string_view strExpression) {
     CZenkorDoc& doc = *rule.m_pDoc;
     CRewriteText text{std::string(strExpression)};
     CRewriteText::CReference ref;
-    while (text.NextReference('@', IsArithmeticEnd, ref)) {
-        CValueList* pSlot = FindSlot(doc, SlotKey(ref.strConcept, ref.strProperty));
-        text.ReplaceAll(ref.strToken, pSlot ? FirstValue(*pSlot) : std::string(), false);
+    while (text.NextReference('@', CArithmeticNameEnd(), ref)) {
+        CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()));
+        text.ReplaceAll(ref.strToken, pSlot ? PeekFirstValue(*pSlot) : std::string_view(), false);
     }
     std::string s = ApplyDateRules(rule, text.TakeText());
     return FormatTwoDecimals(EnvironmentOf(rule).tcl.EvalReal(s));

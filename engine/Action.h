@@ -4,6 +4,7 @@
 #include <string_view>
 
 class CRule;
+struct CRuleBuffers;
 
 // Rule actions, operations of the rule being fired (rule.m_pDoc and
 // rule.m_pView set).
@@ -15,6 +16,8 @@ class CRule;
 // written. A "Multi-Value" slot gains the value unless it already holds it;
 // any other slot is replaced by it. Never asks and never uses defaults.
 void ExecuteAction(CRule& rule, std::string_view strAction);
+// The same, working in the room of the buffers (see CRuleBuffers).
+void ExecuteAction(CRule& rule, std::string_view strAction, CRuleBuffers& buffers);
 
 // Substitutes each "@concept.property" by the slot's first value (unquoted;
 // nothing for an absent or empty slot), applies the date rules, evaluates

@@ -88,18 +88,18 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
     CRewriteText text{std::string(strClause)};
     CRewriteText::CReference ref;
     while (text.NextReference('$', CConditionNameEnd(), ref)) {
-        CProperty* pProperty = LookupProperty(doc, ref.strConcept, ref.strProperty);
+        CProperty* pProperty = LookupProperty(doc, ref.Concept(), ref.Property());
         std::string strType = pProperty ? pProperty->m_strType : std::string();
         bool bUnquoted = strType == "integer" || strType == "real" || strType == "date";
-        if (CValueList* pSlot = FindSlot(doc, SlotKey(ref.strConcept, ref.strProperty))) {
+        if (CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()))) {
             std::string value = FirstValue(*pSlot);
             text.ReplaceAll(ref.strToken, bUnquoted ? value : Quoted(value), false);
             continue;
         }
         CPromptRequest request;
         request.pProperty = pProperty;
-        request.strConcept = ref.strConcept;
-        request.strProperty = ref.strProperty;
+        request.strConcept = ref.Concept();
+        request.strProperty = ref.Property();
         request.pClock = &env.clock;
         std::string answer;
         std::string replacement = "\"\"";
@@ -121,7 +121,7 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
             replacement = answer;
         }
         if (!answer.empty())
-            AssignValue(doc, ref.strConcept, ref.strProperty, answer);
+            AssignValue(doc, ref.Concept(), ref.Property(), answer);
         text.ReplaceAll(ref.strToken, replacement, false);
     }
     return text.TakeText();

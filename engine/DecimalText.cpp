@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 std::string FormatTwoDecimals(double dValue) {
     char buf[400];
@@ -31,6 +32,16 @@ std::string FormatTwoDecimals(double dValue) {
         }
         text.insert(0, 1, '1');
         return text;
+    }
+    // Whole numbers, the usual result of arithmetic on counts and day numbers:
+    // their digits and ".00", the sign kept (also that of -0.0).
+    if (a < 1e15 && a == std::floor(a)) {
+        char* p = buf;
+        if (std::signbit(dValue))
+            *p++ = '-';
+        auto whole = std::to_chars(p, buf + sizeof buf, static_cast<long long>(a));
+        std::memcpy(whole.ptr, ".00", 3);
+        return std::string(buf, whole.ptr + 3);
     }
     if (!std::isfinite(dValue)) {
         int n = std::snprintf(buf, sizeof buf, "%.2f", dValue);

@@ -4,6 +4,7 @@
 
 #include "engine/Action.h"
 #include "engine/FiringObserver.h"
+#include "engine/InterpreterView.h"
 #include "engine/Notation.h"
 #include "engine/RuleEnvironment.h"
 #include "engine/Tcl80.h"
@@ -42,13 +43,18 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
 bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster) {
     rule.m_pDoc = &doc;
     rule.m_pView = doc.GetFirstView();
-    std::string strExpression = TranslateCondition(rule, rule.m_strCondition);
     CRuleEnvironment env = EnvironmentOf(rule);
+    CRuleBuffers ownBuffers;
+    CRuleBuffers& buffers = env.pBuffers ? *env.pBuffers : ownBuffers;
+    std::string strExpression = TranslateCondition(rule, rule.m_strCondition, buffers);
     bool bHeld = env.tcl.EvalCondition(strExpression) == 1;
-    if (env.pObserver)
-        env.pObserver->OnRuleFired(pCluster, rule, strExpression, bHeld);
+    // The observer the view names after the prompts, which may have changed it.
+    CFiringObserver* pObserver = env.pView ? env.pView->GetFiringObserver() : nullptr;
+    if (pObserver)
+        pObserver->OnRuleFired(pCluster, rule, strExpression, bHeld);
     if (bHeld)
-        ExecuteAction(rule, rule.m_strAction);
+        ExecuteAction(rule, rule.m_strAction, buffers);
+    buffers.strText = std::move(strExpression);
     return bHeld;
 }
 

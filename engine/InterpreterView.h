@@ -2,6 +2,7 @@
 
 #include "engine/Clock.h"
 #include "engine/PromptPort.h"
+#include "engine/RuleEnvironment.h"
 #include "engine/Tcl80.h"
 #include "kb/View.h"
 
@@ -27,6 +28,9 @@ class CInterpreterView : public CView {
     void SetFiringObserver(CFiringObserver* pObserver) { m_pObserver = pObserver; }
     CFiringObserver* GetFiringObserver() const { return m_pObserver; }
 
+    // Room the engine reuses between the rules it fires here.
+    CRuleBuffers& GetRuleBuffers() { return m_buffers; }
+
   private:
     CTcl80 m_wndInterpreter;
     CPromptPort* m_pPromptPort = nullptr;
@@ -34,4 +38,5 @@ class CInterpreterView : public CView {
     CFiringObserver* m_pObserver = nullptr;
     CNoPromptPort m_noPrompts;
     CLocalClock m_localClock;
+    CRuleBuffers m_buffers;
 };

@@ -1,5 +1,7 @@
 #include "engine/Notation.h"
 
+#include <cstring>
+
 std::string SlotKey(std::string_view strConcept, std::string_view strProperty) {
     std::string key(strConcept.size() + 1 + strProperty.size(), '-');
     strConcept.copy(key.data(), strConcept.size());
@@ -37,25 +39,49 @@ std::string_view TrimBlanks(std::string_view text) {
 CRewriteText::CRewriteText(std::string text)
     : m_strText(std::move(text)), m_strMask(m_strText.size(), 'o') {}
 
+CRewriteText::CRewriteText(std::string text, std::string mask)
+    : m_strText(std::move(text)), m_strMask(std::move(mask)) {
+    m_strMask.assign(m_strText.size(), 'o');
+}
+
 void CRewriteText::ReplaceAll(std::string_view what, std::string_view with, bool bReadable) {
     if (what.empty())
         return;
-    // In place: a condition holds a reference once or twice, and replacing
-    // there needs no new buffer.
+    const char chMark = bReadable ? 'o' : 'i';
     for (std::size_t p = m_strText.find(what); p != std::string::npos;
          p = m_strText.find(what, p)) {
-        bool bOriginal = true;
-        for (std::size_t i = p; i < p + what.size() && bOriginal; ++i)
-            bOriginal = m_strMask[i] != 'i';
-        if (!bOriginal) {
-            ++p;
+        if (std::memchr(m_strMask.data() + p, 'i', what.size()) != nullptr) {
+            ++p;  // not wholly original
             continue;
         }
         if (p < m_nSearchFrom)
             m_nSearchFrom = p;
-        m_strText.replace(p, what.size(), with);
-        m_strMask.replace(p, what.size(), with.size(), bReadable ? 'o' : 'i');
+        Splice(p, what.size(), with, chMark);
         p += with.size();
+    }
+}
+
+void CRewriteText::Splice(std::size_t nAt, std::size_t nLength, std::string_view with,
+                          char chMark) {
+    // In place, text and marks alike: a condition holds a reference once or
+    // twice, and its buffers have room for what a value adds.
+    std::size_t nSize = m_strText.size();
+    std::size_t nTail = nSize - nAt - nLength;
+    if (with.size() > nLength) {
+        m_strText.resize(nSize + with.size() - nLength);
+        m_strMask.resize(m_strText.size());
+    }
+    if (with.size() != nLength && nTail != 0) {
+        std::memmove(m_strText.data() + nAt + with.size(), m_strText.data() + nAt + nLength, nTail);
+        std::memmove(m_strMask.data() + nAt + with.size(), m_strMask.data() + nAt + nLength, nTail);
+    }
+    if (with.size() < nLength) {
+        m_strText.resize(nSize - nLength + with.size());
+        m_strMask.resize(m_strText.size());
+    }
+    if (!with.empty()) {
+        std::memcpy(m_strText.data() + nAt, with.data(), with.size());
+        std::memset(m_strMask.data() + nAt, chMark, with.size());
     }
 }
 

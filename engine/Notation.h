@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,43 @@ struct CConditionNameEnd {
 
 std::string SlotKey(std::string_view strConcept, std::string_view strProperty);
 
+// The same key built in place, for looking a slot up or setting it: no
+// allocation for the names a knowledge base uses (up to 63 bytes together),
+// the heap beyond.
+class CSlotKey {
+  public:
+    CSlotKey(std::string_view strConcept, std::string_view strProperty)
+        : m_nLength(strConcept.size() + 1 + strProperty.size()) {
+        char* pKey = m_szShort;
+        if (m_nLength > sizeof m_szShort) {
+            m_pLong = std::make_unique<char[]>(m_nLength);
+            pKey = m_pLong.get();
+        }
+        strConcept.copy(pKey, strConcept.size());
+        pKey[strConcept.size()] = '-';
+        strProperty.copy(pKey + strConcept.size() + 1, strProperty.size());
+        m_pKey = pKey;
+    }
+    CSlotKey(const CSlotKey&) = delete;
+    CSlotKey& operator=(const CSlotKey&) = delete;
+
+    std::string_view View() const { return std::string_view(m_pKey, m_nLength); }
+    operator std::string_view() const { return View(); }
+
+  private:
+    std::size_t m_nLength;
+    const char* m_pKey;
+    std::unique_ptr<char[]> m_pLong;
+    char m_szShort[64];
+};
+
+// Sets `out` to the n bytes at p, which must not lie in it: cheaper than
+// assign, which allows for that.
+inline void AssignBytes(std::string& out, const char* p, std::size_t n) {
+    out.clear();
+    out.append(p, n);
+}
+
 // Replaces every occurrence of `what` (not empty) in `text`, left to right,
 // without reading the inserted text again.
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with);
@@ -50,16 +88,22 @@ void TrimBlanksInPlace(std::string& text);
 class CRewriteText {
   public:
     explicit CRewriteText(std::string text);
+    // The same, keeping its marks in the room of `mask` (whose content is dropped).
+    CRewriteText(std::string text, std::string mask);
 
     const std::string& Text() const { return m_strText; }
     std::string TakeText() { return std::move(m_strText); }
+    // The room of the marks, to be reused.
+    std::string TakeMask() { return std::move(m_strMask); }
 
     // A reference read at an "@" or "$" of the original text.
     struct CReference {
         std::size_t nStart = 0;
-        std::string strConcept;
-        std::string strProperty;
         std::string strToken;  // the sign, concept, ".", property
+        std::size_t nDot = 0;  // where the "." is in strToken
+
+        std::string_view Concept() const { return std::string_view(strToken).substr(1, nDot - 1); }
+        std::string_view Property() const { return std::string_view(strToken).substr(nDot + 1); }
     };
 
     // Finds the first sign (of the original text) that starts a readable
@@ -70,7 +114,14 @@ class CRewriteText {
     template <class EndFn>
     bool NextReference(char chSign, EndFn IsEnd, CReference& ref);
 
-    // Replaces every occurrence of `what` that lies wholly in original text.
+    // Sets `out` to the n bytes at p, which must not lie in it: cheaper than
+// assign, which allows for that.
+inline void AssignBytes(std::string& out, const char* p, std::size_t n) {
+    out.clear();
+    out.append(p, n);
+}
+
+// Replaces every occurrence of `what` that lies wholly in original text.
     // The inserted text counts as original when bReadable is set (a decided
     // clause, an ask marker to be read later), as inserted otherwise.
     void ReplaceAll(std::string_view what, std::string_view with, bool bReadable);
@@ -83,6 +134,9 @@ class CRewriteText {
 
   private:
     bool IsInserted(std::size_t n) const { return m_strMask[n] == 'i'; }
+    // Replaces nLength characters at nAt by `with` (which must not lie in the
+    // text), marked chMark.
+    void Splice(std::size_t nAt, std::size_t nLength, std::string_view with, char chMark);
 
     std::string m_strText;
     std::string m_strMask;          // 'o' original, 'i' inserted, 'x' a sign passed over
@@ -115,9 +169,8 @@ bool CRewriteText::NextReference(char chSign, EndFn IsEnd, CReference& ref) {
         while (end < m_strText.size() && !IsInserted(end) && !IsEnd(m_strText[end])) ++end;
         ref.nStart = p;
         m_nSearchFrom = p;
-        ref.strConcept.assign(m_strText, p + 1, dot - p - 1);
-        ref.strProperty.assign(m_strText, dot + 1, end - dot - 1);
-        ref.strToken.assign(m_strText, p, end - p);
+        AssignBytes(ref.strToken, m_strText.data() + p, end - p);
+        ref.nDot = dot - p;
         return true;
     }
     return false;

@@ -1,6 +1,9 @@
 #include "engine/Translation.h"
 
+#include <array>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 
 #include "engine/Asking.h"
 #include "engine/Calendar.h"
@@ -15,31 +18,33 @@
 
 namespace {
 
-std::string RemoveBlanks(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    bool bQuoted = false;
-    for (char c : text) {
-        if (c == '"')
-            bQuoted = !bQuoted;
-        if (!bQuoted && (c == ' ' || c == '\r' || c == '\n'))
+// Blanks outside double quotes dropped, written into `out` (its room reused).
+// A quoted stretch (the knowledge base's values, often long) is copied whole.
+void RemoveBlanks(std::string_view text, std::string& out) {
+    out.resize(text.size());
+    char* q = out.data();
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        char c = *p++;
+        if (c == '"') {
+            const void* pClose = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+            const char* pStop = pClose ? static_cast<const char*>(pClose) + 1 : end;
+            *q++ = c;
+            std::memcpy(q, p, static_cast<std::size_t>(pStop - p));
+            q += pStop - p;
+            p = pStop;
             continue;
-        out.push_back(c);
+        }
+        if (c == ' ' || c == '\r' || c == '\n')
+            continue;
+        *q++ = c;
     }
-    return out;
+    out.resize(static_cast<std::size_t>(q - out.data()));
 }
 
-bool IsUnquotedType(const std::string& strType) {
+bool IsUnquotedType(std::string_view strType) {
     return strType == "integer" || strType == "real" || strType == "date";
-}
-
-std::string Quoted(std::string_view value) {
-    std::string out;
-    out.reserve(value.size() + 2);
-    out.push_back('"');
-    out.append(value);
-    out.push_back('"');
-    return out;
 }
 
 // A "Multi-Value" clause: the token, the operator up to the next double
@@ -52,61 +57,158 @@ struct CClause {
     bool bQuoted = false;
 };
 
-CClause ReadClause(const CRewriteText& text, const CRewriteText::CReference& ref) {
-    CClause clause;
+// Fills `clause` (whose room is reused from reference to reference).
+void ReadClause(const CRewriteText& text, const CRewriteText::CReference& ref, CClause& clause) {
     const std::string& s = text.Text();
     std::size_t after = ref.nStart + ref.strToken.size();
     std::size_t open = text.FindOriginal('"', after);
     if (open == std::string::npos) {
         clause.strText = ref.strToken;
-        return clause;
+        clause.strValue.clear();
+        clause.bQuoted = false;
+        return;
     }
     clause.bQuoted = true;
     std::size_t close = text.FindOriginal('"', open + 1);
     std::size_t end = close;
     if (close == std::string::npos) {
         end = text.OriginalEnd(open + 1);
-        clause.strText.assign(s, ref.nStart, end - ref.nStart);
-        clause.strValue.assign(s, open + 1, end - open - 1);
-        return clause;
+        AssignBytes(clause.strText, s.data() + ref.nStart, end - ref.nStart);
+        AssignBytes(clause.strValue, s.data() + open + 1, end - open - 1);
+        return;
     }
-    clause.strText.assign(s, ref.nStart, close + 1 - ref.nStart);
-    clause.strValue.assign(s, open + 1, close - open - 1);
-    return clause;
+    AssignBytes(clause.strText, s.data() + ref.nStart, close + 1 - ref.nStart);
+    AssignBytes(clause.strValue, s.data() + open + 1, close - open - 1);
+}
+
+std::string Quoted(std::string_view value) {
+    std::string out;
+    out.reserve(value.size() + 2);
+    out.push_back('"');
+    out.append(value);
+    out.push_back('"');
+    return out;
+}
+
+// Double quotes around the value, written into `out` (its room reused).
+void QuoteInto(std::string_view value, std::string& out) {
+    out.clear();
+    out.reserve(value.size() + 2);
+    out.push_back('"');
+    out.append(value);
+    out.push_back('"');
+}
+
+// What one byte may need from the date rules.
+constexpr unsigned char kUpper = 1;      // a Latin capital
+constexpr unsigned char kDateStart = 2;  // may start "#", "now", "month", "year" or "day"
+constexpr std::array<unsigned char, 256> kCharFlags = [] {
+    std::array<unsigned char, 256> flags{};
+    for (int c = 'A'; c <= 'Z'; ++c) flags[c] = kUpper;
+    for (unsigned char c : {'#', 'n', 'm', 'y', 'd', 'N', 'M', 'Y', 'D'}) flags[c] |= kDateStart;
+    return flags;
+}();
+
+// Latin capitals to lower case, in place. Gives where the first byte that
+// may start date notation is, npos when there is none: most texts then need
+// nothing more.
+std::size_t LowerCase(std::string& s) {
+    std::size_t nFirst = std::string::npos;
+    for (std::size_t n = 0; n < s.size(); ++n) {
+        unsigned char flags = kCharFlags[static_cast<unsigned char>(s[n])];
+        if (flags == 0)
+            continue;
+        if (flags & kUpper)
+            s[n] = static_cast<char>(s[n] - 'A' + 'a');
+        if ((flags & kDateStart) && nFirst == std::string::npos)
+            nFirst = n;
+    }
+    return nFirst;
+}
+
+// Whether the (lower-cased) text holds anything the date rules rewrite:
+// "now", a date function's name or a "#". One pass, where looking for each
+// word in turn would read a condition five times.
+bool HoldsDateNotation(std::string_view s) {
+    const char* p = s.data();
+    const char* end = p + s.size();
+    auto startsWith = [&](const char* pszWord, std::size_t nLength) {
+        return static_cast<std::size_t>(end - p) >= nLength &&
+               std::memcmp(p, pszWord, nLength) == 0;
+    };
+    for (; p < end; ++p) {
+        switch (*p) {
+            case '#':
+                return true;
+            case 'n':
+                if (startsWith("now", 3))
+                    return true;
+                break;
+            case 'm':
+                if (startsWith("month", 5))
+                    return true;
+                break;
+            case 'y':
+                if (startsWith("year", 4))
+                    return true;
+                break;
+            case 'd':
+                if (startsWith("day", 3))
+                    return true;
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
 }
 
 }  // namespace
 
 std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
+    CRuleBuffers buffers;
+    return TranslateCondition(rule, strCondition, buffers);
+}
+
+std::string TranslateCondition(CRule& rule, std::string_view strCondition, CRuleBuffers& buffers) {
     CZenkorDoc& doc = *rule.m_pDoc;
-    CRewriteText text(RemoveBlanks(strCondition));
+    std::string strText = std::exchange(buffers.strText, std::string());
+    RemoveBlanks(strCondition, strText);
+    CRewriteText text(std::move(strText), std::exchange(buffers.strMask, std::string()));
     CRewriteText::CReference ref;
+    CClause clause;
+    std::string strWith;  // a quoted value or an ask marker
     while (text.NextReference('@', CConditionNameEnd(), ref)) {
-        CValueList* pSlot = FindSlot(doc, SlotKey(ref.strConcept, ref.strProperty));
+        CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()));
         if (pSlot == nullptr) {
-            std::string strDefault = GetDefaultValue(doc, ref.strConcept, ref.strProperty);
+            std::string strDefault = GetDefaultValue(doc, ref.Concept(), ref.Property());
             if (strDefault.empty()) {
-                text.ReplaceAll(ref.strToken, "$" + ref.strConcept + "." + ref.strProperty, false);
+                strWith.assign(1, '$');
+                strWith.append(ref.Concept()).append(1, '.').append(ref.Property());
+                text.ReplaceAll(ref.strToken, strWith, false);
             } else {
                 text.ReplaceAll(ref.strToken, strDefault, false);
-                AssignValue(doc, ref.strConcept, ref.strProperty, strDefault);
+                AssignValue(doc, ref.Concept(), ref.Property(), strDefault);
             }
             continue;
         }
-        const std::string& strType = LookupType(doc, ref.strConcept, ref.strProperty);
+        // Compared as a view: its length first, not a strlen and a compare.
+        std::string_view strType = LookupType(doc, ref.Concept(), ref.Property());
         if (strType == "Multi-Value") {
-            CClause clause = ReadClause(text, ref);
+            ReadClause(text, ref, clause);
             bool bMember = clause.bQuoted && SlotHolds(*pSlot, clause.strValue);
             const char* pszResult =
                 bMember ? (clause.strText.find("!=") != std::string::npos ? "1>1" : "1==1")
                         : (clause.strText.find('!') != std::string::npos ? "1==1" : "1>1");
             text.ReplaceAll(clause.strText, pszResult, false);
         } else if (IsUnquotedType(strType)) {
-            text.ReplaceAll(ref.strToken, FirstValue(*pSlot), false);
+            text.ReplaceAll(ref.strToken, PeekFirstValue(*pSlot), false);
         } else {
-            text.ReplaceAll(ref.strToken, Quoted(FirstValue(*pSlot)), false);
+            QuoteInto(PeekFirstValue(*pSlot), strWith);
+            text.ReplaceAll(ref.strToken, strWith, false);
         }
     }
+    buffers.strMask = text.TakeMask();
     return ApplyDateRules(rule, ResolveAskMarkers(rule, text.TakeText()));
 }
 
@@ -135,11 +237,9 @@ long long DayNumberOfLiteral(CRule& rule, std::string_view strLiteral) {
 
 std::string ApplyDateRules(CRule& rule, std::string strText) {
     std::string s = std::move(strText);
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
     // Most conditions hold no date at all.
-    if (s.find_first_of("#ndmy") == std::string::npos)
+    std::size_t nFirst = LowerCase(s);
+    if (nFirst == std::string::npos || !HoldsDateNotation(std::string_view(s).substr(nFirst)))
         return s;
     CRuleEnvironment env = EnvironmentOf(rule);
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 class CRule;
+struct CRuleBuffers;
 
 // Condition translation, an operation of the rule being fired: rule.m_pDoc
 // gives the knowledge base and working memory, rule.m_pView the interpreter,
@@ -21,6 +22,9 @@ class CRule;
 // The result is the expression handed to EvalCondition. Any text ends
 // translation without reading past it.
 std::string TranslateCondition(CRule& rule, std::string_view strCondition);
+// The same, working in the room of the buffers (see CRuleBuffers): the result
+// is built in buffers.strText, taken from them, and may be handed back there.
+std::string TranslateCondition(CRule& rule, std::string_view strCondition, CRuleBuffers& buffers);
 
 // Latin capitals to lower case; "now" to today's "#d/m/yyyy#"; the date
 // functions month(...), year(...) and day(...) of a date literal plus an

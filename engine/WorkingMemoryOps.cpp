@@ -55,6 +55,13 @@ std::string FirstValue(const CValueList& slot) {
     return pValue ? pValue->m_strValue : std::string();
 }
 
+std::string_view PeekFirstValue(const CValueList& slot) {
+    if (slot.GetSize() == 0)
+        return {};
+    CValue* pValue = slot.GetValue(0);
+    return pValue ? std::string_view(pValue->m_strValue) : std::string_view();
+}
+
 bool SlotHolds(const CValueList& slot, std::string_view strValue) {
     for (std::size_t n = 0; n < slot.GetSize(); ++n) {
         CValue* pValue = slot.GetValue(n);
@@ -66,7 +73,7 @@ bool SlotHolds(const CValueList& slot, std::string_view strValue) {
 
 void GetValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
                CStringList& list) {
-    if (CValueList* pSlot = FindSlot(doc, SlotKey(strConcept, strProperty))) {
+    if (CValueList* pSlot = FindSlot(doc, CSlotKey(strConcept, strProperty))) {
         for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
             CValue* pValue = pSlot->GetValue(n);
             list.AddTail(pValue ? pValue->m_strValue : std::string());
@@ -86,23 +93,23 @@ std::string GetDefaultValue(CZenkorDoc& doc, std::string_view strConcept,
 
 void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
                  std::string strValue) {
-    const std::string& strType = LookupType(doc, strConcept, strProperty);
+    std::string_view strType = LookupType(doc, strConcept, strProperty);
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return;
-    std::string key = SlotKey(strConcept, strProperty);
+    CSlotKey key(strConcept, strProperty);
     if (strType == "Multi-Value") {
         CValueList* pSlot = FindSlot(doc, key);
         if (pSlot == nullptr) {
             pSlot = pMemory->MakeValueList();
-            pMemory->SetAt(key, pSlot);
+            pMemory->SetAt(key.View(), pSlot);
         }
         pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
         return;
     }
     CValueList* pSlot = pMemory->MakeValueList();
     pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
-    pMemory->SetAt(std::move(key), pSlot);
+    pMemory->SetAt(key.View(), pSlot);
 }
 
 void RemoveValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {

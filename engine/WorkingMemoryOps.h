@@ -67,6 +67,8 @@ CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey);
 
 // The slot's first value; empty text for an empty list.
 std::string FirstValue(const CValueList& slot);
+// The same without a copy; valid while the value stays in working memory.
+std::string_view PeekFirstValue(const CValueList& slot);
 
 // True when some value of the slot equals strValue byte for byte.
 bool SlotHolds(const CValueList& slot, std::string_view strValue);
