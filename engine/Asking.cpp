@@ -28,15 +28,6 @@ std::vector<std::string> ClausesWithMarkers(const std::string& strCondition) {
     return clauses;
 }
 
-std::string Quoted(std::string_view value) {
-    std::string out;
-    out.reserve(value.size() + 2);
-    out.push_back('"');
-    out.append(value);
-    out.push_back('"');
-    return out;
-}
-
 }  // namespace
 
 std::string ResolveAskMarkers(CRule& rule, std::string strCondition) {

@@ -18,6 +18,15 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
     }
 }
 
+std::string Quoted(std::string_view value) {
+    std::string out;
+    out.reserve(value.size() + 2);
+    out.push_back('"');
+    out.append(value);
+    out.push_back('"');
+    return out;
+}
+
 void TrimBlanksInPlace(std::string& text) {
     std::string_view trimmed = TrimBlanks(text);
     if (trimmed.size() == text.size())

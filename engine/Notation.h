@@ -77,6 +77,9 @@ inline void AssignBytes(std::string& out, const char* p, std::size_t n) {
 // without reading the inserted text again.
 void ReplaceAll(std::string& text, std::string_view what, std::string_view with);
 
+// The value in double quotes, as nominal and string values reach the interpreter.
+std::string Quoted(std::string_view value);
+
 // Spaces, tabs, carriage returns and line feeds at both ends removed.
 std::string_view TrimBlanks(std::string_view text);
 void TrimBlanksInPlace(std::string& text);
@@ -115,13 +118,13 @@ class CRewriteText {
     bool NextReference(char chSign, EndFn IsEnd, CReference& ref);
 
     // Sets `out` to the n bytes at p, which must not lie in it: cheaper than
-// assign, which allows for that.
-inline void AssignBytes(std::string& out, const char* p, std::size_t n) {
-    out.clear();
-    out.append(p, n);
-}
+    // assign, which allows for that.
+    inline void AssignBytes(std::string& out, const char* p, std::size_t n) {
+        out.clear();
+        out.append(p, n);
+    }
 
-// Replaces every occurrence of `what` that lies wholly in original text.
+    // Replaces every occurrence of `what` that lies wholly in original text.
     // The inserted text counts as original when bReadable is set (a decided
     // clause, an ask marker to be read later), as inserted otherwise.
     void ReplaceAll(std::string_view what, std::string_view with, bool bReadable);

@@ -30,8 +30,8 @@ struct CRuleEnvironment {
     CPromptPort& port;
     const CClock& clock;
     CFiringObserver* pObserver;
-    CInterpreterView* pView;   // null when the rule has no interpreter view
-    CRuleBuffers* pBuffers;    // the view's buffers; null without a view
+    CInterpreterView* pView;  // null when the rule has no interpreter view
+    CRuleBuffers* pBuffers;   // the view's buffers; null without a view
 };
 
 CRuleEnvironment EnvironmentOf(const CRule& rule);

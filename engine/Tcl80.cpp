@@ -71,10 +71,6 @@ struct Operand {
 inline bool IsDigit(char c) {
     return static_cast<unsigned char>(c - '0') < 10;
 }
-// Space, or one of \t \n \v \f \r (9 to 13).
-inline bool IsBlank(char c) {
-    return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t';
-}
 
 // Adds the digits at q to mantissa; gives where they end.
 inline const char* ReadDigits(const char* q, const char* end, std::uint64_t& mantissa) {

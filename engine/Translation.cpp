@@ -81,15 +81,6 @@ void ReadClause(const CRewriteText& text, const CRewriteText::CReference& ref, C
     AssignBytes(clause.strValue, s.data() + open + 1, close - open - 1);
 }
 
-std::string Quoted(std::string_view value) {
-    std::string out;
-    out.reserve(value.size() + 2);
-    out.push_back('"');
-    out.append(value);
-    out.push_back('"');
-    return out;
-}
-
 // Double quotes around the value, written into `out` (its room reused).
 void QuoteInto(std::string_view value, std::string& out) {
     out.clear();
