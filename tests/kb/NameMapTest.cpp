@@ -191,11 +191,11 @@ TEST(NameMap, LargeMapsKeepTheirOrderAndFindEveryKey) {
     EXPECT_TRUE(large.RemoveKey("k11"));
     EXPECT_EQ(large.GetCount(), 2999u);
     for (int i = 0; i < 3000; ++i) {
-        const std::string* p = large.Find("k" + std::to_string(i));
+        auto p = large.Find("k" + std::to_string(i));
         if (i == 11) {
-            EXPECT_EQ(p, nullptr);
+            EXPECT_FALSE(p);
         } else {
-            ASSERT_NE(p, nullptr) << i;
+            ASSERT_TRUE(p) << i;
             EXPECT_EQ(*p, i == 7 ? "again" : std::to_string(i));
         }
     }
@@ -213,7 +213,7 @@ TEST(NameMap, LargeMapsKeepTheirOrderAndFindEveryKey) {
     EXPECT_EQ(Keys(large), expected);
     // A removed entry's room is taken by the next new key, which is found as well.
     large.SetAt("new", "n");
-    ASSERT_NE(large.Find("new"), nullptr);
+    ASSERT_TRUE(large.Find("new"));
     EXPECT_EQ(*large.Find("new"), "n");
     EXPECT_EQ(large.GetCount(), 3000u);
 }
