@@ -33,9 +33,11 @@ void CMapStringToString::SetAt(std::string_view key, std::string_view value) {
     std::uint32_t nHash = HashKey(key);
     std::int32_t n = Locate(key, nHash);
     std::size_t nMoreEntries = n < 0 && m_nFree < 0 ? 1 : 0;
-    std::size_t nMoreText = n < 0 ? key.size() + value.size()
-                            : value.size() > Entries()[n].nValueLength ? value.size()
-                                                                       : 0;
+    std::size_t nMoreText = 0;  // a shorter value takes the old one's place
+    if (n < 0)
+        nMoreText = key.size() + value.size();
+    else if (value.size() > Entries()[n].nValueLength)
+        nMoreText = value.size();
     if (m_nEntrySlots + nMoreEntries > m_nEntryCapacity ||
         m_nTextSize + nMoreText > m_nTextCapacity) {
         // A key or value that is a view of this map's own bytes (taken from it by the
@@ -76,8 +78,7 @@ void CMapStringToString::LoadPairs(CArchive& ar, std::uint32_t n) {
         std::string_view value = ar.ReadTextView(strValueScratch);
         std::uint32_t nHash = HashKey(key);
         if (m_nFree >= 0 || m_nEntrySlots == m_nEntryCapacity ||
-            key.size() + value.size() > m_nTextCapacity - m_nTextSize ||
-            Locate(key, nHash) >= 0) {
+            key.size() + value.size() > m_nTextCapacity - m_nTextSize || Locate(key, nHash) >= 0) {
             SetAt(key, value);
             continue;
         }
@@ -85,8 +86,7 @@ void CMapStringToString::LoadPairs(CArchive& ar, std::uint32_t n) {
     }
 }
 
-void CMapStringToString::AddNew(std::string_view key, std::string_view value,
-                                std::uint32_t nHash) {
+void CMapStringToString::AddNew(std::string_view key, std::string_view value, std::uint32_t nHash) {
     std::int32_t n;
     if (m_nFree >= 0) {
         n = m_nFree;
@@ -160,12 +160,15 @@ void CMapStringToString::Grow(std::size_t nEntries, std::size_t nTextBytes, bool
         if (nNeedEntries > m_nEntryCapacity)
             nEntryCapacity = std::max<std::size_t>(nNeedEntries, 2 * std::size_t(m_nEntryCapacity));
         if (nNeedText > m_nTextCapacity)
-            nTextCapacity = std::max<std::size_t>({nNeedText, 2 * std::size_t(m_nTextCapacity), 16});
-        nEntryCapacity = std::min<std::size_t>(nEntryCapacity, std::numeric_limits<std::int32_t>::max());
-        nTextCapacity = std::min<std::size_t>(nTextCapacity, std::numeric_limits<std::uint32_t>::max());
+            nTextCapacity =
+                std::max<std::size_t>({nNeedText, 2 * std::size_t(m_nTextCapacity), 16});
+        nEntryCapacity =
+            std::min<std::size_t>(nEntryCapacity, std::numeric_limits<std::int32_t>::max());
+        nTextCapacity =
+            std::min<std::size_t>(nTextCapacity, std::numeric_limits<std::uint32_t>::max());
     }
     auto pBlock = std::make_unique_for_overwrite<std::byte[]>(nEntryCapacity * sizeof(CEntry) +
-                                                               nTextCapacity);
+                                                              nTextCapacity);
     if (m_pBlock) {
         std::memcpy(pBlock.get(), m_pBlock.get(), m_nEntrySlots * sizeof(CEntry));
         std::memcpy(pBlock.get() + nEntryCapacity * sizeof(CEntry), Texts(), m_nTextSize);

@@ -104,9 +104,9 @@ class CMapStringToString : public CObject {
     void LoadPairs(CArchive& ar, std::uint32_t n);
 
     struct CEntry {
-        std::uint32_t nHash;   // the full hash; the bucket is nHash % 17
-        std::int32_t nNext;    // next in the bucket's chain, or in the free list
-        std::uint32_t nKey;    // offset of the key's bytes among the texts
+        std::uint32_t nHash;  // the full hash; the bucket is nHash % 17
+        std::int32_t nNext;   // next in the bucket's chain, or in the free list
+        std::uint32_t nKey;   // offset of the key's bytes among the texts
         std::uint32_t nKeyLength;
         std::uint32_t nValue;  // offset of the value's bytes
         std::uint32_t nValueLength;
