@@ -70,7 +70,7 @@ std::size_t CArchive::ReadTextLength(bool bAllowWide, bool& bWide) {
     return ReadDword();
 }
 
-std::string_view CArchive::ReadTextView(std::string& strScratch) {
+std::string_view CArchive::ReadTextViewSlow(std::string& strScratch) {
     // The common case, a short 8-bit text, without the general path.
     if (m_pCur < m_pEnd && *m_pCur < 0xFF) {
         std::size_t n = *m_pCur;
@@ -118,6 +118,18 @@ void CArchive::ReadText(std::string& str) {
         str = std::move(strWide);
     else
         str.assign(view);
+}
+
+std::size_t CArchive::PeekShortTextBytes(std::size_t nTexts) const {
+    std::size_t nBytes = 0;
+    for (const std::uint8_t* p = m_pCur; nTexts > 0 && p < m_pEnd && *p < 0xFF; --nTexts) {
+        std::size_t n = *p;
+        if (static_cast<std::size_t>(m_pEnd - p) <= n)
+            break;
+        nBytes += n;
+        p += 1 + n;
+    }
+    return nBytes;
 }
 
 std::uint32_t CArchive::ReadCount(std::size_t nMinElementBytes) {

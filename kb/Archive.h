@@ -77,7 +77,20 @@ class CArchive {
     // A text without a copy: a view of the loaded bytes for an 8-bit text, or of `strScratch`
     // holding the converted form of a 16-bit text. Valid while the archive's bytes (and
     // the scratch) live.
-    std::string_view ReadTextView(std::string& strScratch);
+    std::string_view ReadTextView(std::string& strScratch) {
+        // The common case, a short 8-bit text, without the general path.
+        if (m_pCur < m_pEnd && *m_pCur < 0xFF &&
+            static_cast<std::size_t>(m_pEnd - m_pCur) > *m_pCur) {
+            std::string_view view(reinterpret_cast<const char*>(m_pCur + 1), *m_pCur);
+            m_pCur += 1 + *m_pCur;
+            return view;
+        }
+        return ReadTextViewSlow(strScratch);
+    }
+    // The bytes of the up to `nTexts` texts ahead of the cursor, as far as they are texts
+    // of the one-byte prefix form (the rest is not looked at); nothing is read. For
+    // reserving room that the texts then take exactly.
+    std::size_t PeekShortTextBytes(std::size_t nTexts) const;
     // Reads a collection's element count and fails with EndOfData at once when the bytes
     // that remain cannot hold that many elements of at least `nMinElementBytes` each.
     std::uint32_t ReadCount(std::size_t nMinElementBytes);
@@ -122,6 +135,7 @@ class CArchive {
             Fail(EArchiveFailure::EndOfData);
     }
     std::size_t ReadTextLength(bool bAllowWide, bool& bWide);
+    std::string_view ReadTextViewSlow(std::string& strScratch);
     const CRuntimeClass* ReadClassRecord();
     void AppendEntry(CObject* pObject, const CRuntimeClass* pClass);
     void WriteClass(const CRuntimeClass* pClass);

@@ -121,12 +121,7 @@ void CMapStringToString::Serialize(CArchive& ar) {
         return;
     }
     std::uint32_t n = ar.ReadCount(kMinTextPair);
-    Reserve(Ahead(n));
-    std::string strScratch;
-    for (std::uint32_t i = 0; i < n; ++i) {
-        // The key takes its place before the value is read, which changes nothing: a
-        // failure discards the whole map, and a repeated key gets the later value.
-        std::string_view key = ar.ReadTextView(strScratch);
-        ar.ReadText((*this)[key]);
-    }
+    std::uint32_t nAhead = Ahead(n);
+    Reserve(nAhead, ar.PeekShortTextBytes(2 * std::size_t(nAhead)));
+    LoadPairs(ar, n);
 }

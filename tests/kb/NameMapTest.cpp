@@ -191,11 +191,11 @@ TEST(NameMap, LargeMapsKeepTheirOrderAndFindEveryKey) {
     EXPECT_TRUE(large.RemoveKey("k11"));
     EXPECT_EQ(large.GetCount(), 2999u);
     for (int i = 0; i < 3000; ++i) {
-        const std::string* p = large.Find("k" + std::to_string(i));
+        auto p = large.Find("k" + std::to_string(i));
         if (i == 11) {
-            EXPECT_EQ(p, nullptr);
+            EXPECT_FALSE(p);
         } else {
-            ASSERT_NE(p, nullptr) << i;
+            ASSERT_TRUE(p) << i;
             EXPECT_EQ(*p, i == 7 ? "again" : std::to_string(i));
         }
     }
@@ -213,7 +213,41 @@ TEST(NameMap, LargeMapsKeepTheirOrderAndFindEveryKey) {
     EXPECT_EQ(Keys(large), expected);
     // A removed entry's room is taken by the next new key, which is found as well.
     large.SetAt("new", "n");
-    ASSERT_NE(large.Find("new"), nullptr);
+    ASSERT_TRUE(large.Find("new"));
     EXPECT_EQ(*large.Find("new"), "n");
     EXPECT_EQ(large.GetCount(), 3000u);
+}
+
+TEST(NameMap, TextMapKeepsEveryTextThroughReplacingRemovingAndCopying) {
+    // Replacing with longer values and removing leave unused bytes behind, which are
+    // packed away from time to time; texts taken from the map itself may be set back.
+    CMapStringToString map;
+    for (int i = 0; i < 40; ++i) map.SetAt("k" + std::to_string(i), "");
+    for (int round = 0; round < 50; ++round)
+        for (int i = 0; i < 40; i += 3)
+            map.SetAt("k" + std::to_string(i), std::string(round + i % 7, 'a' + i % 26));
+    for (int i = 1; i < 40; i += 3) EXPECT_TRUE(map.RemoveKey("k" + std::to_string(i)));
+    map.SetAt("k2", *map.Find("k0"));  // a view of the map's own bytes
+    map.SetAt(std::string(300, 'x'), *map.Find("k3"));
+    for (const auto& [key, value] : map) map.SetAt(key, value);  // nothing moves or grows
+
+    CMapStringToString copy;
+    copy = map;
+    for (const CMapStringToString* p : {&map, &copy}) {
+        EXPECT_EQ(p->GetCount(), 28u);  // 27 of the 40, and the long key
+        for (int i = 0; i < 40; ++i) {
+            auto value = p->Find("k" + std::to_string(i));
+            if (i % 3 == 1) {
+                EXPECT_FALSE(value) << i;
+                continue;
+            }
+            ASSERT_TRUE(value) << i;
+            std::string expected = i % 3 == 0 ? std::string(49 + i % 7, 'a' + i % 26) : "";
+            if (i == 2)
+                expected = std::string(49, 'a');
+            EXPECT_EQ(*value, expected) << i;
+        }
+        EXPECT_EQ(*p->Find(std::string(300, 'x')), std::string(52, 'd'));
+    }
+    EXPECT_EQ(Keys(copy), Keys(map));
 }
