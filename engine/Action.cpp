@@ -15,28 +15,6 @@
 
 namespace {
 
-void StoreValue(CZenkorDoc& doc, const std::string& strConcept, const std::string& strProperty,
-                std::string_view strType, std::string strValue) {
-    CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
-    if (pMemory == nullptr)
-        return;
-    CSlotKey key(strConcept, strProperty);
-    if (strType == "Multi-Value") {
-        CValueList* pSlot = FindSlot(doc, key);
-        if (pSlot == nullptr) {
-            pSlot = pMemory->MakeValueList();
-            pMemory->SetAt(key.View(), pSlot);
-        } else if (SlotHolds(*pSlot, strValue)) {
-            return;
-        }
-        pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
-        return;
-    }
-    CValueList* pSlot = pMemory->MakeValueList();
-    pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
-    pMemory->SetAt(key.View(), pSlot);
-}
-
 // Where a property name ends in an arithmetic expression: = space ( , ) - + / *
 // A function object, so that reading a name inlines the test.
 struct CArithmeticNameEnd {
@@ -133,7 +111,9 @@ void ExecuteAction(CRule& rule, std::string_view strAction, CRuleBuffers& buffer
         } else {
             strValue.assign(value);
         }
-        StoreValue(doc, strConcept, strProperty, strType, std::move(strValue));
+        // An action adds a "Multi-Value" value only when the slot lacks it.
+        StoreValue(doc, strConcept, strProperty, strType, std::move(strValue),
+                   EMultiValueRepeat::Skip);
     }
     buffers.strAction = std::move(action);
 }

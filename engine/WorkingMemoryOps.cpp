@@ -94,6 +94,12 @@ std::string GetDefaultValue(CZenkorDoc& doc, std::string_view strConcept,
 void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
                  std::string strValue) {
     std::string_view strType = LookupType(doc, strConcept, strProperty);
+    StoreValue(doc, strConcept, strProperty, strType, std::move(strValue),
+               EMultiValueRepeat::Append);
+}
+
+void StoreValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
+                std::string_view strType, std::string strValue, EMultiValueRepeat repeat) {
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return;
@@ -103,6 +109,8 @@ void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view 
         if (pSlot == nullptr) {
             pSlot = pMemory->MakeValueList();
             pMemory->SetAt(key.View(), pSlot);
+        } else if (repeat == EMultiValueRepeat::Skip && SlotHolds(*pSlot, strValue)) {
+            return;
         }
         pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
         return;

@@ -50,6 +50,15 @@ void ClearWorkingMemory(CZenkorDoc& doc);
 
 // Helpers the engine shares.
 
+// What storing a value into a "Multi-Value" slot does when the slot already holds it.
+enum class EMultiValueRepeat { Append, Skip };
+
+// The store behind AssignValue and rule actions, for a type already looked up:
+// "Multi-Value" appends (or, with Skip, leaves a slot that holds the value as
+// it is); any other type replaces the slot with a list of this one value.
+void StoreValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
+                std::string_view strType, std::string strValue, EMultiValueRepeat repeat);
+
 // The knowledge-base property: concept by name, then property by name.
 // Sets m_pCurConcept and m_pCurProperty to what it finds (each only when
 // found); null when either is missing.
