@@ -19,13 +19,13 @@
 #include "platform/Dialog.h"
 #include "platform/qt/QtBackend.h"
 #include "shell/AboutSystemDlg.h"
-#include "shell/DatePromptDlg.h"
+#include "common/DatePromptDlg.h"
 #include "shell/ExpertsDlg.h"
-#include "shell/ListPromptDlg.h"
+#include "common/ListPromptDlg.h"
 #include "shell/MainMenuDlg.h"
-#include "shell/ShowHelp.h"
+#include "common/ShowHelp.h"
 #include "shell/TeamDlg.h"
-#include "shell/TextPromptDlg.h"
+#include "common/TextPromptDlg.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/Settings.h"
 #include "shell/MainFrame.h"
-#include "shell/MessageBoxReportPort.h"
+#include "common/MessageBoxReportPort.h"
 
 class CDoc2;
 class CZenkorDoc;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/InterpreterView.h"
-#include "shell/DialogPromptPort.h"
+#include "common/DialogPromptPort.h"
 
 class CDoc2;
 class CZenkorDoc;

@@ -10,8 +10,8 @@
 #include "platform/script/ScriptBackend.h"
 #include "shell/AboutSystemDlg.h"
 #include "shell/ExpertsDlg.h"
-#include "shell/HelpDlg.h"
-#include "shell/ShowHelp.h"
+#include "common/HelpDlg.h"
+#include "common/ShowHelp.h"
 #include "shell/TeamDlg.h"
 
 namespace {

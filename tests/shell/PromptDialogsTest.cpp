@@ -10,8 +10,8 @@
 #include "kb/Property.h"
 #include "platform/Dialog.h"
 #include "platform/script/ScriptBackend.h"
-#include "shell/DatePromptDlg.h"
-#include "shell/DialogPromptPort.h"
+#include "common/DatePromptDlg.h"
+#include "common/DialogPromptPort.h"
 
 namespace {
 

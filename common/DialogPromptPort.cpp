@@ -1,9 +1,9 @@
-#include "shell/DialogPromptPort.h"
+#include "common/DialogPromptPort.h"
 
 #include "engine/Clock.h"
-#include "shell/DatePromptDlg.h"
-#include "shell/ListPromptDlg.h"
-#include "shell/TextPromptDlg.h"
+#include "common/DatePromptDlg.h"
+#include "common/ListPromptDlg.h"
+#include "common/TextPromptDlg.h"
 
 std::string CDialogPromptPort::AskList(const CPromptRequest& request) {
     CListPromptDlg dlg;

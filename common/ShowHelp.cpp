@@ -1,8 +1,8 @@
-#include "shell/ShowHelp.h"
+#include "common/ShowHelp.h"
 
 #include "kb/Cp1256.h"
 #include "kb/Document.h"
-#include "shell/HelpDlg.h"
+#include "common/HelpDlg.h"
 
 std::string HelpAddress(const CDocument& doc, const std::string& strSuffix) {
     const std::string& strPath = doc.GetPathName();

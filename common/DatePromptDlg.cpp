@@ -1,4 +1,4 @@
-#include "shell/DatePromptDlg.h"
+#include "common/DatePromptDlg.h"
 
 #include <cstdio>
 

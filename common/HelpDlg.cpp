@@ -1,4 +1,4 @@
-#include "shell/HelpDlg.h"
+#include "common/HelpDlg.h"
 
 namespace {
 constexpr int IDC_BROWSER = 1159;

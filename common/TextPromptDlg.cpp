@@ -1,4 +1,4 @@
-#include "shell/TextPromptDlg.h"
+#include "common/TextPromptDlg.h"
 
 #include "engine/PromptLogic.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ListPromptDlg.h"
+#include "common/ListPromptDlg.h"
 
 #include <optional>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "shell/MessageBoxReportPort.h"
+#include "common/MessageBoxReportPort.h"
 
 #include "kb/Cp1256.h"
 #include "platform/Backend.h"
