@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <filesystem>
 #include <new>
 #include <system_error>
 
 #include "kb/Archive.h"
+#include "kb/RegularFile.h"
 #include "kb/ReportPort.h"
 #include "kb/View.h"
 
@@ -40,15 +39,6 @@ EOpenFailure FailureOfErrno(int nError) {
             return EOpenFailure::Generic;
     }
 }
-
-// Closes the file however the open ends.
-struct CFile {
-    std::FILE* pFile;
-    ~CFile() {
-        if (pFile != nullptr)
-            std::fclose(pFile);
-    }
-};
 
 }  // namespace
 
@@ -133,41 +123,21 @@ bool CDocument::Fail(EOpenFailure kind, const std::string& strPath) {
 bool CDocument::OnOpenDocument(const std::string& strPath) {
     if (strPath.empty() || strPath.find('\0') != std::string::npos)
         return Fail(EOpenFailure::BadPath, strPath);
-    std::error_code error;
-    if (std::filesystem::is_directory(strPath, error))
-        return Fail(EOpenFailure::AccessDenied, strPath);
-    errno = 0;
-    CFile file{std::fopen(strPath.c_str(), "rb")};
-    if (file.pFile == nullptr)
-        return Fail(errno != 0 ? FailureOfErrno(errno) : EOpenFailure::Generic, strPath);
-
     std::vector<std::uint8_t> bytes;
     try {
-        // The whole file in as few reads as its size allows. The size is only a hint
-        // (some files report none, or a wrong one), so it is capped and reading goes on
-        // to the real end.
-        constexpr std::uintmax_t kLargestHint = std::uintmax_t(1) << 28;
-        std::size_t nHave = 0;
-        std::size_t nCapacity = 1 << 16;
-        std::uintmax_t nSize = std::filesystem::file_size(strPath, error);
-        if (!error && nSize > 0)
-            nCapacity = static_cast<std::size_t>(std::min(nSize, kLargestHint)) + 1;
-        bytes.resize(nCapacity);
-        errno = 0;
-        for (;;) {
-            if (nHave == bytes.size())
-                bytes.resize(bytes.size() * 2);
-            std::size_t nRead =
-                std::fread(bytes.data() + nHave, 1, bytes.size() - nHave, file.pFile);
-            nHave += nRead;
-            if (nRead == 0) {
-                if (std::ferror(file.pFile))
-                    return Fail(errno != 0 ? FailureOfErrno(errno) : EOpenFailure::Generic,
-                                strPath);
+        const CFileRead read = ReadRegularFile(strPath, bytes, kMaxFileBytes);
+        switch (read.kind) {
+            case EFileRead::Ok:
                 break;
-            }
+            case EFileRead::NotRegular:
+                // What a directory gets: the path names something that is not a document.
+                return Fail(EOpenFailure::AccessDenied, strPath);
+            case EFileRead::TooLarge:
+                return Fail(EOpenFailure::ReadFailed, strPath);
+            case EFileRead::Failed:
+                return Fail(read.nErrno != 0 ? FailureOfErrno(read.nErrno) : EOpenFailure::Generic,
+                            strPath);
         }
-        bytes.resize(nHave);
     } catch (const std::bad_alloc&) {
         return Fail(EOpenFailure::ReadFailed, strPath);
     } catch (const std::length_error&) {

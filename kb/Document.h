@@ -56,8 +56,14 @@ class CDocument : public CObject {
     // cleared.
     virtual bool OnNewDocument();
 
-    // Opens `strPath` for reading and reads the whole file into memory at once. A file
-    // that cannot be opened is reported and the document is left as it was. A 0-byte
+    // Larger files are refused with ReadFailed: far beyond any knowledge base, and what
+    // their objects would cost in memory is a multiple of it.
+    static constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+
+    // Opens `strPath` read-only and reads the whole file into memory at once. Only a
+    // regular file is opened (after following links); anything else is refused with
+    // AccessDenied, as a directory is, before a byte is read. A file that cannot be opened
+    // is reported and the document is left as it was. A 0-byte
     // file reads nothing and succeeds with an empty document. Otherwise the contents are
     // released and the file is read through Serialize; on any failure it is reported, and
     // the document is left empty. %1 in the messages is `strPath` as given. The path name

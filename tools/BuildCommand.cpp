@@ -1,15 +1,11 @@
 // fulbex-kb build [--wm] SOURCE -o FILE: writes the archive of a YAML source
-// through the archive layer's own storing code. A faulty source writes nothing.
+// through the archive layer's own storing code. A faulty source writes nothing; the
+// output is never the source, never anything but a regular file, and never half written.
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "CommandTable.h"
-#include "KbSourceArchive.h"
-#include "KbSourceLoad.h"
-#include "KbSourceWriter.h"
-#include "kb/Doc2.h"
-#include "kb/ZenkorDoc.h"
+#include "KbSourceBuild.h"
+#include "OutputFile.h"
 
 namespace {
 
@@ -27,29 +23,6 @@ int Report(const std::vector<CSourceError>& listErrors) {
     return 1;
 }
 
-// Writes beside the target and renames, so a failed write leaves no half file.
-bool WriteFileWhole(const std::string& strPath, const std::vector<std::uint8_t>& bytes) {
-    const std::string strTemp = strPath + ".part";
-    {
-        std::ofstream out(strTemp, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(strTemp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(strTemp, strPath, ec);
-    if (ec) {
-        std::filesystem::remove(strTemp, ec);
-        return false;
-    }
-    return true;
-}
-
 int RunBuild(const std::vector<std::string>& args) {
     bool bWm = false;
     std::string strSource, strOut;
@@ -65,29 +38,23 @@ int RunBuild(const std::vector<std::string>& args) {
     }
     if (strSource.empty() || strOut.empty())
         return Usage();
+    COutputFile output(strOut, {strSource});
+    if (!output.GetError().empty()) {
+        std::fprintf(stderr, "%s: %s; nothing written\n", strOut.c_str(),
+                     output.GetError().c_str());
+        return 1;
+    }
 
     std::string strText;
     std::vector<CSourceError> listErrors;
     if (!ReadSourceFile(strSource, strText, listErrors))
         return Report(listErrors);
     std::vector<std::uint8_t> bytes;
-    if (bWm) {
-        CWmSource source;
-        CDoc2 doc;
-        if (!ReadWmSource(strText, strSource, source, listErrors) ||
-            !BuildWmDocument(source, doc, listErrors))
-            return Report(listErrors);
-        bytes = doc.StoreToBytes();
-    } else {
-        CKbSource source;
-        CZenkorDoc doc;
-        if (!ReadKbSource(strText, strSource, source, listErrors) ||
-            !BuildKbDocument(source, doc, listErrors))
-            return Report(listErrors);
-        bytes = doc.StoreToBytes();
-    }
-    if (!WriteFileWhole(strOut, bytes)) {
-        std::fprintf(stderr, "%s: cannot be written\n", strOut.c_str());
+    if (!BuildArchiveBytes(strText, strSource, bWm, bytes, listErrors))
+        return Report(listErrors);
+    if (!output.WriteWhole(bytes)) {
+        std::fprintf(stderr, "%s: cannot be written: %s\n", strOut.c_str(),
+                     output.GetError().c_str());
         return 1;
     }
     return 0;

@@ -3,12 +3,13 @@
 #include <yaml-cpp/depthguard.h>
 #include <yaml-cpp/yaml.h>
 
+#include "kb/RegularFile.h"
+
 #include <charconv>
-#include <fstream>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <set>
-#include <sstream>
 
 std::string CSourceError::Format() const {
     std::string strOut = m_strFile;
@@ -19,15 +20,23 @@ std::string CSourceError::Format() const {
 
 bool ReadSourceFile(const std::string& strPath, std::string& strText,
                     std::vector<CSourceError>& listErrors) {
-    std::ifstream in(strPath, std::ios::binary);
-    if (!in) {
-        listErrors.push_back({strPath, 0, "cannot be opened for reading"});
-        return false;
+    std::vector<std::uint8_t> bytes;
+    const CFileRead read = ReadRegularFile(strPath, bytes, kMaxSourceBytes);
+    switch (read.kind) {
+        case EFileRead::Ok:
+            strText.assign(bytes.begin(), bytes.end());
+            return true;
+        case EFileRead::NotRegular:
+            listErrors.push_back({strPath, 0, "is not a regular file"});
+            return false;
+        case EFileRead::TooLarge:
+            listErrors.push_back({strPath, 0, "is larger than a source may be"});
+            return false;
+        case EFileRead::Failed:
+            break;
     }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    strText = buffer.str();
-    return true;
+    listErrors.push_back({strPath, 0, "cannot be opened for reading"});
+    return false;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ bool ReadKbSource(const std::string& strText, const std::string& strFile, CKbSou
 bool ReadWmSource(const std::string& strText, const std::string& strFile, CWmSource& source,
                   std::vector<CSourceError>& listErrors);
 
-// Reads a whole file into strText; false (with an error) when it cannot.
+// The largest source file read: the sample is a few hundred kilobytes.
+inline constexpr std::size_t kMaxSourceBytes = std::size_t(64) << 20;
+
+// Reads a whole regular file into strText; false (with an error) when it cannot, when it
+// is not a regular file (a FIFO, a device) or when it is larger than kMaxSourceBytes.
 bool ReadSourceFile(const std::string& strPath, std::string& strText,
                     std::vector<CSourceError>& listErrors);

@@ -1,0 +1,221 @@
+// What the tools read and write: only regular files are read; an output is never a source,
+// never anything but a regular file, and never left half written, not even by a signal.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "KbFixture.h"
+#include "OutputFile.h"
+
+using namespace Fixture;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSource = "concepts:\n  leaf:\n    caption: leaf\n";
+
+struct CRun {
+    int nStatus;
+    std::string strErr;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Quoted(const std::string& str) {
+    std::string out = "'";
+    for (char c : str) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Runs the tool with stdin from /dev/null; a run that waits on a FIFO would hang here.
+CRun RunTool(const CTempDir& dir, const std::vector<std::string>& args) {
+    std::string strCommand = "timeout 20 " + Quoted(FULBEX_KB_TOOL);
+    for (const auto& arg : args) strCommand += " " + Quoted(arg);
+    const fs::path err = dir.Path() / "..stderr";
+    strCommand += " </dev/null >/dev/null 2>" + Quoted(err.string());
+    int nRaw = std::system(strCommand.c_str());
+    CRun run{WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, ReadFile(err)};
+    fs::remove(err);
+    return run;
+}
+
+// Every name in the folder, so that a left-over temporary file shows.
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+fs::path WriteText(const CTempDir& dir, const std::string& strName, const std::string& strText) {
+    return dir.Write(strName, Bytes(strText.begin(), strText.end()));
+}
+
+bool MakeSocket(const fs::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.string().size() >= sizeof address.sun_path)
+        return false;
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    int nFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    bool bBound =
+        nFd >= 0 && ::bind(nFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (nFd >= 0)
+        ::close(nFd);
+    return bBound;
+}
+
+}  // namespace
+
+TEST(BuildOutput, WritesTheArchiveAndNothingElse) {
+    CTempDir dir;
+    fs::path source = WriteText(dir, "src.yaml", kSource);
+    CRun run = RunTool(dir, {"build", source.string(), "-o", (dir.Path() / "out.KB").string()});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"out.KB", "src.yaml"}));
+    std::unique_ptr<CZenkorDoc> doc = std::make_unique<CZenkorDoc>();
+    EXPECT_TRUE(doc->OnOpenDocument((dir.Path() / "out.KB").string()));
+    struct stat info {};
+    ASSERT_EQ(::stat((dir.Path() / "out.KB").c_str(), &info), 0);
+    const mode_t nMask = ::umask(0);
+    ::umask(nMask);
+    EXPECT_EQ(info.st_mode & 0777, 0666 & ~nMask);
+}
+
+TEST(BuildOutput, RefusesTheSourceAndWhatIsNotARegularFile) {
+    CTempDir dir;
+    const fs::path source = WriteText(dir, "src.yaml", kSource);
+    const fs::path link = dir.Path() / "link.yaml";
+    fs::create_symlink(source, link);
+    const fs::path fifo = dir.Path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path socket = dir.Path() / "sock";
+    ASSERT_TRUE(MakeSocket(socket));
+    fs::create_directory(dir.Path() / "folder");
+    const fs::path linkToFifo = dir.Path() / "to-pipe";
+    fs::create_symlink(fifo, linkToFifo);
+    const std::vector<std::string> before = Names(dir.Path());
+
+    struct Case {
+        fs::path output;
+        const char* pszWhy;
+    } cases[] = {
+        {source, "is the file being read"},
+        {link, "is the file being read"},
+        {fifo, "exists and is not a regular file"},
+        {linkToFifo, "exists and is not a regular file"},
+        {socket, "exists and is not a regular file"},
+        {dir.Path() / "folder", "exists and is not a regular file"},
+        {dir.Path() / "dangling", "is a link to nothing"},
+    };
+    fs::create_symlink(dir.Path() / "gone", dir.Path() / "dangling");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output.string());
+        CRun run = RunTool(dir, {"build", source.string(), "-o", c.output.string()});
+        EXPECT_EQ(run.nStatus, 1);
+        EXPECT_NE(run.strErr.find(c.pszWhy), std::string::npos) << run.strErr;
+    }
+    fs::remove(dir.Path() / "dangling");
+    EXPECT_EQ(Names(dir.Path()), before);
+    EXPECT_EQ(ReadFile(source), kSource);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_socket(socket));
+}
+
+TEST(BuildOutput, ALinkToARegularFileIsWrittenThrough) {
+    CTempDir dir;
+    const fs::path source = WriteText(dir, "src.yaml", kSource);
+    const fs::path real = WriteText(dir, "real.KB", "old");
+    const fs::path link = dir.Path() / "Fulbex.KB";
+    fs::create_symlink(real, link);
+    CRun run = RunTool(dir, {"build", source.string(), "-o", link.string()});
+    ASSERT_EQ(run.nStatus, 0) << run.strErr;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_NE(ReadFile(real), "old");
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"Fulbex.KB", "real.KB", "src.yaml"}));
+}
+
+TEST(BuildOutput, AnUnwritableFolderLeavesNothing) {
+    CTempDir dir;
+    const fs::path source = WriteText(dir, "src.yaml", kSource);
+    CRun run = RunTool(dir, {"build", source.string(), "-o", (dir.Path() / "no/out.KB").string()});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strErr.find("cannot be written"), std::string::npos) << run.strErr;
+    EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"src.yaml"});
+}
+
+TEST(ToolInput, OnlyRegularFilesAreRead) {
+    CTempDir dir;
+    const fs::path fifo = dir.Path() / "pipe.yaml";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path zero = dir.Path() / "zero.KB";
+    fs::create_symlink("/dev/zero", zero);
+    const fs::path urandom = dir.Path() / "random.KB";
+    fs::create_symlink("/dev/urandom", urandom);
+    const fs::path out = dir.Path() / "out.KB";
+
+    const auto start = std::chrono::steady_clock::now();
+    CRun build = RunTool(dir, {"build", fifo.string(), "-o", out.string()});
+    EXPECT_EQ(build.nStatus, 1);
+    EXPECT_NE(build.strErr.find("is not a regular file"), std::string::npos) << build.strErr;
+    EXPECT_FALSE(fs::exists(out));
+    for (const fs::path& path : {zero, urandom, fifo}) {
+        SCOPED_TRACE(path.string());
+        CRun dump = RunTool(dir, {"dump", path.string()});
+        EXPECT_NE(dump.nStatus, 0);
+        EXPECT_NE(dump.strErr.find("Access to " + path.string() + " was denied."),
+                  std::string::npos)
+            << dump.strErr;
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+}
+
+// A signal between the temporary file and its rename removes the temporary file and ends
+// the process as the signal would; the old target stays.
+TEST(OutputFile, ASignalMidwayLeavesTheTargetAsItWas) {
+    for (int nSignal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(nSignal);
+        CTempDir dir;
+        const fs::path target = WriteText(dir, "out.KB", "old");
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            COutputFile output(target.string(), {});
+            const std::uint8_t half[] = {1, 2, 3};
+            if (!output.Create() || !output.Write(half))
+                ::_exit(2);
+            ::raise(nSignal);
+            ::_exit(3);  // not reached
+        }
+        int nStatus = 0;
+        ASSERT_EQ(::waitpid(child, &nStatus, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == nSignal) << nStatus;
+        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.KB"});
+        EXPECT_EQ(ReadFile(target), "old");
+    }
+}
+
+TEST(OutputFile, DestroyedUncommittedLeavesNothing) {
+    CTempDir dir;
+    {
+        COutputFile output((dir.Path() / "out.KB").string(), {});
+        ASSERT_TRUE(output.Create());
+        EXPECT_EQ(Names(dir.Path()).size(), 1u);
+    }
+    EXPECT_TRUE(Names(dir.Path()).empty());
+}

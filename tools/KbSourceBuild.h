@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "KbSourceReader.h"
+
+// The whole of `fulbex-kb build` short of the file: the YAML text of a knowledge base (or,
+// with bWm, of a working-memory file) to the bytes of its archive. On success `bytes` holds
+// the archive and nothing is added to listErrors; on failure `bytes` is empty and every
+// fault found is in listErrors, each naming strFile.
+bool BuildArchiveBytes(const std::string& strText, const std::string& strFile, bool bWm,
+                       std::vector<std::uint8_t>& bytes, std::vector<CSourceError>& listErrors);
