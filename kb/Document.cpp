@@ -42,6 +42,10 @@ EOpenFailure FailureOfErrno(int nError) {
 
 }  // namespace
 
+CDocument::CDocument() {
+    m_strOpenMessage.reserve(kMessageRoom);
+}
+
 CDocument::~CDocument() {
     for (CView* pView : m_listViews) pView->m_pDocument = nullptr;
 }
@@ -74,6 +78,13 @@ bool CDocument::OnNewDocument() {
     return true;
 }
 
+namespace {
+
+constexpr const char* kBadFormatMessage = "Unexpected file format.";
+constexpr const char* kReadFailedMessage = "Failed to open document.";
+
+}  // namespace
+
 std::string CDocument::MessageFor(EOpenFailure kind, const std::string& strPath) {
     const char* pszFormat = "";
     switch (kind) {
@@ -101,9 +112,9 @@ std::string CDocument::MessageFor(EOpenFailure kind, const std::string& strPath)
             pszFormat = "An unknown error occurred while accessing %1.";
             break;
         case EOpenFailure::BadFormat:
-            return "Unexpected file format.";
+            return kBadFormatMessage;
         case EOpenFailure::ReadFailed:
-            return "Failed to open document.";
+            return kReadFailedMessage;
     }
     std::string strMessage = pszFormat;
     std::size_t nAt = strMessage.find("%1");
@@ -114,9 +125,27 @@ std::string CDocument::MessageFor(EOpenFailure kind, const std::string& strPath)
 
 bool CDocument::Fail(EOpenFailure kind, const std::string& strPath) {
     m_openFailure = kind;
-    m_strOpenMessage = MessageFor(kind, strPath);
-    if (m_pReportPort != nullptr)
-        m_pReportPort->ReportFailure(m_strOpenMessage);
+    // Memory may be short here: the two fixed messages fit the room the constructor made,
+    // and a message with the path that finds no room becomes the memory failure's.
+    try {
+        if (kind == EOpenFailure::BadFormat)
+            m_strOpenMessage.assign(kBadFormatMessage);
+        else if (kind == EOpenFailure::ReadFailed)
+            m_strOpenMessage.assign(kReadFailedMessage);
+        else
+            m_strOpenMessage = MessageFor(kind, strPath);
+    } catch (const std::bad_alloc&) {
+        m_openFailure = EOpenFailure::ReadFailed;
+        m_strOpenMessage.assign(kReadFailedMessage);
+    }
+    if (m_pReportPort != nullptr) {
+        try {
+            m_pReportPort->ReportFailure(m_strOpenMessage);
+        } catch (const std::bad_alloc&) {
+            // A report that cannot be shown is lost; the open still fails, with its kind
+            // and message kept.
+        }
+    }
     return false;
 }
 

@@ -33,7 +33,7 @@ enum class EOpenFailure {
 // released exactly once. Views are not owned.
 class CDocument : public CObject {
   public:
-    CDocument() = default;
+    CDocument();
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
     ~CDocument() override;
@@ -100,6 +100,11 @@ class CDocument : public CObject {
     CObjectPool m_pool;
 
   private:
+    // Room for the message of a failure without a path, made up front so that reporting
+    // that memory ran out needs none.
+    static constexpr std::size_t kMessageRoom = 32;
+
+    // Records and reports the failure; never throws.
     bool Fail(EOpenFailure kind, const std::string& strPath);
 
     std::string m_strPathName;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -77,10 +78,8 @@ class CNameMap {
     V& operator[](std::string_view key) {
         std::uint32_t nHash = HashKey(key);
         std::int32_t n = Locate(key, nHash);
-        if (n < 0) {
-            n = NewNode(nHash);
-            m_nodes[n].assoc.key.append(key.data(), key.size());
-        }
+        if (n < 0)
+            n = NewNode(nHash, std::string(key), V{});
         return m_nodes[n].assoc.value;
     }
 
@@ -184,14 +183,15 @@ class CNameMap {
     void Place(K&& key, V&& value) {
         std::uint32_t nHash = HashKey(key);
         std::int32_t n = Locate(key, nHash);
-        if (n < 0) {
-            n = NewNode(nHash);
-            m_nodes[n].assoc.key = std::string(std::forward<K>(key));
-        }
-        m_nodes[n].assoc.value = std::move(value);
+        if (n < 0)
+            NewNode(nHash, std::string(std::forward<K>(key)), std::move(value));
+        else
+            m_nodes[n].assoc.value = std::move(value);
     }
-    // A new entry with an empty key and value, at the front of the hash's bucket.
-    std::int32_t NewNode(std::uint32_t nHash) {
+    // A new entry at the front of the hash's bucket. What can fail (the key's copy, room
+    // for the node) comes before the entry is linked, so a failure leaves the map as it
+    // was; never an entry without its key or value.
+    std::int32_t NewNode(std::uint32_t nHash, std::string&& key, V&& value) {
         std::int32_t n;
         if (m_nFree >= 0) {
             n = m_nFree;
@@ -202,14 +202,17 @@ class CNameMap {
         }
         std::uint32_t nBucket = nHash % kBuckets;
         CNode& node = m_nodes[n];
+        node.assoc.key = std::move(key);
+        node.assoc.value = std::move(value);
         node.nHash = nHash;
         node.nNext = m_heads[nBucket];
         m_heads[nBucket] = n;
         ++m_nCount;
-        if (!m_index.empty() && 2 * m_nCount <= m_index.size())
+        if (!m_index.empty() && 2 * m_nCount <= m_index.size()) {
             IndexNode(n);
-        else if (m_nCount > kIndexFrom)
+        } else if (m_nCount > kIndexFrom) {
             RebuildIndex();
+        }
         return n;
     }
     void IndexNode(std::int32_t n) {
@@ -218,13 +221,20 @@ class CNameMap {
         while (m_index[i] >= 0) i = (i + 1) & nMask;
         m_index[i] = n;
     }
-    void RebuildIndex() {
+    // The index only speeds lookups up: without room for it they walk the chains, so this
+    // never fails.
+    void RebuildIndex() noexcept {
         m_index.clear();
         if (m_nCount <= kIndexFrom)
             return;
         std::size_t nSize = 64;
         while (nSize < 4 * m_nCount) nSize *= 2;
-        m_index.assign(nSize, -1);
+        try {
+            m_index.assign(nSize, -1);
+        } catch (const std::bad_alloc&) {
+            m_index.clear();
+            return;
+        }
         for (std::uint32_t nBucket = 0; nBucket < kBuckets; ++nBucket)
             for (std::int32_t n = m_heads[nBucket]; n >= 0; n = m_nodes[n].nNext) IndexNode(n);
     }
