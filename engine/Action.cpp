@@ -122,9 +122,11 @@ std::string EvaluateArithmetic(CRule& rule, std::string_view strExpression) {
     CZenkorDoc& doc = *rule.m_pDoc;
     CRewriteText text{std::string(strExpression)};
     CRewriteText::CReference ref;
+    std::string strOperand;
     while (text.NextReference('@', CArithmeticNameEnd(), ref)) {
         CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()));
-        text.ReplaceAll(ref.strToken, pSlot ? PeekFirstValue(*pSlot) : std::string_view(), false);
+        OperandOf(pSlot ? PeekFirstValue(*pSlot) : std::string_view(), true, strOperand);
+        text.ReplaceAll(ref.strToken, strOperand, false);
     }
     std::string s = ApplyDateRules(rule, text.TakeText());
     return FormatTwoDecimals(EnvironmentOf(rule).tcl.EvalReal(s));

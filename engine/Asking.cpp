@@ -83,8 +83,7 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
         std::string strType = pProperty ? pProperty->m_strType : std::string();
         bool bUnquoted = strType == "integer" || strType == "real" || strType == "date";
         if (CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()))) {
-            std::string value = FirstValue(*pSlot);
-            text.ReplaceAll(ref.strToken, bUnquoted ? value : Quoted(value), false);
+            text.ReplaceAll(ref.strToken, OperandOf(PeekFirstValue(*pSlot), bUnquoted), false);
             continue;
         }
         CPromptRequest request;
@@ -101,15 +100,16 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
             for (const auto& assoc : pProperty->m_mapAllowedValues)
                 request.listValues.push_back(assoc.key);
             answer = env.port.AskList(request);
-            replacement = Quoted(answer);
+            replacement = OperandOf(answer, false);
         } else if (strType == "date") {
             request.nKind = PromptKind::Date;
             answer = env.port.AskDate(request);
-            replacement = answer;
+            replacement = OperandOf(answer, true);
         } else if (strType == "real" || strType == "integer") {
             request.nKind = PromptKind::Text;
+            // Typed as the user likes: it goes in as a value, never as code.
             answer = env.port.AskText(request);
-            replacement = answer;
+            replacement = OperandOf(answer, true);
         }
         if (!answer.empty())
             AssignValue(doc, ref.Concept(), ref.Property(), answer);

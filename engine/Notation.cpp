@@ -27,6 +27,71 @@ std::string Quoted(std::string_view value) {
     return out;
 }
 
+namespace {
+
+bool IsDigitByte(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Sign, digits, an optional fraction and exponent: what can only read as a number.
+bool IsPlainNumber(std::string_view text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    std::size_t nDigits = 0;
+    for (; i < text.size() && IsDigitByte(text[i]); ++i) ++nDigits;
+    if (i < text.size() && text[i] == '.')
+        for (++i; i < text.size() && IsDigitByte(text[i]); ++i) ++nDigits;
+    if (nDigits == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        std::size_t nExponent = 0;
+        for (; i < text.size() && IsDigitByte(text[i]); ++i) ++nExponent;
+        if (nExponent == 0)
+            return false;
+    }
+    return i == text.size();
+}
+
+bool IsDateLiteral(std::string_view text) {
+    if (text.size() < 2 || text.front() != '#' || text.back() != '#')
+        return false;
+    for (char c : text.substr(1, text.size() - 2))
+        if (!IsDigitByte(c) && c != '/')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+void OperandOf(std::string_view value, bool bBare, std::string& out) {
+    out.clear();
+    if (bBare) {
+        std::string_view trimmed = TrimBlanks(value);
+        if (trimmed.empty() || IsPlainNumber(trimmed) || IsDateLiteral(trimmed)) {
+            out.append(trimmed);
+            return;
+        }
+    }
+    if (value.find('"') != std::string_view::npos) {
+        out.append(kUnquotable);
+        return;
+    }
+    out.reserve(value.size() + 2);
+    out.push_back('"');
+    out.append(value);
+    out.push_back('"');
+}
+
+std::string OperandOf(std::string_view value, bool bBare) {
+    std::string out;
+    OperandOf(value, bBare, out);
+    return out;
+}
+
 void TrimBlanksInPlace(std::string& text) {
     std::string_view trimmed = TrimBlanks(text);
     if (trimmed.size() == text.size())

@@ -80,6 +80,17 @@ void ReplaceAll(std::string& text, std::string_view what, std::string_view with)
 // The value in double quotes, as nominal and string values reach the interpreter.
 std::string Quoted(std::string_view value);
 
+// The text a value takes in an expression: always one operand, never code, whoever wrote
+// the value (a typed answer above all). For a type whose values go in unquoted (bBare:
+// "integer", "real", "date"), a number (optionally signed, blanks around it dropped), a
+// date literal ("#" digits and "/" "#") or nothing at all goes in as it is; any other
+// value, of any type, goes in double quotes; and a value that holds a double quote, which
+// no quoted text can, becomes kUnquotable, a bare word that rejects the expression.
+// Replaces `out`.
+void OperandOf(std::string_view value, bool bBare, std::string& out);
+std::string OperandOf(std::string_view value, bool bBare);
+inline constexpr const char* kUnquotable = "_unquotable_";
+
 // Spaces, tabs, carriage returns and line feeds at both ends removed.
 std::string_view TrimBlanks(std::string_view text);
 void TrimBlanksInPlace(std::string& text);

@@ -81,15 +81,6 @@ void ReadClause(const CRewriteText& text, const CRewriteText::CReference& ref, C
     AssignBytes(clause.strValue, s.data() + open + 1, close - open - 1);
 }
 
-// Double quotes around the value, written into `out` (its room reused).
-void QuoteInto(std::string_view value, std::string& out) {
-    out.clear();
-    out.reserve(value.size() + 2);
-    out.push_back('"');
-    out.append(value);
-    out.push_back('"');
-}
-
 // What one byte may need from the date rules.
 constexpr unsigned char kUpper = 1;      // a Latin capital
 constexpr unsigned char kDateStart = 2;  // may start "#", "now", "month", "year" or "day"
@@ -192,10 +183,8 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition, CRule
                 bMember ? (clause.strText.find("!=") != std::string::npos ? "1>1" : "1==1")
                         : (clause.strText.find('!') != std::string::npos ? "1==1" : "1>1");
             text.ReplaceAll(clause.strText, pszResult, false);
-        } else if (IsUnquotedType(strType)) {
-            text.ReplaceAll(ref.strToken, PeekFirstValue(*pSlot), false);
         } else {
-            QuoteInto(PeekFirstValue(*pSlot), strWith);
+            OperandOf(PeekFirstValue(*pSlot), IsUnquotedType(strType), strWith);
             text.ReplaceAll(ref.strToken, strWith, false);
         }
     }

@@ -66,7 +66,9 @@ const CResolveCase kResolveCases[] = {
     {"string type has no prompt", {}, "$plant.note==\"x\"", "\"\"==\"x\"", {}},
     {"undefined property has no prompt", {}, "$ghost.p==1", "\"\"==1", {}},
     {"marker without a dot ends", {}, "$plant==1", "$plant==1", {}},
-    {"answer holding a marker ends", {"$plant.age"}, "$plant.age>30", "$plant.age>30", {"age"}},
+    // A typed answer is a value: quoted when it is not a number, so never notation again.
+    {"answer holding a marker ends", {"$plant.age"}, "$plant.age>30", "\"$plant.age\">30",
+     {"age"}},
     {"nothing queued is a cancel", {}, "$plant.count==2", "==2", {"count"}},
 };
 
