@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc 2>/dev/null | awk '{print ($$1 > 4 ? 4 : $$1)}')
 
-.PHONY: all deps configure build run test asan bench screenshots fuzz clean
+.PHONY: all deps configure build run test asan bench screenshots fuzz fuzz-smoke clean
 
 all: build
 
@@ -23,6 +23,10 @@ run: build
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer: leaks are
+# checked at every test program's exit, and the first finding of either ends it.
+asan: export ASAN_OPTIONS ?= detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+asan: export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1
 asan:
 	@$(MAKE) test PRESET=asan
 
@@ -39,6 +43,10 @@ fuzz:
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/fuzz build/fuzz $(FUZZ_SECONDS)
+
+# CI's share: every fuzzer for 30 s on its seeds (see docs/robustness.md).
+fuzz-smoke:
+	@$(MAKE) fuzz FUZZ_SECONDS=30
 
 clean:
 	rm -rf build
