@@ -1,8 +1,18 @@
 #pragma once
 
-#include <sanitizer/allocator_interface.h>
-
 #include <cstddef>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FULBEX_FUZZ_HOOKS 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FULBEX_FUZZ_HOOKS 1
+#endif
+
+#if defined(FULBEX_FUZZ_HOOKS)
+#include <sanitizer/allocator_interface.h>
 
 // The most heap an operation held at once, through the sanitizer's allocation hooks.
 // libFuzzer's -malloc_limit_mb only sees single blocks; this sees many moderate ones
@@ -44,3 +54,11 @@ class CAllocationMeter {
     static inline std::size_t s_nPeak = 0;
     static inline bool s_bOn = false;
 };
+#else
+// Without a sanitizer's allocator (the replay of the corpora in a plain test build) there
+// are no hooks to count with: nothing is measured.
+class CAllocationMeter {
+  public:
+    std::size_t GetPeak() const { return 0; }
+};
+#endif
