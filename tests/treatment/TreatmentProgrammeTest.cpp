@@ -163,5 +163,20 @@ TEST(TreatmentTemplates, ListBoxesAreSorted) {
     }
 }
 
+// The arrows keep their exact texts; the right-to-left screens show them as
+// they are, pointing from the list on the right to the list on the left.
+TEST(TreatmentTemplates, ArrowTextsAndDefaultButton) {
+    CDialog select(IDD_DISEASE_SELECT);
+    EXPECT_EQ(select.GetDlgItemText(1126), "<");
+    EXPECT_EQ(select.GetDlgItemText(1157), ">");
+    EXPECT_EQ(select.GetDlgItemText(1129), "<<");
+    EXPECT_EQ(select.GetDlgItemText(1158), ">>");
+    EXPECT_TRUE(select.GetButton(1128).GetTemplate().bDisabled);
+    CDialog alternatives(IDD_ALTERNATIVES);
+    EXPECT_EQ(alternatives.GetDlgItemText(2), "<<");
+    EXPECT_EQ(alternatives.GetDlgItemText(3), ">>");
+    EXPECT_TRUE(alternatives.GetButton(1).GetTemplate().bDefault);
+}
+
 }  // namespace
 }  // namespace TreatmentTest
