@@ -29,7 +29,7 @@ int RunSession(const std::vector<std::string>& args) {
         }
     }
     CFixedClock clock(today.value_or(CDateTime{}));
-    CJsonSession session(std::cin, std::cout);
+    CJsonSession session(std::cin, std::cout, std::cerr);
     return session.Run(today ? &clock : nullptr);
 }
 

@@ -25,11 +25,17 @@ int CJsonSession::Run(const CClock* pClock) {
         m_bRefused = true;
         nStatus = 0;
     }
-    // Nothing waits any more: whatever input is left cannot apply.
-    std::string strLine;
-    while (NextCommand(strLine)) Refuse("nothing waits for a command: the program has ended");
+    // The last line goes out at once: a driver waits for it before it stops
+    // sending. Whatever input is left cannot apply; it is told on the error
+    // stream, since no state line follows.
     PrintState(nullptr);
     m_pApp = nullptr;
+    std::string strLine;
+    while (NextCommand(strLine)) {
+        m_bRefused = true;
+        m_err << "session: line " << m_nLine
+              << ": nothing waits for a command: the program has ended\n";
+    }
     if (nStatus != 0)
         return kExitCannotStart;
     return m_bRefused ? kExitRefused : kExitOk;
@@ -126,7 +132,7 @@ void CJsonSession::PrintState(const CDialog* pDialog) {
     Json line = Json::object();
     line["dialog"] = pDialog ? Json(pDialog->GetTemplateID()) : Json(nullptr);
     line["controls"] = pDialog ? SessionState::Controls(*pDialog) : Json::object();
-    line["wm"] = SessionState::WorkingMemory(m_pApp ? m_pApp->GetDocument() : nullptr);
+    line["wm"] = SessionState::WorkingMemory(m_pApp ? m_pApp->GetDocument() : m_pDoc);
     line["events"] = Json::array();
     for (Json& event : m_listEvents) line["events"].push_back(std::move(event));
     m_listEvents.clear();

@@ -10,6 +10,7 @@
 
 class CClock;
 class CZenkorApp;
+class CZenkorDoc;
 
 // `fulbex-kb session`: the whole program over the session backend, played by
 // a script. Reads one command a line (SessionInput.h) whenever a dialog waits,
@@ -19,6 +20,7 @@ class CZenkorApp;
 // The events since the previous line: {"opened": ID}, {"closed": ID, "result": N},
 // {"message": TEXT, "caption": TEXT}, {"shell": PATH}, {"error": TEXT}.
 // At the end of input every dialog still open is cancelled, innermost first.
+// The last line is written as soon as the program has ended.
 class CJsonSession : public CSessionDriver {
   public:
     static constexpr int kExitOk = 0;
@@ -31,11 +33,19 @@ class CJsonSession : public CSessionDriver {
     // a program that keeps opening them.
     static constexpr int kMaxCancelled = 1000;
 
-    CJsonSession(std::istream& in, std::ostream& out) : m_in(in), m_out(out) {}
+    // Commands left after the program has ended are refused on err.
+    CJsonSession(std::istream& in, std::ostream& out, std::ostream& err)
+        : m_in(in), m_out(out), m_err(err) {}
 
     // Runs the program in the current directory with this clock (null: the
     // local one) and returns the exit status.
     int Run(const CClock* pClock);
+
+    // For dialogs driven outside Run (a host of its own, tests): the document
+    // whose working memory the state lines show. Run shows the program's own.
+    void SetDocument(const CZenkorDoc* pDoc) { m_pDoc = pDoc; }
+    // Whether some command did not apply so far.
+    bool HasRefused() const { return m_bRefused; }
 
     void OnOpened(CDialog& dialog) override;
     void Drive(CDialog& dialog) override;
@@ -56,7 +66,9 @@ class CJsonSession : public CSessionDriver {
 
     std::istream& m_in;
     std::ostream& m_out;
+    std::ostream& m_err;
     const CZenkorApp* m_pApp = nullptr;
+    const CZenkorDoc* m_pDoc = nullptr;
     std::vector<Json> m_listEvents;
     std::size_t m_nLine = 0;
     bool m_bEndOfInput = false;
