@@ -71,12 +71,11 @@ void CJsonSession::OnRefused(CDialog& dialog) {
 }
 
 void CJsonSession::OnMessageBox(const std::string& strText, const std::string& strCaption) {
-    m_listEvents.push_back(Json{{"message", SessionState::Text(strText)},
-                                {"caption", SessionState::Text(strCaption)}});
+    m_listEvents.push_back(Json{{"message", strText}, {"caption", strCaption}});
 }
 
 void CJsonSession::OnShellOpen(const std::string& strPath) {
-    m_listEvents.push_back(Json{{"shell", SessionState::Path(strPath)}});
+    m_listEvents.push_back(Json{{"shell", strPath}});
 }
 
 CJsonSession::ERead CJsonSession::ReadLine(std::string& strLine) {

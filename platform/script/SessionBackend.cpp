@@ -1,6 +1,7 @@
 #include "platform/script/SessionBackend.h"
 
 #include "platform/Dialog.h"
+#include "platform/Text.h"
 
 void CSessionBackend::Cancel(CDialog& dialog) {
     if (dialog.IsEnded()) {
@@ -33,12 +34,13 @@ void CSessionBackend::EndModal(CDialog& dialog) {
 
 int CSessionBackend::MessageBox(const std::string& strText, const std::string& strCaption,
                                 unsigned) {
-    m_driver.OnMessageBox(strText, strCaption);
+    m_driver.OnMessageBox(PlatformToUtf8(strText), PlatformToUtf8(strCaption));
     // Every message box of the program has the one button OK.
     return IDOK;
 }
 
 bool CSessionBackend::ShellOpen(const std::string& strPath) {
-    m_driver.OnShellOpen(strPath);
+    // The platform hands the path over in Windows-1256.
+    m_driver.OnShellOpen(PlatformToUtf8(strPath));
     return true;
 }

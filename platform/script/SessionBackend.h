@@ -26,10 +26,9 @@ class CSessionDriver {
     virtual void OnClosed(CDialog& dialog) = 0;
     // A dialog whose template could not be used; DoModal gives -1.
     virtual void OnRefused(CDialog& dialog) = 0;
-    // A message box (texts Windows-1256); answered with its default button.
+    // A message box, answered with its default button (texts UTF-8).
     virtual void OnMessageBox(const std::string& strText, const std::string& strCaption) = 0;
-    // The shell's "open" of an absolute path, as the platform hands it over;
-    // nothing is started.
+    // The shell's "open" of an absolute path (UTF-8); nothing is started.
     virtual void OnShellOpen(const std::string& strPath) = 0;
 };
 

@@ -131,10 +131,10 @@ TEST_F(SessionBackendTest, ADialogEndedInItsInitialisationIsNotDriven) {
     EXPECT_EQ(driver.listLog, (std::vector<std::string>{"opened 602", "closed 602 7"}));
 }
 
-TEST_F(SessionBackendTest, MessageBoxesAndShellOpensAreOnlyReported) {
-    EXPECT_EQ(ShowMessageBox("text"), IDOK);
+TEST_F(SessionBackendTest, MessageBoxesAndShellOpensAreOnlyReportedInUtf8) {
+    EXPECT_EQ(ShowMessageBox(A("خطأ")), IDOK);
     EXPECT_TRUE(backend.ShellOpen("/somewhere/Plantara.exe"));
-    EXPECT_EQ(driver.listLog, (std::vector<std::string>{"message text / " + GetAppTitle(),
+    EXPECT_EQ(driver.listLog, (std::vector<std::string>{"message خطأ / " + GetAppTitle(),
                                                         "shell /somewhere/Plantara.exe"}));
 }
 
