@@ -1,7 +1,10 @@
 # The two commands of the README, and a few helpers around them.
 PRESET ?= default
 BUILD  := build/$(PRESET)
-JOBS   ?= $(shell nproc 2>/dev/null | awk '{print ($$1 > 4 ? 4 : $$1)}')
+JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON builds with warnings as errors (CI does).
+WERROR ?=
+CONFIGURE_FLAGS := $(if $(WERROR),-DFULBEX_WERROR=$(WERROR))
 
 .PHONY: all deps configure build run test asan bench screenshots fuzz clean
 
@@ -11,7 +14,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake --preset $(PRESET) >/dev/null
+	@cmake --preset $(PRESET) $(CONFIGURE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)

@@ -18,6 +18,7 @@
 #include "kb/ZenkorDoc.h"
 #include "platform/Dialog.h"
 #include "platform/qt/QtBackend.h"
+#include "shell/QtTranslations.h"
 #include "shell/AboutSystemDlg.h"
 #include "common/DatePromptDlg.h"
 #include "shell/ExpertsDlg.h"
@@ -120,6 +121,7 @@ class CScreenshots {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallQtArabicTranslations(app);  // as the program does
     if (argc < 2) {
         std::fprintf(stderr, "usage: fulbex-screenshots OUT_DIR [RUN_DIR]\n");
         return 2;
