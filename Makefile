@@ -6,7 +6,7 @@ JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?=
 CONFIGURE_FLAGS := $(if $(WERROR),-DFULBEX_WERROR=$(WERROR))
 
-.PHONY: all deps configure build run test asan bench screenshots fuzz clean
+.PHONY: all deps configure build run test asan bench screenshots fuzz package package-check clean
 
 all: build
 
@@ -42,6 +42,13 @@ fuzz:
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/fuzz build/fuzz $(FUZZ_SECONDS)
+
+# The Debian package (build/default/fulbex_VERSION_ARCH.deb), and its checks.
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+package-check: package
+	@packaging/check-package $(BUILD)
 
 clean:
 	rm -rf build
