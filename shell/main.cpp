@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     }
 
     InstallQtArabicTranslations(app);
+    // Lets the desktop match the windows with the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.fulbex.Fulbex"));
 
     bool bQuitAfterShow = false;
     std::vector<std::string> listArgs;
