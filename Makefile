@@ -1,9 +1,12 @@
 # The two commands of the README, and a few helpers around them.
 PRESET ?= default
 BUILD  := build/$(PRESET)
-JOBS   ?= $(shell nproc 2>/dev/null | awk '{print ($$1 > 4 ? 4 : $$1)}')
+JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON builds with warnings as errors (CI does).
+WERROR ?=
+CONFIGURE_FLAGS := $(if $(WERROR),-DFULBEX_WERROR=$(WERROR))
 
-.PHONY: all deps configure build run test asan bench screenshots fuzz clean
+.PHONY: all deps configure build run test asan bench screenshots fuzz package package-check clean
 
 all: build
 
@@ -11,7 +14,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake --preset $(PRESET) >/dev/null
+	@cmake --preset $(PRESET) $(CONFIGURE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -39,6 +42,13 @@ fuzz:
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS)
 	@scripts/fuzz build/fuzz $(FUZZ_SECONDS)
+
+# The Debian package (build/default/fulbex_VERSION_ARCH.deb), and its checks.
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+package-check: package
+	@packaging/check-package $(BUILD)
 
 clean:
 	rm -rf build

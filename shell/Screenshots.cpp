@@ -21,6 +21,7 @@
 #include "kb/ZenkorDoc.h"
 #include "platform/Dialog.h"
 #include "platform/qt/QtBackend.h"
+#include "shell/QtTranslations.h"
 #include "shell/AboutSystemDlg.h"
 #include "common/DatePromptDlg.h"
 #include "shell/ExpertsDlg.h"
@@ -208,6 +209,7 @@ void ShootTreatment(CScreenshots& shots, const std::filesystem::path& runDir) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallQtArabicTranslations(app);  // as the program does
     if (argc < 2) {
         std::fprintf(stderr, "usage: fulbex-screenshots OUT_DIR [RUN_DIR]\n");
         return 2;
