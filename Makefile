@@ -1,9 +1,12 @@
 # The two commands of the README, and a few helpers around them.
 PRESET ?= default
 BUILD  := build/$(PRESET)
-JOBS   ?= $(shell nproc 2>/dev/null | awk '{print ($$1 > 4 ? 4 : $$1)}')
+JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON builds with warnings as errors (CI does).
+WERROR ?=
+CONFIGURE_FLAGS := $(if $(WERROR),-DFULBEX_WERROR=$(WERROR))
 
-.PHONY: all deps configure build run test asan bench screenshots fuzz fuzz-smoke clean
+.PHONY: all deps configure build run test asan bench screenshots fuzz fuzz-smoke package package-check clean
 
 all: build
 
@@ -11,7 +14,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake --preset $(PRESET) >/dev/null
+	@cmake --preset $(PRESET) $(CONFIGURE_FLAGS) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -47,6 +50,13 @@ fuzz:
 # CI's share: every fuzzer for 30 s on its seeds (see docs/robustness.md).
 fuzz-smoke:
 	@$(MAKE) fuzz FUZZ_SECONDS=30
+
+# The Debian package (build/default/fulbex_VERSION_ARCH.deb), and its checks.
+package: build
+	@cd $(BUILD) && cpack -G DEB
+
+package-check: package
+	@packaging/check-package $(BUILD)
 
 clean:
 	rm -rf build

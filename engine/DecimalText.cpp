@@ -39,9 +39,12 @@ std::string FormatTwoDecimals(double dValue) {
         char* p = buf;
         if (std::signbit(dValue))
             *p++ = '-';
-        auto whole = std::to_chars(p, buf + sizeof buf, static_cast<long long>(a));
-        std::memcpy(whole.ptr, ".00", 3);
-        return std::string(buf, whole.ptr + 3);
+        // The bound leaves room for ".00" after the digits.
+        auto whole = std::to_chars(p, buf + sizeof buf - 3, static_cast<long long>(a));
+        if (whole.ec == std::errc()) {
+            std::memcpy(whole.ptr, ".00", 3);
+            return std::string(buf, whole.ptr + 3);
+        }
     }
     if (!std::isfinite(dValue)) {
         int n = std::snprintf(buf, sizeof buf, "%.2f", dValue);
@@ -49,5 +52,10 @@ std::string FormatTwoDecimals(double dValue) {
     }
     // Exact decimal expansion, correctly rounded: as "%.2f" without its cost.
     auto result = std::to_chars(buf, buf + sizeof buf, dValue, std::chars_format::fixed, 2);
-    return std::string(buf, result.ptr);
+    if (result.ec == std::errc()) {
+        return std::string(buf, result.ptr);
+    }
+    // The buffer holds the largest double's 309 digits; should that ever fail, the C library.
+    int n = std::snprintf(buf, sizeof buf, "%.2f", dValue);
+    return std::string(buf, static_cast<std::size_t>(n > 0 && n < int(sizeof buf) ? n : 0));
 }

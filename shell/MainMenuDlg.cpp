@@ -4,6 +4,7 @@
 #include "shell/AboutSystemDlg.h"
 #include "shell/ExpertsDlg.h"
 #include "shell/TeamDlg.h"
+#include "treatment/DiseaseSelectDlg.h"
 
 namespace {
 constexpr int IDC_ABOUT = 1113;
@@ -52,7 +53,11 @@ void CMainMenuDlg::OnTeam() {
 // until they are wired here the buttons do nothing.
 void CMainMenuDlg::OnDiagnosis() {}
 
-void CMainMenuDlg::OnTreatment() {}
+void CMainMenuDlg::OnTreatment() {
+    CDiseaseSelectDlg dlg;
+    dlg.m_pDoc = m_pDoc;
+    dlg.DoModal();
+}
 
 void CMainMenuDlg::OnPlantCare() {
     // Fire and forget: the outcome is not looked at and nothing is reported.

@@ -11,13 +11,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 #include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/InterpreterView.h"
 #include "kb/Cp1256.h"
 #include "kb/ZenkorDoc.h"
 #include "platform/Dialog.h"
 #include "platform/qt/QtBackend.h"
+#include "shell/QtTranslations.h"
 #include "shell/AboutSystemDlg.h"
 #include "common/DatePromptDlg.h"
 #include "shell/ExpertsDlg.h"
@@ -26,6 +30,10 @@
 #include "common/ShowHelp.h"
 #include "shell/TeamDlg.h"
 #include "common/TextPromptDlg.h"
+#include "treatment/AlternativesDlg.h"
+#include "treatment/CountMaterials.h"
+#include "treatment/DiseaseSelectDlg.h"
+#include "treatment/TreatmentDlg.h"
 
 namespace {
 
@@ -77,6 +85,7 @@ class CScreenshots {
     }
 
     bool Failed() const { return m_bFailed; }
+    void Fail() { m_bFailed = true; }
 
   private:
     void OnShown(CDialog* pDialog, QWidget& window) {
@@ -116,10 +125,91 @@ class CScreenshots {
     bool m_bFailed = false;
 };
 
+// Selects the item with this caption (UTF-8); false when the list lacks it.
+bool SelectItem(CDialog& dlg, int nList, const char* pszUtf8) {
+    CListBox& list = dlg.GetListBox(nList);
+    return list.UserSelect(list.FindStringExact(-1, Ar(pszUtf8)));
+}
+
+// Working memory as the treatment button leaves it for these diseases.
+void ConfirmForTreatment(CZenkorDoc& doc, std::initializer_list<const char*> listDiseases) {
+    doc.NewWorkingMemory();
+    doc.BuildCaptionIndex();
+    for (const char* pszDisease : listDiseases) {
+        AssignValue(doc, "disorders", "confirmed", Ar(pszDisease));
+    }
+    RunInference(doc, "Treated_By");
+    RunInference(doc, "Treat");
+    RunInference(doc, "Recommend");
+}
+
+// The three treatment screens over the sample knowledge base of RUN_DIR.
+void ShootTreatment(CScreenshots& shots, const std::filesystem::path& runDir) {
+    CZenkorDoc doc;
+    CInterpreterView view;
+    doc.AddView(&view);
+    if (!doc.OnOpenDocument((runDir / "Fulbex.KB").string())) {
+        std::fprintf(stderr, "screenshots: no sample knowledge base in %s\n", runDir.c_str());
+        shots.Fail();
+        return;
+    }
+    shots.Shoot(
+        "disease-select",
+        [&] {
+            CDiseaseSelectDlg dlg;
+            dlg.m_pDoc = &doc;
+            dlg.DoModal();
+        },
+        [](CDialog& dlg) {
+            for (const char* pszDisease : {"الصدأ", "البياض الدقيقي", "المن"}) {
+                SelectItem(dlg, 1125, pszDisease);
+                dlg.GetButton(1126).UserClick();
+            }
+            dlg.GetButton(1164).UserClick();
+            SelectItem(dlg, 1127, "أمراض فطرية");
+        });
+
+    const auto confirmed = {"الصدأ", "البياض الدقيقي", "المن", "العنكبوت الأحمر"};
+    shots.Shoot(
+        "alternatives",
+        [&] {
+            ConfirmForTreatment(doc, confirmed);
+            CAlternativesDlg dlg;
+            dlg.m_pDoc = &doc;
+            dlg.DoModal();
+        },
+        [](CDialog& dlg) {
+            SelectItem(dlg, 1111, "المن");
+            SelectItem(dlg, 1112, "إيميداكلوبريد 20%");
+            dlg.GetButton(2).UserClick();
+            SelectItem(dlg, 1111, "الصدأ");
+            SelectItem(dlg, 1112, "مانكوزيب 80%");
+        });
+    shots.Shoot(
+        "treatment-programme",
+        [&] {
+            ConfirmForTreatment(doc, confirmed);
+            for (const char* pszDisease : confirmed) {
+                CountMaterials(doc, Ar(pszDisease));
+            }
+            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("كبريت ميكروني 80%"),
+                       EMultiValueRepeat::Skip);
+            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("مانكوزيب 80%"),
+                       EMultiValueRepeat::Skip);
+            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("إيميداكلوبريد 20%"),
+                       EMultiValueRepeat::Skip);
+            CTreatmentDlg dlg;
+            dlg.m_pDoc = &doc;
+            dlg.DoModal();
+        },
+        [](CDialog& dlg) { SelectItem(dlg, 1107, "مانكوزيب 80%"); });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallQtArabicTranslations(app);  // as the program does
     if (argc < 2) {
         std::fprintf(stderr, "usage: fulbex-screenshots OUT_DIR [RUN_DIR]\n");
         return 2;
@@ -182,6 +272,8 @@ int main(int argc, char** argv) {
             dlg.DoModal();
         },
         [](CDialog& dlg) { dlg.GetEdit(1102).UserType("12"); });
+
+    ShootTreatment(shots, runDir);
 
     return shots.Failed() ? 1 : 0;
 }

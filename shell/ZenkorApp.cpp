@@ -47,6 +47,7 @@ bool CZenkorApp::OpenKnowledgeBase() {
 
     m_pDoc = std::make_unique<CZenkorDoc>();
     m_pFrame = std::make_unique<CMainFrame>();
+    m_pFrame->GetView().SetClock(m_pClock);
     m_pDoc->AddView(&m_pFrame->GetView());
     m_pDoc->SetReportPort(&m_reportPort);
     if (!m_pDoc->OnOpenDocument(strPath)) {

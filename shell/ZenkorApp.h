@@ -8,6 +8,7 @@
 #include "shell/MainFrame.h"
 #include "common/MessageBoxReportPort.h"
 
+class CClock;
 class CDoc2;
 class CZenkorDoc;
 
@@ -32,6 +33,10 @@ class CZenkorApp {
     // screen could not be shown.
     int Run(const std::vector<std::string>& listArgs);
 
+    // The engine's "now" for the whole run (a fixed day for scripted sessions);
+    // null, the default, is the local clock. Not owned; set before Run.
+    void SetClock(const CClock* pClock) { m_pClock = pClock; }
+
     // What start-up made; null before, and for the knowledge base after a failed open.
     CZenkorDoc* GetDocument() const { return m_pDoc.get(); }
     CDoc2* GetDoc2() const { return m_pDoc2.get(); }
@@ -43,6 +48,7 @@ class CZenkorApp {
     void OpenWorkingMemories();
     void ExitInstance();
 
+    const CClock* m_pClock = nullptr;
     CMessageBoxReportPort m_reportPort;
     CRecentFileList m_recentFiles;
     std::unique_ptr<CZenkorDoc> m_pDoc;

@@ -1,14 +1,18 @@
 // The program: the Qt backend, then the application's start-up and main screen.
 #include <QApplication>
 #include <QWidget>
+#include <QtGlobal>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/Dialog.h"
 #include "platform/qt/QtBackend.h"
+#include "shell/DisplayCheck.h"
 #include "shell/MainMenuDlg.h"
+#include "shell/QtTranslations.h"
 #include "shell/ZenkorApp.h"
 
 namespace {
@@ -17,6 +21,9 @@ namespace {
 // screen is up, then close it. Message boxes on the way are dismissed, so a
 // missing file cannot hold the measurement.
 constexpr const char* kQuitAfterShow = "--quit-after-show";
+
+// Status of a program that could not show its screens at all.
+constexpr int kExitNoDisplay = 3;
 
 void QuitAfterFirstShow(CDialog* pDialog, QWidget& window) {
     if (pDialog == nullptr) {
@@ -30,10 +37,65 @@ void QuitAfterFirstShow(CDialog* pDialog, QWidget& window) {
     pDialog->UserPressEscape();
 }
 
+std::string EnvOrEmpty(const char* pName) {
+    const char* pValue = std::getenv(pName);
+    return pValue != nullptr ? pValue : "";
+}
+
+// While the application object is made, Qt's messages are held back: if its
+// platform cannot start (a display that is named but not running), Qt would
+// abort after a page of advice about reinstalling; we say what is missing in
+// one line instead and end with a status. Otherwise they are passed on.
+struct CHeldMessage {
+    QtMsgType type;
+    // The context's strings are literals of Qt's own, alive for the whole run.
+    const char* pFile;
+    int nLine;
+    const char* pFunction;
+    const char* pCategory;
+    QString strText;
+};
+std::vector<CHeldMessage>* g_pHeldMessages = nullptr;
+QtMessageHandler g_previousHandler = nullptr;
+
+void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const QString& strText) {
+    if (type == QtFatalMsg) {
+        const std::string strLine =
+            PlatformFailed(EnvOrEmpty("QT_QPA_PLATFORM"), EnvOrEmpty("DISPLAY"));
+        std::fprintf(stderr, "%s\n", strLine.c_str());
+        std::fflush(stderr);
+        std::_Exit(kExitNoDisplay);
+    }
+    if (g_pHeldMessages != nullptr) {
+        g_pHeldMessages->push_back(
+            {type, context.file, context.line, context.function, context.category, strText});
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::vector<std::string> listRawArgs(argv + 1, argv + argc);
+    if (auto strMissing =
+            MissingDisplay(listRawArgs, [](const char* p) { return std::getenv(p); })) {
+        std::fprintf(stderr, "%s\n", strMissing->c_str());
+        return kExitNoDisplay;
+    }
+
+    std::vector<CHeldMessage> listHeld;
+    g_pHeldMessages = &listHeld;
+    g_previousHandler = qInstallMessageHandler(&HoldStartupMessage);
     QApplication app(argc, argv);  // takes Qt's own options off the command line
+    qInstallMessageHandler(g_previousHandler);
+    g_pHeldMessages = nullptr;
+    for (const CHeldMessage& held : listHeld) {
+        const QMessageLogContext context(held.pFile, held.nLine, held.pFunction, held.pCategory);
+        qt_message_output(held.type, context, held.strText);
+    }
+
+    InstallQtArabicTranslations(app);
+    // Lets the desktop match the windows with the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.fulbex.Fulbex"));
 
     bool bQuitAfterShow = false;
     std::vector<std::string> listArgs;

@@ -1,7 +1,6 @@
 // fulbex-kb consult: a scripted consultation on the real engine, for
 // regression tests of a knowledge base. One JSON array of strings per script
 // line in, one JSON object per line out; all text UTF-8.
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "CommandTable.h"
+#include "TodayOption.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/FiringObserver.h"
@@ -52,25 +52,6 @@ struct CConsultOptions {
     std::string strScript;  // empty: standard input
     bool bTrace = false;
 };
-
-// D/M/YYYY, a real calendar day.
-bool ParseToday(const std::string& text, CDateTime& today) {
-    int nDay = 0;
-    int nMonth = 0;
-    int nYear = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%d/%d/%d%c", &nDay, &nMonth, &nYear, &tail) != 3)
-        return false;
-    static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (nMonth < 1 || nMonth > 12 || nDay < 1 || nDay > kDays[nMonth - 1] || nYear < 1 ||
-        nYear > 9999)
-        return false;
-    bool bLeap = (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
-    if (nMonth == 2 && nDay == 29 && !bLeap)
-        return false;
-    today = CDateTime{nYear, nMonth, nDay, 12, 0, 0};
-    return true;
-}
 
 bool ParseArguments(const std::vector<std::string>& args, CConsultOptions& options) {
     bool bHavePath = false;

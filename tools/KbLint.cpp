@@ -1,5 +1,7 @@
 #include "KbLint.h"
 
+#include "KbLintCoverage.h"
+
 #include <algorithm>
 #include <climits>
 #include <filesystem>
@@ -103,6 +105,10 @@ class CLinter {
         LintImages();
         LintScreenNames();
         LintConfirmation();
+        LintConfirmationDeadEnds(m_source, m_listFindings);
+        LintUnreadPhenomena(m_source, m_listFindings);
+        LintPestCoverage(m_source, m_listFindings);
+        LintMaterialPrefixes(m_source, m_listFindings);
         std::stable_sort(m_listFindings.begin(), m_listFindings.end(),
                          [](const CLintFinding& a, const CLintFinding& b) {
                              // Findings about the whole knowledge base come last.

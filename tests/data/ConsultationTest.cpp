@@ -161,26 +161,36 @@ TEST_F(Consultation, RustWithFourAlternativeMaterials) {
     EXPECT_EQ(Slot("disorders", "suspected"), Texts{"الصدأ"});
 
     const auto offered = StartConfirmation();
+    EXPECT_EQ(offered.at("leaves").at("check"),
+              Texts{"بالعدسة بثرات بارزة مستديرة تنفجر عن جراثيم بنية محمرة"});
     EXPECT_EQ(offered.at("leaves").at("coating"), Texts{"مسحوق بني يلوث اليد عند اللمس"});
-    EXPECT_EQ(offered.at("weather").at("state"), Texts{"ندى غزير في الصباح"});
     EXPECT_EQ(offered.at("pods").at("symptoms"), Texts{"بثرات بنية محمرة على القرون"});
+    EXPECT_FALSE(offered.count("weather")) << "a condition alone confirms nothing";
     EXPECT_FALSE(offered.at("leaves").count("spots")) << "an answered symptom is offered again";
     EXPECT_TRUE(Slot("disorders", "confirmed").empty());
 
     Choose("leaves", "coating", "مسحوق بني يلوث اليد عند اللمس");
+    EXPECT_TRUE(Slot("disorders", "confirmed").empty()) << "two symptoms are not a sign";
+    Choose("leaves", "check", "بالعدسة بثرات بارزة مستديرة تنفجر عن جراثيم بنية محمرة");
     EXPECT_EQ(Slot("disorders", "confirmed"), Texts{"الصدأ"});
 
     TreatmentTable();
-    EXPECT_EQ(Sorted(Slot("Rust", "Treated_By")), Sorted({"مانكوزيب 80%", "كبريت ميكروني 80%",
-                                                          "تيبوكونازول 25%", "أزوكسيستروبين 25%"}));
+    EXPECT_EQ(Sorted(Slot("Rust", "Treated_By")),
+              Sorted({"مانكوزيب 80% WP", "كبريت ميكروني 80% WG", "تيبوكونازول 25% EW",
+                      "أزوكسيستروبين 25% SC"}));
     EXPECT_EQ(Slot("Mancozeb", "Treat_Disorder"), Texts{"الصدأ"});
     EXPECT_EQ(Slot("Tebuconazole", "Treat_Disorder"), Texts{"الصدأ"});
-    EXPECT_EQ(
-        Sorted(Slot("Advices", "Value")),
-        Sorted({"تجنب الري بالرش وتقليل رطوبة المجموع الخضري", "جمع مخلفات المحصول المصاب وإعدامها",
-                "زيادة المسافة بين النباتات لتحسين التهوية",
-                "مراعاة فترة الأمان بين آخر رشة والحصاد"}));
-    EXPECT_EQ(Default("Mancozeb", "Concentration"), "2.5 جم لكل لتر ماء (250 جم لكل 100 لتر)");
+    const Texts advice = Slot("Advices", "Value");
+    for (const char* psz : {"تجنب الري بالرش وتقليل رطوبة المجموع الخضري",
+                            "مراعاة فترة الأمان المكتوبة لكل مادة بين آخر معاملة والجمع، فالقرون "
+                            "الخضراء تجمع كل بضعة أيام"})
+        EXPECT_NE(std::find(advice.begin(), advice.end(), psz), advice.end()) << psz;
+    EXPECT_EQ(Default("Mancozeb", "Concentration"),
+              "2.5 جم لكل لتر ماء، أي 500 جم في 200 لتر ماء للفدان (119 جم للدونم، 1.19 كجم "
+              "للهكتار)");
+    EXPECT_NE(Default("Mancozeb", "Application_Method").find("FRAC M03"), std::string::npos);
+    EXPECT_NE(Default("Mancozeb", "Application_Method").find("فترة الأمان 7 أيام"),
+              std::string::npos);
     EXPECT_EQ(PestsOfAdvice("زيادة المسافة بين النباتات لتحسين التهوية"), Texts{"الصدأ"});
 
     EXPECT_EQ(m_listPrompts, Texts{"plant.sowing_date"}) << "only the sowing date is asked";
@@ -193,17 +203,18 @@ TEST_F(Consultation, YoungPlantWithZincDeficiencyAndOneMaterial) {
     Choose("leaves", "color", "اصفرار بين العروق مع صغر حجم الأوراق");
     EXPECT_EQ(Slot("disorders", "suspected"), Texts{"نقص الزنك"});
     const auto offered = StartConfirmation();
-    EXPECT_EQ(offered.at("soil").at("state"), Texts{"تربة قلوية أو جيرية"});
+    EXPECT_EQ(offered.at("soil").at("check"), Texts{"تحليل التربة يبين نقص الزنك الميسر"});
 
-    Choose("soil", "state", "تربة قلوية أو جيرية");
+    Choose("soil", "check", "تحليل التربة يبين نقص الزنك الميسر");
     EXPECT_EQ(Slot("disorders", "confirmed"), Texts{"نقص الزنك"});
 
     TreatmentTable();
-    EXPECT_EQ(Slot("ZincDeficiency", "Treated_By"), Texts{"زنك مخلبي"});
+    EXPECT_EQ(Slot("ZincDeficiency", "Treated_By"), Texts{"زنك مخلبي Zn-EDTA 15%"});
     EXPECT_EQ(Slot("ChelatedZinc", "Treat_Disorder"), Texts{"نقص الزنك"});
     EXPECT_EQ(Slot("Advices", "Value"), Texts{"تحليل التربة وضبط برنامج التسميد"});
     EXPECT_EQ(Default("ChelatedZinc", "Application_Method"),
-              "رش ورقي في الصباح الباكر مرتين بينهما 10 إلى 15 يوماً");
+              "رش ورقي في الصباح الباكر مرتين بينهما 10 إلى 15 يوماً. سماد لا تلزمه فترة أمان، "
+              "ويغسل المحصول قبل التسويق.");
     EXPECT_EQ(m_listPrompts.size(), 1u);
 }
 
@@ -214,25 +225,46 @@ TEST_F(Consultation, SpiderMiteAndAphidsShareMaterialsAndAdvice) {
     EXPECT_EQ(Sorted(Slot("disorders", "suspected")), Sorted({"العنكبوت الأحمر", "المن"}));
 
     StartConfirmation();
-    Choose("leaves", "coating", "نسيج عنكبوتي دقيق على السطح السفلي");
+    Choose("leaves", "check", "نقط دقيقة تتحرك على ورقة بيضاء عند نفض الأوراق فوقها");
     EXPECT_EQ(Slot("disorders", "confirmed"), Texts{"العنكبوت الأحمر"});
-    Choose("leaves", "coating", "ندوة عسلية لزجة وعفن أسود");
+    Choose("leaves", "check", "جلود انسلاخ بيضاء للمن على الأوراق وتحتها");
     EXPECT_EQ(Sorted(Slot("disorders", "confirmed")), Sorted({"العنكبوت الأحمر", "المن"}));
 
     TreatmentTable();
     EXPECT_EQ(Sorted(Slot("BeanSpider", "Treated_By")),
-              Sorted({"أبامكتين 1.8%", "كبريت ميكروني 80%", "زيت معدني صيفي"}));
+              Sorted({"أبامكتين 1.8% EC", "هكسيثيازوكس 5% EC", "سبيروميسيفين 24% SC",
+                      "كبريت ميكروني 80% WG"}));
     EXPECT_EQ(Sorted(Slot("Aphids", "Treated_By")),
-              Sorted({"إيميداكلوبريد 20%", "زيت معدني صيفي"}));
-    EXPECT_EQ(Sorted(Slot("MineralOil", "Treat_Disorder")), Sorted({"العنكبوت الأحمر", "المن"}));
+              Sorted({"أسيتامبريد 20% SP", "فلونيكاميد 50% WG", "زيت معدني صيفي 95% EC"}));
+    EXPECT_EQ(Slot("MineralOil", "Treat_Disorder"), Texts{"المن"});
     // Advice the two share is recommended once.
+    const std::string strWeeds = "إزالة الحشائش داخل الحقل وحوله لأنها عائل للآفات والفيروسات";
     const Texts advice = Slot("Advices", "Value");
-    EXPECT_EQ(std::count(advice.begin(), advice.end(), "إزالة الحشائش حول الحقل لأنها عائل للآفات"),
-              1);
-    EXPECT_EQ(PestsOfAdvice("إزالة الحشائش حول الحقل لأنها عائل للآفات"),
-              Sorted({"العنكبوت الأحمر", "المن"}));
+    EXPECT_EQ(std::count(advice.begin(), advice.end(), strWeeds), 1);
+    EXPECT_EQ(PestsOfAdvice(strWeeds), Sorted({"العنكبوت الأحمر", "المن"}));
     EXPECT_EQ(PestsOfAdvice("تجنب تعطيش النباتات لأن الجفاف يشجع العنكبوت الأحمر"),
               Texts{"العنكبوت الأحمر"});
+}
+
+TEST_F(Consultation, BothBlightsAreTreatedWithOneCopperProductOfTheGrowersChoice) {
+    OpenDiagnosis("1/10/2026");
+    Choose("leaves", "spots", "بقع مائية تتحول إلى بنية بحافة صفراء");
+    Choose("leaves", "spots", "بقع مائية صغيرة محاطة بهالة صفراء واسعة");
+    StartConfirmation();
+    Choose("leaves", "check", "إفراز بكتيري أصفر لزج على البقع في الصباح");
+    Choose("leaves", "check", "إفراز بكتيري كريمي فاتح على البقع مع اصفرار أوراق القمة");
+    EXPECT_EQ(Sorted(Slot("disorders", "confirmed")),
+              Sorted({"اللفحة البكتيرية العادية", "لفحة الهالة"}));
+    TreatmentTable();
+    // The same two alternatives for both: one choice on the alternatives screen treats both.
+    const Texts copper = Sorted({"هيدروكسيد النحاس 77% WP", "أوكسي كلورور النحاس 50% WP"});
+    EXPECT_EQ(Sorted(Slot("CommonBlight", "Treated_By")), copper);
+    EXPECT_EQ(Sorted(Slot("HaloBlight", "Treated_By")), copper);
+    EXPECT_EQ(Sorted(Slot("CopperHydroxide", "Treat_Disorder")),
+              Sorted({"اللفحة البكتيرية العادية", "لفحة الهالة"}));
+    EXPECT_EQ(PestsOfAdvice("استخدام مستحضر نحاسي واحد فقط عند الإصابة بأكثر من مرض بكتيري "
+                            "وعدم خلط مركبات النحاس"),
+              Sorted({"اللفحة البكتيرية العادية", "لفحة الهالة"}));
 }
 
 TEST_F(Consultation, RemovingTheLastSymptomTakesThePestAway) {
@@ -249,7 +281,7 @@ TEST_F(Consultation, CancelledDateAsksNothingElseWhileSymptomsChange) {
     Choose("leaves", "coating", "مسحوق أبيض دقيقي");
     EXPECT_EQ(Slot("disorders", "suspected"), Texts{"البياض الدقيقي"});
     StartConfirmation();
-    Choose("weather", "state", "نهار جاف وليل بارد");
+    Choose("leaves", "check", "المسحوق الأبيض يزول بالمسح ويترك تحته نسيجاً مصفراً");
     EXPECT_EQ(Slot("disorders", "confirmed"), Texts{"البياض الدقيقي"});
     EXPECT_EQ(m_listPrompts, Texts{"plant.sowing_date"});
 }
@@ -314,7 +346,7 @@ TEST_F(Consultation, EveryPestCanBeExpectedConfirmedAndTreated) {
         }
         ++nPests;
     }
-    EXPECT_GE(nPests, 20u);
+    EXPECT_GE(nPests, 34u);
     EXPECT_EQ(m_listPrompts.size(), nPests) << "one sowing-date question per case, nothing else";
 }
 

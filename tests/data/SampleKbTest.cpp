@@ -51,7 +51,7 @@ TEST_F(SampleKb, PestsInClassifications) {
             setUsed.insert(c.m_nParentNumber);
             EXPECT_NE(Images(c.m_strKey), nullptr) << "no pictures for " << c.m_strKey;
         }
-    EXPECT_GE(nPests, 20u);
+    EXPECT_GE(nPests, 34u);
     EXPECT_EQ(setUsed, setClasses) << "a classification without pests";
     // Every pest the screens list is one of them.
     const CSourceProperty* pConfirmed = FindProperty(Concept("disorders"), "confirmed");
@@ -63,7 +63,7 @@ TEST_F(SampleKb, YoungPlantPicturesBelongToTheirPests) {
     const std::pair<const char*, const char*> young[] = {
         {"Alternaria leaf spot 2.GIF", "AlternariaLeafSpot"},
         {"Bacterial Brown spot 1.GIF", "BacterialBrownSpot"},
-        {"Bacterial Brown Spot 2 .GIF", "BacterialBrownSpot"},
+        {"Bacterial Brown Spot 2 .GIF", "Aphids"},
         {"Fusarium Root Rot.GIF", "FusariumRootRot"},
         {"Root- Knot Nematoda 1.GIF", "RootKnotNematode"},
         {"Root- Knot Nematoda 2.GIF", "RootKnotNematode"},

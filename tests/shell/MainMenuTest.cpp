@@ -98,10 +98,9 @@ TEST_F(MainMenuTest, PlantCareStartsTheProgramEachTimeAndReportsNothing) {
     EXPECT_TRUE(m_backend.GetMessages().empty());
 }
 
-TEST_F(MainMenuTest, DiagnosisAndTreatmentOpenNothingYet) {
+TEST_F(MainMenuTest, DiagnosisOpensNothingYet) {
     Run([](CDialog& dlg) {
         ASSERT_TRUE(dlg.GetButton(1117).UserClick());
-        ASSERT_TRUE(dlg.GetButton(1118).UserClick());
         EXPECT_FALSE(dlg.IsEnded());
         dlg.UserPressEscape();
     });

@@ -76,4 +76,32 @@ TEST_F(ProgramTest, WithoutKnowledgeBaseTheProgramFails) {
     EXPECT_EQ(outcome.strOut, "");
 }
 
+// Without a display Qt would abort; the program says what is missing in one
+// line and ends with a status, for a display that is not set and one not running.
+TEST_F(ProgramTest, WithoutDisplayOneLineAndAStatus) {
+    m_dir.Write("Fulbex.KB", SampleKb());
+    const std::filesystem::path err = m_dir.Path() / "stderr.txt";
+    for (const std::string strEnv : {"env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM",
+                                     "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97"}) {
+        const std::string strCommand = "cd '" + m_dir.Path().string() + "' && " + strEnv +
+                                       " '" FULBEX_EXE "' > /dev/null 2> '" + err.string() + "'";
+        const int nRaw = std::system(strCommand.c_str());
+        ASSERT_TRUE(WIFEXITED(nRaw)) << strEnv << ": ended by a signal";
+        EXPECT_EQ(WEXITSTATUS(nRaw), 3) << strEnv;
+        std::ifstream file(err);
+        std::string strLine;
+        std::string strLast;
+        int nLines = 0;
+        while (std::getline(file, strLine)) {
+            if (strLine.rfind("QStandardPaths:", 0) != 0) {  // Qt's note on XDG_RUNTIME_DIR
+                ++nLines;
+                strLast = strLine;
+            }
+        }
+        EXPECT_EQ(nLines, 1) << strEnv;
+        EXPECT_NE(strLast.find("xvfb-run make run"), std::string::npos)
+            << strEnv << ": " << strLast;
+    }
+}
+
 }  // namespace

@@ -109,6 +109,26 @@ const CRow kRows[] = {
      "'@disorders.suspected=\"الصدأ\";'}\n  Confirm: {rules: {}}\n",
      L::Warning, 17,
      "the pest \"الصدأ\" can be expected, but no rule of the cluster \"Confirm\" confirms it"},
+    {"pest confirmed only by what the prediction offers",
+     "clusters:\n  pridect:\n    rules:\n      r: {if: '@leaves.spots==\"صفراء\"', then: "
+     "'@disorders.suspected=\"الصدأ\";'}\n  Confirm:\n    rules:\n      c: {if: "
+     "'@leaves.spots==\"صفراء\"&&@leaves.spots==\"بنية\"', then: "
+     "'@disorders.confirmed=\"الصدأ\";'}\n",
+     L::Warning, 20, "the pest \"الصدأ\" cannot be confirmed once the grower has recorded"},
+    {"phenomenon no rule reads", "", L::Warning, 6,
+     "the grower may pick \"بنية\", but no rule reads it"},
+#define PEST_WITHOUT_COVERAGE                                                                 \
+    "      confirmed: {type: Multi-Value, values: [الصدأ]}\n  Rust: {number: 101, caption: "    \
+    "الصدأ}\nclusters:\n  pridect:\n    rules:\n      r: {if: '@leaves.spots==\"صفراء\"', "    \
+    "then: '@disorders.suspected=\"الصدأ\";'}\n"
+    {"pest without material", PEST_WITHOUT_COVERAGE, L::Warning, 15, "has no material"},
+    {"pest without advice", PEST_WITHOUT_COVERAGE, L::Warning, 15, "has no advice"},
+    {"pest without a young-plant picture", PEST_WITHOUT_COVERAGE, L::Warning, 15,
+     "none of its pictures is one of the twelve"},
+    {"material caption begins another",
+     "  Pesticide:\n    number: 2\n    properties:\n      PesticiedsName: {type: Multi-Value, "
+     "values: [كبريت, كبريت ميكروني]}\n",
+     L::Warning, 17, "the material \"كبريت ميكروني\" begins with the material \"كبريت\""},
     {"missing screen name", "", L::Warning, 0,
      "no inference \"CalculateAge\", which the screens run"},
     {"missing slot the screens read", "", L::Warning, 10, "no property \"confirmed\""},
@@ -143,6 +163,29 @@ TEST(Lint, BaseHasNoRuleFindings) {
     ASSERT_TRUE(ReadKbSource(kBase, "t.yaml", source, listErrors));
     for (const CLintFinding& finding : LintKb(source))
         EXPECT_EQ(finding.m_level, L::Warning) << finding.Format("t.yaml");
+}
+
+// The sample's way out of a dead end: a sign that only the confirmation phase offers, and
+// a pest seen only on pods, which a young plant does not show, needs no young picture.
+TEST(Lint, ConfirmationSignAndPodsOnlyPestAreClean) {
+    const std::string strExtra =
+        "      confirmed: {type: Multi-Value, values: [الصدأ]}\n"
+        "  pods: {number: 27, caption: القرون, properties: {symptoms: {type: Multi-Value, values: "
+        "[ثقوب], sources: [User]}, check: {type: Multi-Value, values: [يرقة]}}}\n"
+        "  Rust: {number: 101, caption: الصدأ}\n"
+        "clusters:\n  pridect:\n    rules:\n      r: {if: '@pods.symptoms==\"ثقوب\"', then: "
+        "'@disorders.suspected=\"الصدأ\";'}\n  Confirm:\n    rules:\n      c: {if: "
+        "'@pods.symptoms==\"ثقوب\"&&@pods.check==\"يرقة\"', then: "
+        "'@disorders.confirmed=\"الصدأ\";'}\n";
+    CKbSource source;
+    std::vector<CSourceError> listErrors;
+    ASSERT_TRUE(ReadKbSource(std::string(kBase) + strExtra, "t.yaml", source, listErrors));
+    for (const CLintFinding& finding : LintKb(source)) {
+        EXPECT_EQ(finding.m_strMessage.find("cannot be confirmed"), std::string::npos)
+            << finding.Format("t.yaml");
+        EXPECT_EQ(finding.m_strMessage.find("the twelve"), std::string::npos)
+            << finding.Format("t.yaml");
+    }
 }
 
 TEST(Lint, MissingPictureFileIsAnError) {

@@ -1,0 +1,141 @@
+#include "SessionDriver.h"
+
+#include <istream>
+#include <ostream>
+#include <stdexcept>
+
+#include "SessionInput.h"
+#include "SessionState.h"
+#include "platform/Dialog.h"
+#include "shell/ZenkorApp.h"
+
+int CJsonSession::Run(const CClock* pClock) {
+    CSessionBackend backend(*this);
+    CBackendScope scope(backend);
+    CZenkorApp app;
+    app.SetClock(pClock);
+    m_pApp = &app;
+    int nStatus = CZenkorApp::kExitFailure;
+    try {
+        nStatus = app.Run({});
+    } catch (const std::exception& error) {
+        // A fault of the program itself: say so, and end as a refused run.
+        m_listEvents.push_back(
+            Json{{"error", std::string("the session stopped: ") + error.what()}});
+        m_bRefused = true;
+        nStatus = 0;
+    }
+    // The last line goes out at once: a driver waits for it before it stops
+    // sending. Whatever input is left cannot apply; it is told on the error
+    // stream, since no state line follows.
+    PrintState(nullptr);
+    m_pApp = nullptr;
+    std::string strLine;
+    while (NextCommand(strLine)) {
+        m_bRefused = true;
+        m_err << "session: line " << m_nLine
+              << ": nothing waits for a command: the program has ended\n";
+    }
+    if (nStatus != 0)
+        return kExitCannotStart;
+    return m_bRefused ? kExitRefused : kExitOk;
+}
+
+void CJsonSession::OnOpened(CDialog& dialog) {
+    m_listEvents.push_back(Json{{"opened", dialog.GetTemplateID()}});
+}
+
+void CJsonSession::Drive(CDialog& dialog) {
+    while (!dialog.IsEnded()) {
+        PrintState(&dialog);
+        std::string strLine;
+        if (!NextCommand(strLine)) {
+            if (++m_nCancelled > kMaxCancelled)
+                throw std::runtime_error("the program kept opening dialogs after the end of input");
+            CSessionBackend::Cancel(dialog);
+            return;
+        }
+        const std::string strError = ApplySessionCommand(dialog, strLine);
+        if (!strError.empty())
+            Refuse(strError);
+    }
+}
+
+void CJsonSession::OnClosed(CDialog& dialog) {
+    m_listEvents.push_back(
+        Json{{"closed", dialog.GetTemplateID()}, {"result", dialog.GetResult()}});
+}
+
+void CJsonSession::OnRefused(CDialog& dialog) {
+    m_listEvents.push_back(Json{{"error", dialog.GetTemplateError()}});
+}
+
+void CJsonSession::OnMessageBox(const std::string& strText, const std::string& strCaption) {
+    m_listEvents.push_back(Json{{"message", strText}, {"caption", strCaption}});
+}
+
+void CJsonSession::OnShellOpen(const std::string& strPath) {
+    m_listEvents.push_back(Json{{"shell", strPath}});
+}
+
+CJsonSession::ERead CJsonSession::ReadLine(std::string& strLine) {
+    strLine.clear();
+    std::streambuf* pBuffer = m_in.rdbuf();
+    if (pBuffer == nullptr)
+        return ERead::End;
+    bool bAny = false;
+    bool bTooLong = false;
+    for (;;) {
+        const auto c = pBuffer->sbumpc();
+        if (c == std::char_traits<char>::eof())
+            break;
+        bAny = true;
+        if (c == '\n')
+            break;
+        if (strLine.size() < kMaxLine) {
+            strLine.push_back(static_cast<char>(c));
+        } else {
+            bTooLong = true;
+        }
+    }
+    if (!bAny)
+        return ERead::End;
+    ++m_nLine;
+    return bTooLong ? ERead::TooLong : ERead::Line;
+}
+
+bool CJsonSession::NextCommand(std::string& strLine) {
+    while (!m_bEndOfInput) {
+        switch (ReadLine(strLine)) {
+            case ERead::End:
+                m_bEndOfInput = true;
+                break;
+            case ERead::TooLong:
+                Refuse("longer than " + std::to_string(kMaxLine) + " bytes");
+                break;
+            case ERead::Line:
+                if (strLine.find_first_not_of(" \t\r") != std::string::npos)
+                    return true;
+                break;
+        }
+    }
+    return false;
+}
+
+void CJsonSession::Refuse(const std::string& strError) {
+    m_bRefused = true;
+    m_listEvents.push_back(Json{{"error", "line " + std::to_string(m_nLine) + ": " + strError}});
+}
+
+void CJsonSession::PrintState(const CDialog* pDialog) {
+    Json line = Json::object();
+    line["dialog"] = pDialog ? Json(pDialog->GetTemplateID()) : Json(nullptr);
+    line["controls"] = pDialog ? SessionState::Controls(*pDialog) : Json::object();
+    line["wm"] = SessionState::WorkingMemory(m_pApp ? m_pApp->GetDocument() : m_pDoc);
+    line["events"] = Json::array();
+    for (Json& event : m_listEvents) line["events"].push_back(std::move(event));
+    m_listEvents.clear();
+    // Paths are the file system's bytes and need not be UTF-8.
+    m_out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    m_out.flush();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/script/SessionBackend.h"
+
+class CClock;
+class CZenkorApp;
+class CZenkorDoc;
+
+// `fulbex-kb session`: the whole program over the session backend, played by
+// a script. Reads one command a line (SessionInput.h) whenever a dialog waits,
+// and writes one state line (SessionState.h) before each command is read,
+// flushed at once, then a last line with "dialog": null:
+//   {"dialog": ID, "controls": {...}, "wm": {...}, "events": [...]}
+// The events since the previous line: {"opened": ID}, {"closed": ID, "result": N},
+// {"message": TEXT, "caption": TEXT}, {"shell": PATH}, {"error": TEXT}.
+// At the end of input every dialog still open is cancelled, innermost first.
+// The last line is written as soon as the program has ended.
+class CJsonSession : public CSessionDriver {
+  public:
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitRefused = 1;      // some command did not apply
+    static constexpr int kExitCannotStart = 2;  // no knowledge base, no main screen
+
+    // Longest input line taken; a longer one is refused whole.
+    static constexpr std::size_t kMaxLine = 1 << 20;
+    // Dialogs cancelled after the end of input before the session gives up on
+    // a program that keeps opening them.
+    static constexpr int kMaxCancelled = 1000;
+
+    // Commands left after the program has ended are refused on err.
+    CJsonSession(std::istream& in, std::ostream& out, std::ostream& err)
+        : m_in(in), m_out(out), m_err(err) {}
+
+    // Runs the program in the current directory with this clock (null: the
+    // local one) and returns the exit status.
+    int Run(const CClock* pClock);
+
+    // For dialogs driven outside Run (a host of its own, tests): the document
+    // whose working memory the state lines show. Run shows the program's own.
+    void SetDocument(const CZenkorDoc* pDoc) { m_pDoc = pDoc; }
+    // Whether some command did not apply so far.
+    bool HasRefused() const { return m_bRefused; }
+
+    void OnOpened(CDialog& dialog) override;
+    void Drive(CDialog& dialog) override;
+    void OnClosed(CDialog& dialog) override;
+    void OnRefused(CDialog& dialog) override;
+    void OnMessageBox(const std::string& strText, const std::string& strCaption) override;
+    void OnShellOpen(const std::string& strPath) override;
+
+  private:
+    using Json = nlohmann::ordered_json;
+
+    enum class ERead { Line, TooLong, End };
+    ERead ReadLine(std::string& strLine);
+    // The next command line, skipping blank ones; false at the end of input.
+    bool NextCommand(std::string& strLine);
+    void Refuse(const std::string& strError);
+    void PrintState(const CDialog* pDialog);
+
+    std::istream& m_in;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    const CZenkorApp* m_pApp = nullptr;
+    const CZenkorDoc* m_pDoc = nullptr;
+    std::vector<Json> m_listEvents;
+    std::size_t m_nLine = 0;
+    bool m_bEndOfInput = false;
+    bool m_bRefused = false;
+    int m_nCancelled = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+class CDialog;
+
+// One command of a `fulbex-kb session` script, acting as the user on the
+// dialog that waits:
+//   ["click", ID]          push button, radio button or check box
+//   ["select", ID, TEXT]   the first item equal to TEXT in list box ID
+//   ["dblclk", ID, TEXT]   selects that item, then double-clicks it
+//   ["row", ID, N]         a cell of grid row N (below the header) becomes current
+//   ["type", ID, TEXT]     replaces the text of edit ID as typed
+//   ["escape"], ["enter"], ["close"] (the close box, where the dialog has one)
+// Texts are UTF-8 and must exist in Windows-1256. Returns empty when the
+// command applied; otherwise why not, and the dialog is unchanged.
+std::string ApplySessionCommand(CDialog& dialog, const std::string& strLine);

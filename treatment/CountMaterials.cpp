@@ -1,0 +1,20 @@
+#include "treatment/CountMaterials.h"
+
+#include <string>
+
+#include "engine/WorkingMemoryOps.h"
+#include "kb/Value.h"
+#include "kb/ValueList.h"
+#include "treatment/TreatmentSlots.h"
+
+std::size_t CountMaterials(CZenkorDoc& doc, std::string_view strDiseaseCaption) {
+    const CValueList* pMaterials = FindCaptionSlot(doc, strDiseaseCaption, kTreatedBy);
+    if (pMaterials == nullptr) {
+        return 0;
+    }
+    if (pMaterials->GetSize() == 1) {
+        StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value",
+                   pMaterials->GetValue(0)->m_strValue, EMultiValueRepeat::Skip);
+    }
+    return pMaterials->GetSize();
+}

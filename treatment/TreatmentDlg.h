@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "platform/Dialog.h"
+
+class CZenkorDoc;
+
+// Dialog 160, the treatment programme: the chosen materials with the
+// concentration and method of the selected one (the knowledge base's
+// defaults, never working memory), the recommended advice, and the confirmed
+// diseases the last selected material or advice concerns. Selecting an
+// advice leaves it alone in "Advices-Value" and runs "IsRecommendedWhen".
+// The caller sets m_pDoc before the run.
+class CTreatmentDlg : public CDialog {
+  public:
+    static constexpr int IDD = 160;
+
+    CTreatmentDlg();
+
+    bool OnInitDialog() override;
+
+    void OnSelectMaterial();
+    void OnSelectAdvice();
+    void OnHelp();
+    void OnExit();
+
+    CZenkorDoc* m_pDoc = nullptr;
+    CListBox& m_wndMaterials;
+    CListBox& m_wndAdvice;
+    CListBox& m_wndTreatedPests;
+    // What the read-only fields show for the selected material.
+    std::string m_strConcentration;
+    std::string m_strMethod;
+};
