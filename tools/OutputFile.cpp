@@ -63,6 +63,12 @@ COutputFile::COutputFile(const std::string& strPath, const std::vector<std::stri
                 Refuse("is the file being read (" + strInput + ")");
                 return;
             }
+        // Renaming over it would work in a folder we may write; a file we may not write
+        // stays as it is, as it would without the temporary file.
+        if (::access(strPath.c_str(), W_OK) != 0) {
+            Refuse("is not writable");
+            return;
+        }
         if (fs::is_symlink(fs::symlink_status(strPath, ec))) {
             fs::path target = fs::canonical(strPath, ec);
             if (ec) {

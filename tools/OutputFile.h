@@ -14,8 +14,8 @@
 // would have). One output at a time per process.
 //
 // An output is refused before anything is written when it exists and is not a regular file
-// after following links (a directory, a FIFO, a device), or when it is one of the files
-// the tool reads from. A link to a regular file is written through: its target is replaced
+// after following links (a directory, a FIFO, a device), when it is one of the files the
+// tool reads from, or when it exists and may not be written. A link to a regular file is written through: its target is replaced
 // and the link stays.
 class COutputFile {
   public:

@@ -150,6 +150,19 @@ TEST(BuildOutput, ALinkToARegularFileIsWrittenThrough) {
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"Fulbex.KB", "real.KB", "src.yaml"}));
 }
 
+TEST(BuildOutput, AFileThatMayNotBeWrittenStays) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes every file";
+    CTempDir dir;
+    const fs::path source = WriteText(dir, "src.yaml", kSource);
+    const fs::path locked = WriteText(dir, "locked.KB", "old");
+    ::chmod(locked.c_str(), 0444);
+    CRun run = RunTool(dir, {"build", source.string(), "-o", locked.string()});
+    EXPECT_EQ(run.nStatus, 1);
+    EXPECT_NE(run.strErr.find("is not writable"), std::string::npos) << run.strErr;
+    EXPECT_EQ(ReadFile(locked), "old");
+}
+
 TEST(BuildOutput, AnUnwritableFolderLeavesNothing) {
     CTempDir dir;
     const fs::path source = WriteText(dir, "src.yaml", kSource);
