@@ -141,8 +141,8 @@ CConcept* CDiagnosisDlg::ConceptOfCaption(std::string_view strCaption) const {
 void CDiagnosisDlg::OnSelchangeElements() {
     m_wndProperties.ResetContent();
     const int nElement = m_wndElements.GetCurSel();
-    const CConcept* pConcept = nElement == LB_ERR ? nullptr
-                                                  : ConceptOfCaption(m_wndElements.GetText(nElement));
+    const CConcept* pConcept =
+        nElement == LB_ERR ? nullptr : ConceptOfCaption(m_wndElements.GetText(nElement));
     CConcept* pCopy = nullptr;
     if (pConcept != nullptr && m_pDoc->m_mapAskable.Lookup(pConcept->m_strName, pCopy)) {
         for (const auto& [strKey, pObject] : pCopy->m_mapProperties) {

@@ -61,8 +61,7 @@ void CDiagnosisDlg::OnTreatmentTable() {
     OpenTreatmentScreens(*m_pDoc);
 }
 
-void CDiagnosisDlg::ClearTreatmentSlots(std::string_view strConcept,
-                                        std::string_view strProperty) {
+void CDiagnosisDlg::ClearTreatmentSlots(std::string_view strConcept, std::string_view strProperty) {
     CConcept* pConcept = nullptr;
     CProperty* pProperty = nullptr;
     if (!m_pDoc->m_mapConcepts.Lookup(strConcept, pConcept) ||

@@ -64,8 +64,7 @@ void CDiagnosisDlg::RecordSymptom(const std::string& strElement, const std::stri
     AssignValue(*m_pDoc, pConcept->m_strName, pProperty->m_strName, strValue);
 }
 
-bool CDiagnosisDlg::IsSymptomRecorded(const std::string& strElement,
-                                      const std::string& strProperty,
+bool CDiagnosisDlg::IsSymptomRecorded(const std::string& strElement, const std::string& strProperty,
                                       const std::string& strValue) const {
     const CConcept* pConcept = ConceptOfCaption(strElement);
     const CProperty* pProperty =
@@ -94,8 +93,7 @@ CProperty* CDiagnosisDlg::FindPropertyByCaption(const CConcept& owner,
     return nullptr;
 }
 
-void CDiagnosisDlg::AppendSymptomRow(const std::string& strElement,
-                                     const std::string& strProperty,
+void CDiagnosisDlg::AppendSymptomRow(const std::string& strElement, const std::string& strProperty,
                                      const std::string& strValue) {
     const long nRow = m_wndSymptoms.GetRows() - 1;
     m_wndSymptoms.SetTextMatrix(nRow, kColElement, strElement);

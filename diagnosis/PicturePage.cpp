@@ -12,9 +12,9 @@ namespace PicturePage {
 std::filesystem::path DocumentFolder(const CDocument& doc) {
     const std::filesystem::path path(doc.GetPathName());
     std::error_code error;
-    std::filesystem::path folder =
-        path.has_parent_path() ? std::filesystem::absolute(path.parent_path(), error)
-                               : std::filesystem::current_path(error);
+    std::filesystem::path folder = path.has_parent_path()
+                                       ? std::filesystem::absolute(path.parent_path(), error)
+                                       : std::filesystem::current_path(error);
     return folder.lexically_normal();
 }
 
@@ -73,8 +73,8 @@ bool WritePage(const std::filesystem::path& page, std::string_view strHtml, int&
         return false;
     }
     errno = 0;
-    const bool bWritten = std::fwrite(strHtml.data(), 1, strHtml.size(), pFile.get()) ==
-                          strHtml.size();
+    const bool bWritten =
+        std::fwrite(strHtml.data(), 1, strHtml.size(), pFile.get()) == strHtml.size();
     const int nWriteError = errno;
     errno = 0;
     const bool bClosed = std::fclose(pFile.release()) == 0;
