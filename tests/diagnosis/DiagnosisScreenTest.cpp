@@ -1,6 +1,8 @@
 // The diagnosis screen's template, its opening and the element cascade.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DiagnosisFixture.h"
 #include "engine/Engine.h"
 #include "kb/ZenkorDoc.h"

@@ -1,6 +1,8 @@
 // The confirmation phase, a new case from either phase, and the treatment table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DiagnosisFixture.h"
 #include "engine/Engine.h"
 #include "kb/ZenkorDoc.h"
