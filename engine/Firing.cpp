@@ -1,8 +1,10 @@
 #include "engine/Firing.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/Action.h"
+#include "engine/CompiledCondition.h"
 #include "engine/FiringObserver.h"
 #include "engine/InterpreterView.h"
 #include "engine/Notation.h"
@@ -46,6 +48,16 @@ bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster) {
     CRuleEnvironment env = EnvironmentOf(rule);
     CRuleBuffers ownBuffers;
     CRuleBuffers& buffers = env.pBuffers ? *env.pBuffers : ownBuffers;
+    if (env.pView && env.pObserver == nullptr) {
+        CCompiledConditions& compiled = env.pView->GetCompiledConditions();
+        if (compiled.IsEnabled()) {
+            if (std::optional<bool> held = compiled.Evaluate(rule, doc, env.tcl)) {
+                if (*held)
+                    ExecuteAction(rule, rule.m_strAction, buffers);
+                return *held;
+            }
+        }
+    }
     std::string strExpression = TranslateCondition(rule, rule.m_strCondition, buffers);
     bool bHeld = env.tcl.EvalCondition(strExpression) == 1;
     // The observer the view names after the prompts, which may have changed it.

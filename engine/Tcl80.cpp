@@ -712,6 +712,10 @@ CTcl80::Result CTcl80::Evaluate(const CExprToken* pTokens, std::size_t nTokens) 
     return Evaluator<CTokenLexer>(CTokenLexer(pTokens, nTokens)).Run();
 }
 
+int CTcl80::EvalCondition(const CExprToken* pTokens, std::size_t nTokens) const {
+    return Saturate(Evaluate(pTokens, nTokens));
+}
+
 bool CTcl80::Tokenize(std::string_view strText, std::vector<CExprToken>& tokens) {
     CTextLexer lexer(strText);
     for (;;) {

@@ -113,6 +113,7 @@ class CTcl80 {
     // Tokens read beforehand: the evaluation of the text they were read from
     // (Tokenize), with the same outcome in every case.
     Result Evaluate(const CExprToken* pTokens, std::size_t nTokens) const;
+    int EvalCondition(const CExprToken* pTokens, std::size_t nTokens) const;
     // The tokens of the text, appended; false when the text holds a token
     // that rejects it (a bare word, a lone "=", an unclosed quote...). The
     // tokens point into the text, which must outlive them.
