@@ -258,9 +258,21 @@ std::optional<bool> CCompiledCondition::Evaluate(CZenkorDoc& doc, const CTcl80& 
 
 std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc& doc,
                                                   const CTcl80& tcl) {
-    CEntry& entry = m_mapRules[&rule];
-    if (entry.strSource != rule.m_strCondition ||
-        (entry.pCompiled == nullptr && entry.strSource.empty())) {
+    return Evaluate(rule, doc, tcl, m_mapRules[&rule]);
+}
+
+std::vector<CCompiledConditions::CEntry>& CCompiledConditions::ClusterEntries(const void* pCluster,
+                                                                              std::size_t nRules) {
+    std::vector<CEntry>& entries = m_mapClusters[pCluster];
+    if (entries.size() != nRules)
+        entries.resize(nRules);
+    return entries;
+}
+
+std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc& doc,
+                                                  const CTcl80& tcl, CEntry& entry) {
+    if (entry.pRule != &rule || entry.strSource != rule.m_strCondition) {
+        entry.pRule = &rule;
         entry.strSource = rule.m_strCondition;
         entry.pCompiled = CCompiledCondition::Compile(rule.m_strCondition, doc);
     }

@@ -82,21 +82,35 @@ class CCompiledConditions {
     void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
     bool IsEnabled() const { return m_bEnabled; }
 
+    // What is kept for one rule.
+    struct CEntry {
+        const CRule* pRule = nullptr;                   // the rule the entry was made for
+        std::string strSource;                          // and its condition
+        std::unique_ptr<CCompiledCondition> pCompiled;  // null: textual path
+    };
+
     // Whether the rule's condition holds, or nullopt for the textual path.
     std::optional<bool> Evaluate(const CRule& rule, CZenkorDoc& doc, const CTcl80& tcl);
+    // The same with the entry the caller keeps for the rule (made again when
+    // it was made for another rule or condition).
+    std::optional<bool> Evaluate(const CRule& rule, CZenkorDoc& doc, const CTcl80& tcl,
+                                 CEntry& entry);
+    // Entries for a cluster's rules in firing order, so that a run walks them
+    // in step with the rules; nRules of them.
+    std::vector<CEntry>& ClusterEntries(const void* pCluster, std::size_t nRules);
 
     // How many firings the compiled path decided.
     std::size_t GetCompiledFirings() const { return m_nCompiledFirings; }
 
     // Forgets every compiled condition.
-    void Clear() { m_mapRules.clear(); }
+    void Clear() {
+        m_mapRules.clear();
+        m_mapClusters.clear();
+    }
 
   private:
-    struct CEntry {
-        std::string strSource;                          // the condition the entry was made for
-        std::unique_ptr<CCompiledCondition> pCompiled;  // null: textual path
-    };
     std::unordered_map<const CRule*, CEntry> m_mapRules;
+    std::unordered_map<const void*, std::vector<CEntry>> m_mapClusters;
     bool m_bEnabled = true;
     std::size_t m_nCompiledFirings = 0;
 };
