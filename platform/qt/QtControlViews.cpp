@@ -367,7 +367,7 @@ class CBrowserView : public CQtControlView {
         }
         std::string strPath, strAnchor;
         CWebBrowser2::SplitAddress(m_browser.GetLocationURL(), strPath, strAnchor);
-        w->ShowPage(ToQString(strPath), ToQString(strAnchor));
+        w->ShowPage(QString::fromStdString(strPath), QString::fromStdString(strAnchor));
     }
     CWebBrowser2& m_browser;
 };

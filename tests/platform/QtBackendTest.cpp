@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -237,9 +237,12 @@ control button 1 10 95 60 14 "موافق"
     });
 }
 
-TEST_F(QtBackendTest, BrowserOpensALocalPageAtItsAnchor) {
+TEST_F(QtBackendTest, BrowserOpensALocalPageAtItsAnchorUnderAnyFolderName) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "fulbex-qt-browser";
+    // Folder names Windows-1256 cannot hold ("ö") and Arabic ones: the address is
+    // the file system's UTF-8 and reaches the file as it is spelled there.
+    fs::path root = fs::temp_directory_path() / "fulbex-qt-browser";
+    fs::path dir = root / fs::path(u8"björn") / fs::path(u8"كتب زراعية");
     fs::create_directories(dir / "help");
     // A manual saved as Windows-1256 reads as Arabic.
     std::ofstream(dir / "help" / "user_manual.htm", std::ios::binary)
@@ -251,14 +254,17 @@ TEST_F(QtBackendTest, BrowserOpensALocalPageAtItsAnchor) {
                  "control button 1 5 130 50 14 \"OK\"\n"));
     Run(dlg, [&](QWidget& window) {
         CWebBrowser2& browser = dlg.GetBrowser(1159);
-        browser.Navigate(A((dir / "help" / "user_manual.htm").string() + "#D4"));
+        std::u8string page = (dir / "help" / "user_manual.htm").u8string();
+        browser.Navigate(std::string(page.begin(), page.end()) + "#D4");
         auto* w = window.findChild<CQtBrowser*>();
         ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->source().toLocalFile(),
+                  QString::fromStdU16String((dir / "help" / "user_manual.htm").u16string()));
         EXPECT_EQ(w->source().fragment(), QString("D4"));
-        EXPECT_TRUE(w->toPlainText().contains(QString("مساعدة")));
+        EXPECT_TRUE(w->toPlainText().contains(QString("مساعدة"))) << "the page was found";
         dlg.EndDialog(IDOK);
     });
-    fs::remove_all(dir);
+    fs::remove_all(root);
     EXPECT_EQ(CQtBrowser::DecodeHtml("<p>\xd9\x85</p>"), QString("<p>م</p>")) << "UTF-8 by default";
 }
 
@@ -301,6 +307,11 @@ TEST_F(QtBackendTest, MessageBoxIsCaptionedWithTheTitle) {
     EXPECT_EQ(ShowMessageBox(A("ادخل التاريخ بهذا الشكل dd/mm/yyyy")), IDOK);
     EXPECT_EQ(strTitle, QString("Talvik of Fulbex"));
     EXPECT_EQ(strText, QString("ادخل التاريخ بهذا الشكل dd/mm/yyyy"));
+
+    // A path inside the system's words is shown as the file system spells it.
+    EXPECT_EQ(ShowMessageBox(CMessageText(A("تعذر فتح %1")).WithPath("/home/björn/كتب/1.htm")),
+              IDOK);
+    EXPECT_EQ(strText, QString("تعذر فتح /home/björn/كتب/1.htm"));
 }
 
 TEST_F(QtBackendTest, SettingsKeepTheRecentFileList) {
