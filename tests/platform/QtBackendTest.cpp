@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -233,6 +234,83 @@ control button 1 10 95 60 14 "موافق"
         grid.RemoveItem(1);
         EXPECT_EQ(table->rowCount(), 2);
         EXPECT_EQ(table->item(0, 2)->text(), QString("ساق"));
+        dlg.EndDialog(IDOK);
+    });
+}
+
+TEST_F(QtBackendTest, GridIsARightToLeftTableWhoseCurrentRowFollowsKeysAndClicks) {
+    // No widths in the template: the header decides the first columns, the
+    // value column takes the rest.
+    CDialog dlg(Template(R"(dialog 803
+size 459 120
+control grid 1106 59 10 378 72 "عناصر البيئة والنبات" "الخصائص" "الظواهر الموجودة" cols=3 rows=2 fixedrows=1
+control button 1 10 95 60 14 "موافق"
+)"));
+    int nClicks = 0;
+    dlg.OnClicked(1106, [&] { ++nClicks; });
+    Run(dlg, [&](QWidget& window) {
+        auto* table = window.findChild<QTableWidget*>();
+        ASSERT_NE(table, nullptr);
+        CMSFlexGrid& grid = dlg.GetGrid(1106);
+        for (const char* v : {"تبقع", "اصفرار", "ذبول", "تجعد"}) {
+            long r = grid.GetRows() - 1;
+            grid.SetTextMatrix(r, 0, A("الأوراق"));
+            grid.SetTextMatrix(r, 1, A("اللون"));
+            grid.SetTextMatrix(r, 2, A(v));
+            grid.SetRows(grid.GetRows() + 1);
+        }
+        ASSERT_EQ(table->rowCount(), 5);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+        // Right to left: column 0 at the right, the value column at the left and widest.
+        QHeaderView* header = table->horizontalHeader();
+        EXPECT_EQ(table->layoutDirection(), Qt::RightToLeft);
+        EXPECT_GT(header->sectionViewportPosition(0), header->sectionViewportPosition(1));
+        EXPECT_GT(header->sectionViewportPosition(1), header->sectionViewportPosition(2));
+        EXPECT_GT(table->columnWidth(2), table->columnWidth(0));
+        EXPECT_GT(table->columnWidth(2), table->columnWidth(1));
+        // Every header text fits its column, at the header's own font.
+        QFontMetrics metrics(header->font());
+        for (int c = 0; c < 3; ++c) {
+            QString text = table->horizontalHeaderItem(c)->text();
+            EXPECT_GE(table->columnWidth(c), metrics.horizontalAdvance(text)) << c;
+        }
+        EXPECT_GE(header->height(), metrics.height());
+        int nSpan = 0;
+        for (int c = 0; c < 3; ++c) {
+            nSpan += table->columnWidth(c);
+        }
+        EXPECT_LE(nSpan, table->viewport()->width()) << "no column runs out of the table";
+
+        // A click makes its row current, then the keys move it; the model follows.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualItemRect(table->item(1, 2)).center());
+        EXPECT_EQ(grid.GetRow(), 2);
+        EXPECT_EQ(nClicks, 1);
+        EXPECT_EQ(QApplication::focusWidget(), table);
+        QTest::keyClick(table, Qt::Key_Down);
+        EXPECT_EQ(grid.GetRow(), 3);
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Down);
+        EXPECT_EQ(grid.GetRow(), 5) << "the empty last row";
+        QTest::keyClick(table, Qt::Key_Down);
+        EXPECT_EQ(grid.GetRow(), 5);
+        QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(grid.GetRow(), 1);
+        QTest::keyClick(table, Qt::Key_Up);
+        EXPECT_EQ(grid.GetRow(), 1) << "never the header";
+        QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(grid.GetRow(), 5);
+        EXPECT_EQ(nClicks, 1) << "keys send no click";
+        EXPECT_EQ(table->currentRow(), 4);
+        EXPECT_TRUE(table->item(4, 0)->isSelected()) << "the highlight is the model's row";
+
+        // Removing rows keeps the widget on the model's current row.
+        grid.RemoveItem(5);
+        EXPECT_EQ(grid.GetRow(), 4);
+        EXPECT_EQ(table->currentRow(), 3);
+        EXPECT_TRUE(table->item(3, 2)->isSelected());
         dlg.EndDialog(IDOK);
     });
 }
