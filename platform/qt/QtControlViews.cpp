@@ -23,6 +23,7 @@
 #include "platform/Resources.h"
 #include "platform/WebBrowser2.h"
 #include "platform/qt/QtBrowser.h"
+#include "platform/qt/QtGroupBox.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -88,7 +89,7 @@ class CButtonView : public CQtControlView {
             case EControlKind::CheckBox:
                 return new QCheckBox(pParent);
             case EControlKind::GroupBox: {
-                auto* p = new QGroupBox(pParent);
+                auto* p = new CQtGroupBox(pParent);
                 p->setAttribute(Qt::WA_TransparentForMouseEvents);
                 p->setFocusPolicy(Qt::NoFocus);
                 return p;

@@ -23,6 +23,7 @@
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtBrowser.h"
 #include "platform/qt/QtDialogWindow.h"
+#include "platform/qt/QtGroupBox.h"
 
 namespace {
 
@@ -203,6 +204,48 @@ TEST_F(QtBackendTest, ReadsRightToLeftAtTheTemplatePositions) {
             EXPECT_TRUE(pixmap.save(QString(shot)));
         }
         QTest::keyClick(&window, Qt::Key_Escape);
+    });
+}
+
+TEST_F(QtBackendTest, GroupBoxTitleSitsOnTheTopLineInsideTheFrame) {
+    CDialog dlg(Template(R"(dialog 804
+size 296 100
+font "Tahoma" 12
+control group -1 152 10 134 32 "استخلاص المعرفة"
+control group -1 10 10 134 32 "اختبار النظام" left
+control group -1 10 50 134 32 ""
+control button 1 10 85 60 14 "موافق"
+)"));
+    Run(dlg, [&](QWidget& window) {
+        QList<CQtGroupBox*> boxes = window.findChildren<CQtGroupBox*>();
+        ASSERT_EQ(boxes.size(), 3);
+        for (CQtGroupBox* box : boxes) {
+            SCOPED_TRACE(box->title().toStdString());
+            QRect frame = box->FrameRect();
+            QRect title = box->TitleRect();
+            if (box->title().isEmpty()) {
+                EXPECT_TRUE(title.isEmpty());
+                EXPECT_EQ(frame, box->rect());
+                continue;
+            }
+            // Within the frame, kept in from both corners, across the top line.
+            EXPECT_GT(title.left(), frame.left());
+            EXPECT_LT(title.right(), frame.right());
+            EXPECT_LT(title.top(), frame.top());
+            EXPECT_GT(title.bottom(), frame.top());
+            EXPECT_GE(title.width(), box->fontMetrics().horizontalAdvance(box->title()));
+            bool bRight = box->alignment() & Qt::AlignRight;
+            EXPECT_EQ(frame.right() - title.right() < title.left() - frame.left(), bRight)
+                << "on the side the template says, as seen";
+            // The line is drawn beside the title and broken behind it.
+            QImage image = box->grab().toImage();
+            int y = frame.top();
+            int xLine = bRight ? title.right() + 2 : title.left() - 2;
+            int xGap = bRight ? title.left() + 1 : title.right() - 1;
+            EXPECT_EQ(image.pixel(xLine, y), box->palette().color(QPalette::Dark).rgb());
+            EXPECT_NE(image.pixel(xGap, y), box->palette().color(QPalette::Dark).rgb());
+        }
+        dlg.EndDialog(IDOK);
     });
 }
 
