@@ -1,18 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <cstdlib>
 #include <filesystem>
@@ -387,6 +392,84 @@ TEST_F(QtBackendTest, BrowserOpensALocalPageAtItsAnchorUnderAnyFolderName) {
     });
     fs::remove_all(root);
     EXPECT_EQ(CQtBrowser::DecodeHtml("<p>\xd9\x85</p>"), QString("<p>م</p>")) << "UTF-8 by default";
+}
+
+TEST_F(QtBackendTest, BrowserShapesAHeadingThatCarriesAnAnchorAsAWhole) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "fulbex-qt-anchors";
+    fs::create_directories(dir);
+    std::ofstream page(dir / "manual.htm", std::ios::binary);
+    page << "<html dir=\"rtl\"><head><meta charset=\"utf-8\"></head><body>"
+         << "<h2><a name=\"D0\"></a>مقدمة</h2><p><a href=\"#D1\">نظام التشخيص</a> <a "
+            "href=\"#D0\">مقدمة</a></p>";
+    for (int i = 0; i < 58; ++i) {
+        page << "<p>سطر</p>";
+    }
+    page << "<h2 id=\"D1\"><a name=\"D1\"></a>نظام التشخيص</h2><h2>نظام التشخيص</h2>"
+         << "<p><a name=\"D2\"></a>انظر <a href=\"#D1\">نظام التشخيص</a></p>";
+    for (int i = 0; i < 60; ++i) {
+        page << "<p>سطر</p>";
+    }
+    page << "</body></html>";
+    page.close();
+    // As the help dialog does: the address is set while the dialog opens,
+    // before its window is on the screen.
+    class CPageDlg : public CDialog {
+      public:
+        explicit CPageDlg(std::string strURL)
+            : CDialog(Template("dialog 805\nsize 200 150\ncontrol browser 1159 5 5 190 120\n"
+                               "control button 1 5 130 50 14 \"OK\"\n")),
+              m_strURL(std::move(strURL)) {}
+        bool OnInitDialog() override {
+            GetBrowser(1159).Navigate(m_strURL);
+            return true;
+        }
+        std::string m_strURL;
+    };
+    std::u8string path = (dir / "manual.htm").u8string();
+    CPageDlg dlg(std::string(path.begin(), path.end()) + "#D1");
+    Run(dlg, [&](QWidget& window) {
+        auto* w = window.findChild<CQtBrowser*>();
+        ASSERT_NE(w, nullptr);
+        w->grab();  // lays the page out
+        // The glyphs of each heading line, as shaped.
+        auto glyphs = [&](const QString& strText, int nSkip) {
+            QList<quint32> list;
+            for (QTextBlock b = w->document()->begin(); b.isValid(); b = b.next()) {
+                if (b.text() == strText && nSkip-- == 0) {
+                    for (const QGlyphRun& run : b.layout()->lineAt(0).glyphRuns()) {
+                        list << run.glyphIndexes();
+                    }
+                }
+            }
+            return list;
+        };
+        QList<quint32> anchored = glyphs("نظام التشخيص", 0);
+        ASSERT_FALSE(anchored.isEmpty());
+        EXPECT_EQ(anchored, glyphs("نظام التشخيص", 1)) << "the first letter joins its word";
+        QTextBlock heading = w->document()->findBlockByNumber(60);
+        ASSERT_EQ(heading.text(), QString("نظام التشخيص"));
+        QRectF rect = w->document()->documentLayout()->blockBoundingRect(heading);
+        EXPECT_NEAR(w->verticalScrollBar()->value(), rect.top(), rect.height())
+            << "the anchor still leads to the heading, at the top";
+        // Each name stays on its own block.
+        for (QTextBlock b = w->document()->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                QStringList names = it.fragment().charFormat().anchorNames();
+                EXPECT_EQ(names.contains("D1"), b.blockNumber() == 60) << b.blockNumber();
+                EXPECT_EQ(names.contains("D0"), b.blockNumber() == 0) << b.blockNumber();
+            }
+        }
+        // A link keeps its address beside a named anchor in the same paragraph.
+        QTextBlock last = w->document()->findBlockByNumber(62);
+        bool bLink = false;
+        for (auto it = last.begin(); !it.atEnd(); ++it) {
+            bLink = bLink || it.fragment().charFormat().anchorHref() == "#D1";
+        }
+        EXPECT_TRUE(bLink);
+        dlg.EndDialog(IDOK);
+    });
+    fs::remove_all(dir);
 }
 
 TEST_F(QtBackendTest, HandlerMayRefillTheListThatNotified) {
