@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -210,6 +211,45 @@ TEST_F(QtBackendTest, ReadsRightToLeftAtTheTemplatePositions) {
         }
         QTest::keyClick(&window, Qt::Key_Escape);
     });
+}
+
+TEST_F(QtBackendTest, DialogStylesPlaceAndFrameTheWindow) {
+    QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* pszStyle;
+        bool bCenterInCode;
+        bool bCentred;
+        bool bFrameless;
+    } cases[] = {
+        {"style modalframe center", false, true, false},
+        {"style caption", false, false, false},
+        {"style caption", true, true, false},
+        {"", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszStyle);
+        class CPlacedDlg : public CDialog {
+          public:
+            CPlacedDlg(const std::string& strSource, bool bCenter)
+                : CDialog(Template(strSource)), m_bCenter(bCenter) {}
+            bool OnInitDialog() override {
+                if (m_bCenter) {
+                    CenterWindow();
+                }
+                return true;
+            }
+            bool m_bCenter;
+        } dlg(std::string("dialog 806\nsize 100 40\n") + c.pszStyle +
+                  "\ncontrol button 1 5 5 50 14 \"موافق\"\n",
+              c.bCenterInCode);
+        Run(dlg, [&](QWidget& window) {
+            // Within the few pixels of a window frame.
+            QPoint offset = window.geometry().center() - area.center();
+            EXPECT_EQ(offset.manhattanLength() <= 6, c.bCentred) << offset.x() << "," << offset.y();
+            EXPECT_EQ(window.windowFlags().testFlag(Qt::FramelessWindowHint), c.bFrameless);
+            dlg.EndDialog(IDOK);
+        });
+    }
 }
 
 TEST_F(QtBackendTest, GroupBoxTitleSitsOnTheTopLineInsideTheFrame) {
