@@ -3,7 +3,7 @@
 #   kb <- engine <- platform <- common <- treatment <- diagnosis <- shell <- tools
 # (res/ is data the platform embeds). Besides the order:
 #   - Qt headers only in platform/qt/ and shell/'s start-up (main.cpp,
-#     Screenshots.cpp);
+#     Screenshots.cpp, QtTranslations.cpp);
 #   - the backends (platform/qt/, platform/script/) only in the start-up and,
 #     for the script backend, tools/; platform/'s interface uses neither, and
 #     neither backend uses the other.
@@ -52,7 +52,8 @@ foreach(layer IN LISTS kLayers)
       set(qt_backend_allowed TRUE)
     elseif(file MATCHES "^platform/script/")
       set(script_backend_allowed TRUE)
-    elseif(file STREQUAL "shell/main.cpp" OR file STREQUAL "shell/Screenshots.cpp")
+    elseif(file STREQUAL "shell/main.cpp" OR file STREQUAL "shell/Screenshots.cpp"
+           OR file MATCHES "^shell/QtTranslations\\.(h|cpp)$")
       set(qt_allowed TRUE)
       set(qt_backend_allowed TRUE)
       set(script_backend_allowed TRUE)
