@@ -1,7 +1,8 @@
 // The program only reads its data files: a whole scripted consultation through the
-// session command leaves "Fulbex.KB" and "Fulbex_WM.KB" with their bytes and modification
-// times, both were opened read-only (the kernel says so), and the only file it may write
-// is the picture page "1.htm".
+// session command (diagnosis with the sowing date, symptoms, a pest's pictures and
+// confirmation, then the treatment table, an alternative and the programme) leaves "Fulbex.KB" and
+// "Fulbex_WM.KB" with their bytes and modification times, both were opened read-only (the kernel
+// says so), and the only file it may write is the picture page "1.htm".
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -95,6 +96,10 @@ TEST(DataFiles, AWholeConsultationNeverWritesThem) {
     const int nRaw = std::system(strCommand.c_str());
     ASSERT_TRUE(WIFEXITED(nRaw) && WEXITSTATUS(nRaw) == 0) << ReadFile(dir.Path() / "out");
     const std::map<std::string, std::uint32_t> events = watch.Drain();
+    // The consultation went the whole way: the pictures, then the treatment programme.
+    const std::string strOut = ReadFile(dir.Path() / "out");
+    EXPECT_NE(strOut.find("{\"opened\":178}"), std::string::npos);
+    EXPECT_NE(strOut.find("{\"opened\":160}"), std::string::npos);
 
     for (const char* pszName : kData) {
         SCOPED_TRACE(pszName);
@@ -110,6 +115,8 @@ TEST(DataFiles, AWholeConsultationNeverWritesThem) {
         EXPECT_TRUE(it->second & IN_CLOSE_NOWRITE);
         EXPECT_EQ(it->second & kWriting, 0u) << std::hex << it->second;
     }
+    // The pictures were shown, so the page was written, and it is the only file that was.
+    EXPECT_TRUE(fs::exists(run / "1.htm"));
     for (const auto& [strName, nMask] : events) {
         if (strName != "run/1.htm") {
             EXPECT_EQ(nMask & kWriting, 0u) << strName << " was written";
