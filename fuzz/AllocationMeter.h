@@ -2,12 +2,16 @@
 
 #include <cstddef>
 
+// The hooks come with a sanitizer's allocator, and their header with clang's.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define FULBEX_FUZZ_HOOKS 1
+#define FULBEX_FUZZ_ASAN 1
 #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__)
+#define FULBEX_FUZZ_ASAN 1
+#endif
+#if defined(FULBEX_FUZZ_ASAN) && __has_include(<sanitizer/allocator_interface.h>)
 #define FULBEX_FUZZ_HOOKS 1
 #endif
 
@@ -55,8 +59,8 @@ class CAllocationMeter {
     static inline bool s_bOn = false;
 };
 #else
-// Without a sanitizer's allocator (the replay of the corpora in a plain test build) there
-// are no hooks to count with: nothing is measured.
+// Without a sanitizer's allocator and its header (the replay of the corpora in the test
+// builds) there are no hooks to count with: nothing is measured.
 class CAllocationMeter {
   public:
     std::size_t GetPeak() const { return 0; }

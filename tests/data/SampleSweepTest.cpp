@@ -65,21 +65,30 @@ std::vector<std::size_t> FlipOffsets(std::size_t nSize) {
 
 }  // namespace
 
-TEST(SampleSweep, EveryTruncationIsAnUnexpectedFormat) {
+// Every cut, in shards of every kShards-th offset, so that the sweep spreads over cores.
+constexpr std::size_t kShards = 4;
+class SampleTruncation : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(SampleTruncation, EveryCutIsAnUnexpectedFormat) {
+    const std::size_t nShard = GetParam();
     for (const CSample& sample : kSamples) {
         SCOPED_TRACE(sample.pszName);
         const Bytes bytes = ReadSample(sample.pszPath);
         ASSERT_GT(bytes.size(), 16u);
-        EXPECT_EQ(Open(sample, bytes), EOpenFailure::None);
-        // Cut at 0 is the empty file, which opens as an empty document.
-        EXPECT_EQ(Open(sample, {}), EOpenFailure::None);
+        if (nShard == 0) {
+            EXPECT_EQ(Open(sample, bytes), EOpenFailure::None);
+            // Cut at 0 is the empty file, which opens as an empty document.
+            EXPECT_EQ(Open(sample, {}), EOpenFailure::None);
+        }
         std::size_t nOther = 0;
-        for (std::size_t n = 1; n < bytes.size(); ++n)
+        for (std::size_t n = nShard == 0 ? kShards : nShard; n < bytes.size(); n += kShards)
             if (Open(sample, std::span(bytes).first(n)) != EOpenFailure::BadFormat && ++nOther < 5)
                 ADD_FAILURE() << "cut at " << n << " did not give \"Unexpected file format.\"";
         EXPECT_EQ(nOther, 0u);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, SampleTruncation, testing::Range(std::size_t(0), kShards));
 
 TEST(SampleSweep, FlippedBytesOpenOrFailWithADocumentedMessage) {
     for (const CSample& sample : kSamples) {
