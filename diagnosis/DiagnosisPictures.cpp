@@ -90,8 +90,8 @@ void CDiagnosisDlg::ShowPestPicture(CListBox& list) {
     }
     int nError = 0;
     if (!PicturePage::WritePage(page, PicturePage::PageHtml(strBase, listNames), nError)) {
-        // Messages speak Windows-1256; the path is the file system's UTF-8.
-        ShowMessageBox(Cp1256::FromUtf8(PicturePage::WriteFailureMessage(page, nError)));
+        // The message names the path as the file system spells it, whatever the code page holds.
+        ShowMessageBox(CMessageText::FromUtf8(PicturePage::WriteFailureMessage(page, nError)));
         return;
     }
     if (pImage == nullptr) {
