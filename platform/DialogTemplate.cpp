@@ -273,6 +273,7 @@ class CParser {
             {"disabled", &CControlTemplate::bDisabled, true},
             {"hidden", &CControlTemplate::bHidden, true},
             {"readonly", &CControlTemplate::bReadOnly, true},
+            {"multiline", &CControlTemplate::bMultiLine, true},
             {"sort", &CControlTemplate::bSort, true},
             {"vscroll", &CControlTemplate::bVScroll, true},
             {"default", &CControlTemplate::bDefault, true},

@@ -46,6 +46,7 @@ struct CControlTemplate {
     bool bDisabled = false;
     bool bHidden = false;
     bool bReadOnly = false;  // edit
+    bool bMultiLine = false; // edit: wraps its text over several lines
     bool bSort = false;      // list box keeps its items in collated order
     bool bVScroll = false;
     bool bDefault = false;  // push button that Enter presses when no push button has the focus

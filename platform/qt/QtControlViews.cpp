@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -162,6 +165,47 @@ class CEditView : public CQtControlView {
         QString text = ToQString(m_edit.GetWindowText());
         if (line->text() != text) {
             line->setText(text);
+            // A text set from the model reads from its start, not its end.
+            line->setCursorPosition(0);
+        }
+    }
+    CEdit& m_edit;
+};
+
+// An edit whose text wraps over its lines (template flag "multiline"): a long
+// read-only text such as a material's method of application, shown whole.
+class CMultiLineEditView : public CQtControlView {
+  public:
+    CMultiLineEditView(CEdit& edit, QWidget* pParent)
+        : CQtControlView(edit, new QPlainTextEdit(pParent)), m_edit(edit) {
+        auto* text = static_cast<QPlainTextEdit*>(m_pWidget);
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        text->setTabChangesFocus(true);
+        Keep(QObject::connect(text, &QPlainTextEdit::textChanged, [this, text] {
+            if (Updating()) {
+                return;
+            }
+            // What the code page cannot hold is refused, as the one-line edit does.
+            if (std::optional<std::string> strTyped = FromQString(text->toPlainText())) {
+                m_edit.UserType(*strTyped);
+            } else {
+                ApplyState();
+            }
+        }));
+    }
+
+  private:
+    void ApplyState() override {
+        CUpdate update(*this);
+        CQtControlView::ApplyState();
+        auto* text = static_cast<QPlainTextEdit*>(m_pWidget);
+        text->setReadOnly(m_edit.IsReadOnly());
+        QString strText = ToQString(m_edit.GetWindowText());
+        if (text->toPlainText() != strText) {
+            text->setPlainText(strText);
+            QTextOption option = text->document()->defaultTextOption();
+            option.setAlignment(TextAlignment(m_edit.GetTemplate().nAlign));
+            text->document()->setDefaultTextOption(option);
         }
     }
     CEdit& m_edit;
@@ -221,6 +265,8 @@ class CListBoxView : public CQtControlView {
                 for (int i = 0; i < m_list.GetCount(); ++i) {
                     w->addItem(MakeItem(i));
                 }
+                // A refilled list shows its first items, not the old scroll offset.
+                w->scrollToTop();
                 break;
             default:
                 break;
@@ -484,7 +530,11 @@ std::unique_ptr<CQtControlView> MakeControlView(CControl& control, QWidget* pPar
             view = std::make_unique<CStaticView>(control, pParent);
             break;
         case EControlKind::Edit:
-            view = std::make_unique<CEditView>(static_cast<CEdit&>(control), pParent);
+            if (control.GetTemplate().bMultiLine) {
+                view = std::make_unique<CMultiLineEditView>(static_cast<CEdit&>(control), pParent);
+            } else {
+                view = std::make_unique<CEditView>(static_cast<CEdit&>(control), pParent);
+            }
             break;
         case EControlKind::ListBox:
             view = std::make_unique<CListBoxView>(static_cast<CListBox&>(control), pParent);

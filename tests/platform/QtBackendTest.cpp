@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -30,6 +31,7 @@
 #include "platform/qt/QtBrowser.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "platform/qt/QtGroupBox.h"
+#include "platform/qt/QtText.h"
 
 namespace {
 
@@ -536,6 +538,52 @@ TEST_F(QtBackendTest, HandlerMayRefillTheListThatNotified) {
         EXPECT_EQ(list->count(), 4);
         EXPECT_EQ(list->item(0)->text(), QString("ا"));
         EXPECT_TRUE(list->item(0)->isSelected());
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+}
+
+// Long texts set from the model read from their start: a one-line edit shows
+// the beginning, a multi-line one wraps the whole text, and a refilled list
+// starts at its first item whatever it was scrolled to before.
+TEST_F(QtBackendTest, LongTextsAndRefilledListsShowTheirBeginning) {
+    const char kLong[] = R"(dialog 801
+size 187 118
+font "MS Sans Serif" 8
+caption "اختبار"
+style caption modalframe
+control listbox 1100 100 16 80 30 vscroll
+control edit 1110 10 16 80 14 readonly
+control edit 1111 10 40 80 40 readonly multiline
+)";
+    CDialog dlg(Template(kLong));
+    std::string strLong;
+    for (int i = 0; i < 12; ++i) {
+        strLong += A("رش المجموع الخضري رشا متجانسا ");
+    }
+    Run(dlg, [&](QWidget& window) {
+        dlg.GetEdit(1110).SetWindowText(strLong);
+        dlg.GetEdit(1111).SetWindowText(strLong);
+        CListBox& list = dlg.GetListBox(1100);
+        for (int i = 0; i < 30; ++i) {
+            list.AddString(A("صنف ") + std::to_string(i));
+        }
+        QListWidget* widget = List(window);
+        widget->scrollToBottom();
+        list.ResetContent();
+        for (int i = 0; i < 30; ++i) {
+            list.AddString(A("مادة ") + std::to_string(i));
+        }
+        QApplication::processEvents();
+
+        QLineEdit* line = window.findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->cursorPosition(), 0);
+        QPlainTextEdit* text = window.findChild<QPlainTextEdit*>();
+        ASSERT_NE(text, nullptr) << "a multiline edit is a wrapping text field";
+        EXPECT_TRUE(text->isReadOnly());
+        EXPECT_EQ(text->toPlainText(), ToQString(strLong));
+        EXPECT_GT(text->document()->lineCount(), 1) << "the text wraps";
+        EXPECT_EQ(widget->verticalScrollBar()->value(), 0);
         QTest::keyClick(&window, Qt::Key_Escape);
     });
 }
