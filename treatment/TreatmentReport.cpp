@@ -129,7 +129,11 @@ std::string SowingDate(const CZenkorDoc& doc) {
     if (pDate == nullptr || pDate->GetSize() == 0) {
         return {};
     }
-    const std::string strDate = FirstValue(*pDate);
+    std::string strDate = FirstValue(*pDate);
+    // A date the engine kept as its literal "#day/month/year#".
+    if (strDate.size() > 2 && strDate.front() == '#' && strDate.back() == '#') {
+        strDate = strDate.substr(1, strDate.size() - 2);
+    }
     char* pEnd = nullptr;
     const long long nDay = std::strtoll(strDate.c_str(), &pEnd, 10);
     if (pEnd != strDate.c_str() && *pEnd == '\0' && nDay > -1000000 && nDay < 1000000) {
@@ -284,8 +288,12 @@ std::string Row(std::initializer_list<std::string> cells, const char* pszTag = "
     return strRow + "</tr>\n";
 }
 
+// A section heading: a bold paragraph, tighter than an h2.
+const std::string kHeading =
+    "<p style=\"margin-top: 8px; margin-bottom: 2px\"><font size=\"4\"><b>";
+
 const char* const kTableOpen =
-    "<table dir=\"rtl\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\n";
+    "<table dir=\"rtl\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"1\">\n";
 
 }  // namespace
 
@@ -293,10 +301,11 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
     std::string strHtml =
         "<html dir=\"rtl\"><head><title>" + EscapeHtml(report.strTitle) +
         "</title><style>"
-        "body { font-size: 10pt; } h1 { font-size: 15pt; } h2 { font-size: 12pt; }"
-        " th { background-color: #e8eee0; } p.notice { font-size: 9pt; }"
+        "body { font-size: 8.5pt; } p { margin-top: 2px; }"
+        " td, th { line-height: 110%; } th { background-color: #e8eee0; } p.notice { font-size: 8pt; margin-top: 10px; }"
         "</style></head><body dir=\"rtl\">\n";
-    strHtml += "<h1 align=\"center\">" + EscapeHtml(report.strTitle) + "</h1>\n";
+    strHtml += "<p align=\"center\" style=\"font-size: 14pt; margin-bottom: 2px\"><b>" +
+               EscapeHtml(report.strTitle) + "</b></font></p>\n";
 
     std::string strFacts = Literal("التاريخ: ") + EscapeHtml(report.strDate);
     if (!report.strSowingDate.empty()) {
@@ -309,7 +318,7 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
     strHtml += "<p>" + strFacts + "</p>\n";
 
     if (!report.listSymptoms.empty()) {
-        strHtml += "<h2>" + Literal("الأعراض المسجلة") + "</h2>\n" + kTableOpen;
+        strHtml += kHeading + Literal("الأعراض المسجلة") + "</b></font></p>\n" + kTableOpen;
         strHtml += Row({Literal("العنصر"), Literal("الخاصية"), Literal("الظاهرة")}, "th");
         for (const auto& symptom : report.listSymptoms) {
             strHtml += Row({EscapeHtml(symptom.strElement), EscapeHtml(symptom.strProperty),
@@ -318,18 +327,19 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
         strHtml += "</table>\n";
     }
 
-    strHtml += "<h2>" + Literal("الآفات المؤكدة") + "</h2>\n<p>" +
+    strHtml += kHeading + Literal("الآفات المؤكدة") + "</b></font></p>\n<p>" +
                (report.listConfirmed.empty() ? std::string("-") : JoinEscaped(report.listConfirmed)) +
                "</p>\n";
 
-    strHtml += "<h2>" + Literal("المواد") + "</h2>\n";
+    strHtml += kHeading + Literal("المواد") + "</b></font></p>\n";
     if (report.listMaterials.empty()) {
         strHtml += "<p>-</p>\n";
     } else {
         strHtml += kTableOpen;
-        strHtml += Row({Literal("المادة"), Literal("التركيز"), Literal("الطريقة"),
-                        Literal("الآفات المعالجة")},
-                       "th");
+        // The method is the longest text: it takes the widest column.
+        strHtml += "<tr><th width=\"18%\">" + Literal("المادة") + "</th><th width=\"24%\">" +
+                   Literal("التركيز") + "</th><th width=\"40%\">" + Literal("الطريقة") +
+                   "</th><th width=\"18%\">" + Literal("الآفات المعالجة") + "</th></tr>\n";
         for (const auto& material : report.listMaterials) {
             strHtml += Row({"<b>" + EscapeHtml(material.strName) + "</b>",
                             EscapeHtml(material.strConcentration), EscapeHtml(material.strMethod),
@@ -339,8 +349,9 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
     }
 
     if (!report.listAdvice.empty()) {
-        strHtml += "<h2>" + Literal("النصائح") + "</h2>\n" + kTableOpen;
-        strHtml += Row({Literal("النصيحة"), Literal("الآفات المعنية")}, "th");
+        strHtml += kHeading + Literal("النصائح") + "</b></font></p>\n" + kTableOpen;
+        strHtml += "<tr><th width=\"75%\">" + Literal("النصيحة") + "</th><th width=\"25%\">" +
+                   Literal("الآفات المعنية") + "</th></tr>\n";
         for (const auto& advice : report.listAdvice) {
             strHtml += Row({EscapeHtml(advice.strText), JoinEscaped(advice.listPests)});
         }
