@@ -78,6 +78,14 @@ std::set<std::string> ConcludedSlots(const CZenkorDoc& doc) {
     return setSlots;
 }
 
+// The slots the screens themselves write: the pests, the chosen materials and
+// the advice are never symptoms, whether a rule or a screen filled them.
+bool IsScreenSlot(std::string_view strSlot) {
+    return strSlot == kConfirmedSlot || strSlot == "disorders-suspected" ||
+           strSlot == kChosenMaterialsSlot || strSlot == kAdviceSlot ||
+           strSlot == kAdviceDisordersSlot;
+}
+
 std::vector<CTreatmentReport::CSymptom> RecordedSymptoms(const CZenkorDoc& doc) {
     std::vector<CTreatmentReport::CSymptom> listSymptoms;
     if (doc.m_pWorkingMemory == nullptr) {
@@ -93,7 +101,7 @@ std::vector<CTreatmentReport::CSymptom> RecordedSymptoms(const CZenkorDoc& doc) 
             const auto* pProperty = dynamic_cast<const CProperty*>(property.value);
             const std::string strSlot = entry.key + "-" + property.key;
             if (pProperty == nullptr || pProperty->m_mapAllowedValues.GetCount() == 0 ||
-                setConcluded.count(strSlot) != 0 || strSlot == kChosenMaterialsSlot) {
+                setConcluded.count(strSlot) != 0 || IsScreenSlot(strSlot)) {
                 continue;
             }
             for (const std::string& strValue : SlotValues(FindSlot(doc, strSlot))) {
