@@ -61,6 +61,9 @@ struct CControlTemplate {
     std::vector<int> listColWidths;
     // Image: the embedded picture's resource name (for example "pictures/MainMenu.jpg").
     std::string strPicture;
+    // Push button: the key that clicks it from anywhere in the dialog, as
+    // "Ctrl+" and a letter (for example "Ctrl+P"); empty for none.
+    std::string strShortcut;
 };
 
 struct CDialogTemplate {

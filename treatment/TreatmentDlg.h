@@ -11,7 +11,8 @@ class CZenkorDoc;
 // defaults, never working memory), the recommended advice, and the confirmed
 // diseases the last selected material or advice concerns. Selecting an
 // advice leaves it alone in "Advices-Value" and runs "IsRecommendedWhen".
-// The caller sets m_pDoc before the run.
+// The caller sets m_pDoc before the run. Printing, an addition of ours, takes
+// the lists as they stand and leaves working memory as it was.
 class CTreatmentDlg : public CDialog {
   public:
     static constexpr int IDD = 160;
@@ -24,6 +25,9 @@ class CTreatmentDlg : public CDialog {
     void OnSelectAdvice();
     void OnHelp();
     void OnExit();
+    // "طباعة" (Ctrl+P): the programme as shown, to the printer or a PDF file
+    // (TreatmentPrint.cpp).
+    void OnPrint();
 
     CZenkorDoc* m_pDoc = nullptr;
     CListBox& m_wndMaterials;
