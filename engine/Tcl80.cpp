@@ -221,7 +221,7 @@ int Compare(const Operand& a, const Operand& b) {
 class Evaluator {
   public:
     explicit Evaluator(std::string_view text)
-        : m_p(text.data()), m_end(text.data() + text.size()) {}
+        : m_p(text.data()), m_end(text.data() + text.size()), m_pToken(text.data()) {}
 
     CTcl80::Result Run() {
         CTcl80::Result result;
@@ -242,6 +242,17 @@ class Evaluator {
             result.nValue = v.n;
         }
         return result;
+    }
+
+    // The grammar alone: with every computation skipped from the start, only
+    // what the text itself gets wrong can reject it. nOffset: where the token
+    // that rejected it begins (the text's length when one is missing).
+    CTcl80::Status Check(std::size_t& nOffset) {
+        const char* pBegin = m_p;
+        m_bSkip = true;
+        const CTcl80::Status status = Parse() ? Status::Ok : m_status;
+        nOffset = status == Status::Ok ? 0 : static_cast<std::size_t>(m_pToken - pBegin);
+        return status;
     }
 
   private:
@@ -387,6 +398,7 @@ class Evaluator {
     void Next() {
         const char* p = m_p;
         for (;; ++p) {
+            m_pToken = p;
             if (p == m_end) {
                 m_p = p;
                 m_tok = Tok::End;
@@ -667,6 +679,7 @@ class Evaluator {
 
     const char* m_p;
     const char* m_end;
+    const char* m_pToken;  // where the current token begins
     Tok m_tok = Tok::End;
     Op m_op = Op::Mul;
     bool m_bSkip = false;
@@ -698,6 +711,10 @@ int Saturate(const CTcl80::Result& r) {
 
 CTcl80::Result CTcl80::Evaluate(std::string_view strExpression) const {
     return Evaluator(strExpression).Run();
+}
+
+CTcl80::Status CTcl80::CheckSyntax(std::string_view strExpression, std::size_t& nOffset) {
+    return Evaluator(strExpression).Check(nOffset);
 }
 
 int CTcl80::EvalInteger(std::string_view strExpression) const {
