@@ -10,13 +10,13 @@
 #include <set>
 #include <sstream>
 
-std::string CSourceError::Format() const {
+std::string CSourceError::Format(const char* pszLevel) const {
     std::string strOut = m_strFile;
     if (m_nLine > 0)
         strOut += ":" + std::to_string(m_nLine);
     if (m_nLine > 0 && m_nColumn > 0)
         strOut += ":" + std::to_string(m_nColumn);
-    return strOut + ": " + m_strMessage;
+    return strOut + ": " + (pszLevel ? std::string(pszLevel) + ": " : std::string()) + m_strMessage;
 }
 
 std::size_t FirstNonUtf8Byte(const std::string& strText) {

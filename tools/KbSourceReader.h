@@ -12,7 +12,8 @@ struct CSourceError {
     std::string m_strMessage;
     int m_nColumn = 0;  // 1-based, in characters; 0 when not known
 
-    std::string Format() const;  // "file:line:column: message"
+    // "file:line:column: message", or with a level "file:line:column: error: message"
+    std::string Format(const char* pszLevel = nullptr) const;
 };
 
 // Reads the YAML source of a knowledge base or of a working-memory file.
