@@ -95,6 +95,9 @@ int RunBuild(const std::vector<std::string>& args) {
     return 0;
 }
 
-const bool registered = RegisterCommand("build", kUsage, &RunBuild);
+const bool registered = RegisterCommand(
+    "build", kUsage, &RunBuild,
+    "Writes the archive of a YAML source (--wm: of working memories, checked against --kb);\n"
+    "a faulty source writes nothing and gives exit status 1.");
 
 }  // namespace

@@ -116,6 +116,9 @@ int RunLint(const std::vector<std::string>& args) {
     return Summary(nErrors, nWarnings);
 }
 
-const bool registered = RegisterCommand("lint", kUsage, &RunLint);
+const bool registered = RegisterCommand(
+    "lint", kUsage, &RunLint,
+    "Checks a knowledge base (source or archive) or, with --wm, working memories; findings on\n"
+    "stdout as FILE:LINE:COLUMN: error|warning: ...; exit 1 with an error, 0 with warnings alone.");
 
 }  // namespace
