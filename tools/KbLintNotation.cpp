@@ -231,8 +231,9 @@ class CChecker {
         for (char& c : s)
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');
+        // "now" is today's date literal, which the functions and literals below read.
         for (std::size_t k = s.find("now"); k != std::string::npos; k = s.find("now", k + 1))
-            mapped.Replace(k, 3, "1");
+            mapped.Replace(k, 3, "#1/1/2000#");
         for (std::string_view keyword : {"month", "year", "day"}) {
             for (std::size_t k = s.find(keyword); k != std::string::npos; k = s.find(keyword)) {
                 const std::size_t nArg = k + keyword.size();
