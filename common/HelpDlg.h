@@ -15,6 +15,6 @@ class CHelpDlg : public CDialog {
 
     bool OnInitDialog() override;
 
-    std::string m_strURL;  // Windows-1256
+    std::string m_strURL;  // a file-system path (UTF-8)
     CWebBrowser2& m_wndBrowser;
 };

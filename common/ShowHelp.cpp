@@ -1,8 +1,7 @@
 #include "common/ShowHelp.h"
 
-#include "kb/Cp1256.h"
-#include "kb/Document.h"
 #include "common/HelpDlg.h"
+#include "kb/Document.h"
 
 std::string HelpAddress(const CDocument& doc, const std::string& strSuffix) {
     const std::string& strPath = doc.GetPathName();
@@ -13,7 +12,6 @@ std::string HelpAddress(const CDocument& doc, const std::string& strSuffix) {
 
 void ShowHelp(const CDocument& doc, const std::string& strSuffix) {
     CHelpDlg dlg;
-    // The dialogs speak Windows-1256; the path comes from the file system in UTF-8.
-    dlg.m_strURL = Cp1256::FromUtf8(HelpAddress(doc, strSuffix));
+    dlg.m_strURL = HelpAddress(doc, strSuffix);
     dlg.DoModal();
 }

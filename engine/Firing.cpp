@@ -1,8 +1,10 @@
 #include "engine/Firing.h"
 
+#include <optional>
 #include <string>
 
 #include "engine/Action.h"
+#include "engine/CompiledCondition.h"
 #include "engine/FiringObserver.h"
 #include "engine/InterpreterView.h"
 #include "engine/Notation.h"
@@ -30,22 +32,29 @@ void RunInference(CZenkorDoc& doc, std::string_view strInference) {
     }
 }
 
-void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
-    for (const auto& assoc : cluster.m_mapRules) {
-        if (assoc.value == nullptr || !assoc.value->IsKindOf(&CRule::classInfo))
-            continue;
-        auto* pRule = static_cast<CRule*>(assoc.value);
-        doc.m_pCurRule = pRule;
-        FireRule(*pRule, doc, &cluster);
-    }
-}
+namespace {
 
-bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster) {
+// FireRule, with the compiled-condition entry a cluster run keeps for the
+// rule (null: looked up by rule).
+bool Fire(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster,
+          CCompiledConditions::CEntry* pEntry) {
     rule.m_pDoc = &doc;
     rule.m_pView = doc.GetFirstView();
     CRuleEnvironment env = EnvironmentOf(rule);
     CRuleBuffers ownBuffers;
     CRuleBuffers& buffers = env.pBuffers ? *env.pBuffers : ownBuffers;
+    if (env.pView && env.pObserver == nullptr) {
+        CCompiledConditions& compiled = env.pView->GetCompiledConditions();
+        if (compiled.IsEnabled()) {
+            std::optional<bool> held = pEntry ? compiled.Evaluate(rule, doc, env.tcl, *pEntry)
+                                              : compiled.Evaluate(rule, doc, env.tcl);
+            if (held) {
+                if (*held)
+                    ExecuteAction(rule, rule.m_strAction, buffers);
+                return *held;
+            }
+        }
+    }
     std::string strExpression = TranslateCondition(rule, rule.m_strCondition, buffers);
     bool bHeld = env.tcl.EvalCondition(strExpression) == 1;
     // The observer the view names after the prompts, which may have changed it.
@@ -56,6 +65,30 @@ bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster) {
         ExecuteAction(rule, rule.m_strAction, buffers);
     buffers.strText = std::move(strExpression);
     return bHeld;
+}
+
+}  // namespace
+
+void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
+    // The entries of the view the rules will find; a rule that changes the
+    // view (none does) would only cost a lookup.
+    std::vector<CCompiledConditions::CEntry>* pEntries = nullptr;
+    if (auto* pView = dynamic_cast<CInterpreterView*>(doc.GetFirstView()))
+        pEntries =
+            &pView->GetCompiledConditions().ClusterEntries(&cluster, cluster.m_mapRules.GetCount());
+    std::size_t n = 0;
+    for (const auto& assoc : cluster.m_mapRules) {
+        std::size_t nAt = n++;
+        if (assoc.value == nullptr || !assoc.value->IsKindOf(&CRule::classInfo))
+            continue;
+        auto* pRule = static_cast<CRule*>(assoc.value);
+        doc.m_pCurRule = pRule;
+        Fire(*pRule, doc, &cluster, pEntries ? &(*pEntries)[nAt] : nullptr);
+    }
+}
+
+bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster) {
+    return Fire(rule, doc, pCluster, nullptr);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Clock.h"
+#include "engine/CompiledCondition.h"
 #include "engine/PromptPort.h"
 #include "engine/RuleEnvironment.h"
 #include "engine/Tcl80.h"
@@ -31,6 +32,11 @@ class CInterpreterView : public CView {
     // Room the engine reuses between the rules it fires here.
     CRuleBuffers& GetRuleBuffers() { return m_buffers; }
 
+    // The conditions compiled for the rules fired here (on unless switched
+    // off; a firing observer is shown the translated text, so rules then
+    // take the textual path).
+    CCompiledConditions& GetCompiledConditions() { return m_compiled; }
+
   private:
     CTcl80 m_wndInterpreter;
     CPromptPort* m_pPromptPort = nullptr;
@@ -39,4 +45,5 @@ class CInterpreterView : public CView {
     CNoPromptPort m_noPrompts;
     CLocalClock m_localClock;
     CRuleBuffers m_buffers;
+    CCompiledConditions m_compiled;
 };

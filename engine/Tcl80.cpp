@@ -8,64 +8,15 @@
 namespace {
 
 using Status = CTcl80::Status;
-
-// Binary operators first (their precedence is in kPrecedence), then the
-// entries that only live on the operator stack.
-enum class Op : unsigned char {
-    Mul,
-    Div,
-    Mod,
-    Add,
-    Sub,
-    Lt,
-    Gt,
-    Le,
-    Ge,
-    Eq,
-    Ne,
-    And,
-    Or,
-    Not,
-    Neg,
-    Pos,
-    LParen
-};
+using Op = CTcl80::Op;
+using Tok = CTcl80::Tok;
+using Operand = CExprOperand;
 
 // Precedence, higher binds tighter; 0: not a binary operator.
 constexpr unsigned char kPrecedence[] = {
     /* Mul */ 6, /* Div */ 6, /* Mod */ 6, /* Add */ 5, /* Sub */ 5,
     /* Lt */ 4,  /* Gt */ 4,  /* Le */ 4,  /* Ge */ 4,  /* Eq */ 3,  /* Ne */ 3,
     /* And */ 2, /* Or */ 1,  /* Not */ 0, /* Neg */ 0, /* Pos */ 0, /* LParen */ 0,
-};
-
-enum class Tok : unsigned char { End, Number, String, LParen, RParen, Operator, Bad };
-
-// An operand: a number (integer or real) or a text. Numbers that came from the
-// text keep their spelling for byte-wise comparison with a non-numeric text.
-// Trivial on purpose: the evaluator's stacks are left uninitialised.
-struct Operand {
-    enum Kind : unsigned char { Int, Real, Str };
-    Kind nKind;
-    std::size_t nLen;   // length of pText; 0 for a computed number
-    const char* pText;  // spelling (numbers from the text) or content (texts)
-    union {
-        std::int64_t n;
-        double d;
-    };
-
-    bool IsNumber() const { return nKind != Str; }
-    double AsReal() const { return nKind == Int ? static_cast<double>(n) : d; }
-    std::string_view Text() const { return std::string_view(pText, nLen); }
-    void SetInt(std::int64_t value) {
-        nKind = Int;
-        nLen = 0;
-        n = value;
-    }
-    void SetReal(double value) {
-        nKind = Real;
-        nLen = 0;
-        d = value;
-    }
 };
 
 inline bool IsDigit(char c) {
@@ -212,190 +163,15 @@ int Compare(const Operand& a, const Operand& b) {
     return CompareBytes(TextOf(a, bufA), TextOf(b, bufB));
 }
 
-// An operator-precedence evaluator over two fixed stacks. An operand is
-// pushed; a binary operator first reduces the pending ones that bind at
-// least as tightly (left associativity); unary operators apply as soon as
-// their operand is complete. For && and || whose left side already decides,
-// everything up to the operator's own reduction is parsed but not computed,
-// so errors there (division by zero, texts in arithmetic) do not count.
-class Evaluator {
+// Reads tokens from the text itself.
+class CTextLexer {
   public:
-    explicit Evaluator(std::string_view text)
+    explicit CTextLexer(std::string_view text)
         : m_p(text.data()), m_end(text.data() + text.size()), m_pToken(text.data()) {}
+    bool AtEnd() const { return m_p == m_end; }
 
-    CTcl80::Result Run() {
-        CTcl80::Result result;
-        if (!Parse()) {
-            result.nStatus = m_status;
-            return result;
-        }
-        const Operand& v = m_values[0];
-        if (!v.IsNumber()) {
-            result.nStatus = Status::NotANumber;
-            return result;
-        }
-        result.nStatus = Status::Ok;
-        result.bReal = v.nKind == Operand::Real;
-        if (result.bReal) {
-            result.dValue = v.d;
-        } else {
-            result.nValue = v.n;
-        }
-        return result;
-    }
-
-    // The grammar alone: with every computation skipped from the start, only
-    // what the text itself gets wrong can reject it. nOffset: where the token
-    // that rejected it begins (the text's length when one is missing).
-    CTcl80::Status Check(std::size_t& nOffset) {
-        const char* pBegin = m_p;
-        m_bSkip = true;
-        const CTcl80::Status status = Parse() ? Status::Ok : m_status;
-        nOffset = status == Status::Ok ? 0 : static_cast<std::size_t>(m_pToken - pBegin);
-        return status;
-    }
-
-  private:
-    struct Pending {
-        Op op;
-        bool bDecides;  // && or || whose left side decided: its right side is skipped
-    };
-
-    // Parentheses and unary operators count toward the depth. Binary
-    // operators wait at most one per precedence level inside each open
-    // parenthesis; more pending work than the stacks hold counts as too deep.
-    static constexpr int kValueCapacity = 256;
-    static constexpr int kOpCapacity = CTcl80::kMaxDepth + kValueCapacity;
-
-    bool Fail(Status status) {
-        m_status = status;
-        return false;
-    }
-
-    __attribute__((flatten)) bool Parse() {
-        Next();
-        for (;;) {
-            // An operand, with the unary operators and parentheses before it.
-            switch (m_tok) {
-                case Tok::Number:
-                case Tok::String:
-                    if (m_nValues == kValueCapacity)
-                        return Fail(Status::TooDeep);
-                    ++m_nValues;  // Next() read it into the free slot
-                    Next();
-                    if (!ApplyUnaries())
-                        return false;
-                    break;
-                case Tok::LParen:
-                    if (!PushNesting(Op::LParen))
-                        return false;
-                    Next();
-                    continue;
-                case Tok::Operator:
-                    if (m_op == Op::Sub || m_op == Op::Add || m_op == Op::Not) {
-                        if (!PushNesting(m_op == Op::Sub ? Op::Neg
-                                                         : (m_op == Op::Add ? Op::Pos : Op::Not)))
-                            return false;
-                        Next();
-                        continue;
-                    }
-                    return Fail(Status::Syntax);
-                case Tok::Bad:
-                    return false;
-                default:
-                    return Fail(Status::Syntax);
-            }
-            // After an operand: closing parentheses, then a binary operator or the end.
-            while (m_tok == Tok::RParen) {
-                if (!Reduce(0))
-                    return false;
-                if (m_nOps == 0 || m_ops[m_nOps - 1].op != Op::LParen)
-                    return Fail(Status::Syntax);
-                --m_nOps;
-                --m_nDepth;
-                Next();
-                if (!ApplyUnaries())
-                    return false;
-            }
-            if (m_tok == Tok::End) {
-                if (!Reduce(0))
-                    return false;
-                return m_nOps == 0 ? true : Fail(Status::Syntax);  // an unclosed "("
-            }
-            if (m_tok == Tok::Bad)
-                return false;
-            if (m_tok != Tok::Operator || kPrecedence[static_cast<int>(m_op)] == 0)
-                return Fail(Status::Syntax);
-            Op op = m_op;
-            if (!Reduce(kPrecedence[static_cast<int>(op)]))
-                return false;
-            bool bDecides = false;
-            if ((op == Op::And || op == Op::Or) && !m_bSkip) {
-                bool bTruth = false;
-                if (!Truth(m_values[m_nValues - 1], bTruth))
-                    return false;
-                bDecides = op == Op::And ? !bTruth : bTruth;
-                m_bSkip = bDecides;
-            }
-            m_ops[m_nOps++] = Pending{op, bDecides};
-            Next();
-        }
-    }
-
-    bool PushNesting(Op op) {
-        if (++m_nDepth > CTcl80::kMaxDepth)
-            return Fail(Status::TooDeep);
-        m_ops[m_nOps++] = Pending{op, false};
-        return true;
-    }
-
-    bool ApplyUnaries() {
-        while (m_nOps > 0) {
-            Op op = m_ops[m_nOps - 1].op;
-            if (op != Op::Neg && op != Op::Pos && op != Op::Not)
-                return true;
-            --m_nOps;
-            --m_nDepth;
-            if (!m_bSkip && !ApplyUnary(op, m_values[m_nValues - 1]))
-                return false;
-        }
-        return true;
-    }
-
-    // Applies the pending binary operators that bind at least as tightly as
-    // nMinPrec, down to the nearest "(".
-    bool Reduce(int nMinPrec) {
-        while (m_nOps > 0) {
-            const Pending pending = m_ops[m_nOps - 1];
-            int prec = kPrecedence[static_cast<int>(pending.op)];
-            if (prec == 0 || prec < nMinPrec)
-                return true;
-            --m_nOps;
-            Operand& lhs = m_values[m_nValues - 2];
-            const Operand& rhs = m_values[m_nValues - 1];
-            --m_nValues;
-            if (pending.bDecides) {
-                m_bSkip = false;
-                lhs.SetInt(pending.op == Op::Or ? 1 : 0);
-                continue;
-            }
-            if (m_bSkip)
-                continue;
-            if (pending.op == Op::And || pending.op == Op::Or) {
-                bool bTruth = false;  // the left side was checked and did not decide
-                if (!Truth(rhs, bTruth))
-                    return false;
-                lhs.SetInt(bTruth ? 1 : 0);
-                continue;
-            }
-            if (!ApplyBinary(pending.op, lhs, rhs))
-                return false;
-        }
-        return true;
-    }
-
-    // Reads the next token into m_tok, and m_op or the free value slot.
-    void Next() {
+    // Reads the next token into m_tok, and m_op or `slot`.
+    void Next(Operand& slot) {
         const char* p = m_p;
         for (;; ++p) {
             m_pToken = p;
@@ -426,7 +202,7 @@ class Evaluator {
                 case '8':
                 case '9':
                 case '.': {
-                    Operand& value = m_values[m_nValues];
+                    Operand& value = slot;
                     bool bFinite = true;
                     std::size_t len = ReadNumber(p, m_end, value, bFinite);
                     m_p = p + len;
@@ -446,7 +222,7 @@ class Evaluator {
                     if (close == nullptr)
                         return Bad(Status::Syntax);
                     const char* q = static_cast<const char*>(close);
-                    ClassifyText(start, static_cast<std::size_t>(q - start), m_values[m_nValues]);
+                    ClassifyText(start, static_cast<std::size_t>(q - start), slot);
                     m_p = q + 1;
                     m_tok = Tok::String;
                     return;
@@ -541,6 +317,227 @@ class Evaluator {
         m_tok = Tok::Bad;
         m_status = status;
     }
+
+    const char* m_p;
+    const char* m_end;
+    const char* m_pToken;  // where the current token begins
+    Tok m_tok = Tok::End;
+    Op m_op = Op::Mul;
+    Status m_status = Status::Syntax;
+};
+
+// Hands out tokens read beforehand.
+class CTokenLexer {
+  public:
+    CTokenLexer(const CExprToken* pTokens, std::size_t nTokens)
+        : m_p(pTokens), m_end(pTokens + nTokens) {}
+
+    void Next(Operand& slot) {
+        if (m_p == m_end) {
+            m_tok = Tok::End;
+            return;
+        }
+        const CExprToken& token = *m_p++;
+        m_tok = token.nTok;
+        if (m_tok == Tok::Operator)
+            m_op = token.nOp;
+        else if (m_tok == Tok::Number || m_tok == Tok::String)
+            slot = token.value;
+        else if (m_tok == Tok::Bad)
+            m_status = token.nStatus;
+    }
+
+    const CExprToken* m_p;
+    const CExprToken* m_end;
+    Tok m_tok = Tok::End;
+    Op m_op = Op::Mul;
+    Status m_status = Status::Syntax;
+};
+
+// An operator-precedence evaluator over two fixed stacks. An operand is
+// pushed; a binary operator first reduces the pending ones that bind at
+// least as tightly (left associativity); unary operators apply as soon as
+// their operand is complete. For && and || whose left side already decides,
+// everything up to the operator's own reduction is parsed but not computed,
+// so errors there (division by zero, texts in arithmetic) do not count.
+template <class TLexer>
+class Evaluator {
+  public:
+    explicit Evaluator(TLexer lexer) : m_lex(lexer) {}
+
+    CTcl80::Result Run() {
+        CTcl80::Result result;
+        if (!Parse()) {
+            result.nStatus = m_status;
+            return result;
+        }
+        const Operand& v = m_values[0];
+        if (!v.IsNumber()) {
+            result.nStatus = Status::NotANumber;
+            return result;
+        }
+        result.nStatus = Status::Ok;
+        result.bReal = v.nKind == Operand::Real;
+        if (result.bReal) {
+            result.dValue = v.d;
+        } else {
+            result.nValue = v.n;
+        }
+        return result;
+    }
+
+    // The grammar alone (text lexer only): with every computation skipped from
+    // the start, only what the text itself gets wrong can reject it. nOffset:
+    // where the token that rejected it begins (the length when one is missing).
+    CTcl80::Status Check(std::size_t& nOffset) {
+        const char* pBegin = m_lex.m_p;
+        m_bSkip = true;
+        const CTcl80::Status status = Parse() ? Status::Ok : m_status;
+        nOffset = status == Status::Ok ? 0 : static_cast<std::size_t>(m_lex.m_pToken - pBegin);
+        return status;
+    }
+
+  private:
+    struct Pending {
+        Op op;
+        bool bDecides;  // && or || whose left side decided: its right side is skipped
+    };
+
+    // Parentheses and unary operators count toward the depth. Binary
+    // operators wait at most one per precedence level inside each open
+    // parenthesis; more pending work than the stacks hold counts as too deep.
+    static constexpr int kValueCapacity = 256;
+    static constexpr int kOpCapacity = CTcl80::kMaxDepth + kValueCapacity;
+
+    bool Fail(Status status) {
+        m_status = status;
+        return false;
+    }
+
+    __attribute__((flatten)) bool Parse() {
+        Next();
+        for (;;) {
+            // An operand, with the unary operators and parentheses before it.
+            switch (m_lex.m_tok) {
+                case Tok::Number:
+                case Tok::String:
+                    if (m_nValues == kValueCapacity)
+                        return Fail(Status::TooDeep);
+                    ++m_nValues;  // Next() read it into the free slot
+                    Next();
+                    if (!ApplyUnaries())
+                        return false;
+                    break;
+                case Tok::LParen:
+                    if (!PushNesting(Op::LParen))
+                        return false;
+                    Next();
+                    continue;
+                case Tok::Operator:
+                    if (m_lex.m_op == Op::Sub || m_lex.m_op == Op::Add || m_lex.m_op == Op::Not) {
+                        if (!PushNesting(m_lex.m_op == Op::Sub
+                                             ? Op::Neg
+                                             : (m_lex.m_op == Op::Add ? Op::Pos : Op::Not)))
+                            return false;
+                        Next();
+                        continue;
+                    }
+                    return Fail(Status::Syntax);
+                case Tok::Bad:
+                    return Fail(m_lex.m_status);
+                default:
+                    return Fail(Status::Syntax);
+            }
+            // After an operand: closing parentheses, then a binary operator or the end.
+            while (m_lex.m_tok == Tok::RParen) {
+                if (!Reduce(0))
+                    return false;
+                if (m_nOps == 0 || m_ops[m_nOps - 1].op != Op::LParen)
+                    return Fail(Status::Syntax);
+                --m_nOps;
+                --m_nDepth;
+                Next();
+                if (!ApplyUnaries())
+                    return false;
+            }
+            if (m_lex.m_tok == Tok::End) {
+                if (!Reduce(0))
+                    return false;
+                return m_nOps == 0 ? true : Fail(Status::Syntax);  // an unclosed "("
+            }
+            if (m_lex.m_tok == Tok::Bad)
+                return Fail(m_lex.m_status);
+            if (m_lex.m_tok != Tok::Operator || kPrecedence[static_cast<int>(m_lex.m_op)] == 0)
+                return Fail(Status::Syntax);
+            Op op = m_lex.m_op;
+            if (!Reduce(kPrecedence[static_cast<int>(op)]))
+                return false;
+            bool bDecides = false;
+            if ((op == Op::And || op == Op::Or) && !m_bSkip) {
+                bool bTruth = false;
+                if (!Truth(m_values[m_nValues - 1], bTruth))
+                    return false;
+                bDecides = op == Op::And ? !bTruth : bTruth;
+                m_bSkip = bDecides;
+            }
+            m_ops[m_nOps++] = Pending{op, bDecides};
+            Next();
+        }
+    }
+
+    bool PushNesting(Op op) {
+        if (++m_nDepth > CTcl80::kMaxDepth)
+            return Fail(Status::TooDeep);
+        m_ops[m_nOps++] = Pending{op, false};
+        return true;
+    }
+
+    bool ApplyUnaries() {
+        while (m_nOps > 0) {
+            Op op = m_ops[m_nOps - 1].op;
+            if (op != Op::Neg && op != Op::Pos && op != Op::Not)
+                return true;
+            --m_nOps;
+            --m_nDepth;
+            if (!m_bSkip && !ApplyUnary(op, m_values[m_nValues - 1]))
+                return false;
+        }
+        return true;
+    }
+
+    // Applies the pending binary operators that bind at least as tightly as
+    // nMinPrec, down to the nearest "(".
+    bool Reduce(int nMinPrec) {
+        while (m_nOps > 0) {
+            const Pending pending = m_ops[m_nOps - 1];
+            int prec = kPrecedence[static_cast<int>(pending.op)];
+            if (prec == 0 || prec < nMinPrec)
+                return true;
+            --m_nOps;
+            Operand& lhs = m_values[m_nValues - 2];
+            const Operand& rhs = m_values[m_nValues - 1];
+            --m_nValues;
+            if (pending.bDecides) {
+                m_bSkip = false;
+                lhs.SetInt(pending.op == Op::Or ? 1 : 0);
+                continue;
+            }
+            if (m_bSkip)
+                continue;
+            if (pending.op == Op::And || pending.op == Op::Or) {
+                bool bTruth = false;  // the left side was checked and did not decide
+                if (!Truth(rhs, bTruth))
+                    return false;
+                lhs.SetInt(bTruth ? 1 : 0);
+                continue;
+            }
+            if (!ApplyBinary(pending.op, lhs, rhs))
+                return false;
+        }
+        return true;
+    }
+
+    void Next() { m_lex.Next(m_values[m_nValues]); }
 
     bool Truth(const Operand& v, bool& bTruth) {
         if (!v.IsNumber())
@@ -677,11 +674,7 @@ class Evaluator {
         return true;
     }
 
-    const char* m_p;
-    const char* m_end;
-    const char* m_pToken;  // where the current token begins
-    Tok m_tok = Tok::End;
-    Op m_op = Op::Mul;
+    TLexer m_lex;
     bool m_bSkip = false;
     Status m_status = Status::Syntax;
     int m_nDepth = 0;
@@ -710,11 +703,11 @@ int Saturate(const CTcl80::Result& r) {
 }  // namespace
 
 CTcl80::Result CTcl80::Evaluate(std::string_view strExpression) const {
-    return Evaluator(strExpression).Run();
+    return Evaluator<CTextLexer>(CTextLexer(strExpression)).Run();
 }
 
 CTcl80::Status CTcl80::CheckSyntax(std::string_view strExpression, std::size_t& nOffset) {
-    return Evaluator(strExpression).Check(nOffset);
+    return Evaluator<CTextLexer>(CTextLexer(strExpression)).Check(nOffset);
 }
 
 int CTcl80::EvalInteger(std::string_view strExpression) const {
@@ -730,4 +723,42 @@ double CTcl80::EvalReal(std::string_view strExpression) const {
 
 int CTcl80::EvalCondition(std::string_view strExpression) const {
     return Saturate(Evaluate(strExpression));
+}
+
+CTcl80::Result CTcl80::Evaluate(const CExprToken* pTokens, std::size_t nTokens) const {
+    return Evaluator<CTokenLexer>(CTokenLexer(pTokens, nTokens)).Run();
+}
+
+int CTcl80::EvalCondition(const CExprToken* pTokens, std::size_t nTokens) const {
+    return Saturate(Evaluate(pTokens, nTokens));
+}
+
+bool CTcl80::Tokenize(std::string_view strText, std::vector<CExprToken>& tokens) {
+    CTextLexer lexer(strText);
+    for (;;) {
+        CExprToken token;
+        lexer.Next(token.value);
+        token.nTok = lexer.m_tok;
+        token.nOp = lexer.m_op;
+        token.nStatus = lexer.m_status;
+        if (token.nTok == Tok::End)
+            return true;
+        tokens.push_back(token);
+        if (token.nTok == Tok::Bad)
+            return false;
+    }
+}
+
+bool CTcl80::ReadNumberToken(std::string_view strText, CExprToken& token) {
+    if (strText.empty() || !(IsDigit(strText.front()) || strText.front() == '.'))
+        return false;
+    CTextLexer lexer(strText);
+    lexer.Next(token.value);
+    token.nTok = lexer.m_tok;
+    return token.nTok == Tok::Number && lexer.AtEnd();
+}
+
+void CTcl80::QuotedToken(std::string_view strContent, CExprToken& token) {
+    token.nTok = Tok::String;
+    ClassifyText(strContent.data(), strContent.size(), token.value);
 }

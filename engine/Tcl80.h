@@ -3,6 +3,37 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
+
+// An operand: a number (integer or real) or a text. Numbers that came from the
+// text keep their spelling for byte-wise comparison with a non-numeric text.
+// Trivial on purpose: the evaluator's stacks are left uninitialised.
+struct CExprOperand {
+    enum Kind : unsigned char { Int, Real, Str };
+    Kind nKind;
+    std::size_t nLen;   // length of pText; 0 for a computed number
+    const char* pText;  // spelling (numbers from the text) or content (texts)
+    union {
+        std::int64_t n;
+        double d;
+    };
+
+    bool IsNumber() const { return nKind != Str; }
+    double AsReal() const { return nKind == Int ? static_cast<double>(n) : d; }
+    std::string_view Text() const { return std::string_view(pText, nLen); }
+    void SetInt(std::int64_t value) {
+        nKind = Int;
+        nLen = 0;
+        n = value;
+    }
+    void SetReal(double value) {
+        nKind = Real;
+        nLen = 0;
+        d = value;
+    }
+};
+
+struct CExprToken;
 
 // The expression interpreter the engine hands conditions, date parts and
 // arithmetic to. Own code: a tokenizer and a precedence-climbing evaluator
@@ -44,6 +75,30 @@ class CTcl80 {
 
     static constexpr int kMaxDepth = 200;
 
+    // Binary operators first (their precedence is in kPrecedence), then the
+    // entries that only live on the operator stack.
+    enum class Op : unsigned char {
+        Mul,
+        Div,
+        Mod,
+        Add,
+        Sub,
+        Lt,
+        Gt,
+        Le,
+        Ge,
+        Eq,
+        Ne,
+        And,
+        Or,
+        Not,
+        Neg,
+        Pos,
+        LParen
+    };
+
+    enum class Tok : unsigned char { End, Number, String, LParen, RParen, Operator, Bad };
+
     // The whole evaluation with its outcome; the three calls below read it.
     Result Evaluate(std::string_view strExpression) const;
 
@@ -60,4 +115,25 @@ class CTcl80 {
     double EvalReal(std::string_view strExpression) const;
     // As EvalInteger; a condition holds only when this gives exactly 1.
     int EvalCondition(std::string_view strExpression) const;
+
+    // Tokens read beforehand: the evaluation of the text they were read from
+    // (Tokenize), with the same outcome in every case.
+    Result Evaluate(const CExprToken* pTokens, std::size_t nTokens) const;
+    int EvalCondition(const CExprToken* pTokens, std::size_t nTokens) const;
+    // The tokens of the text, appended; false when the text holds a token
+    // that rejects it (a bare word, a lone "=", an unclosed quote...). The
+    // tokens point into the text, which must outlive them.
+    static bool Tokenize(std::string_view strText, std::vector<CExprToken>& tokens);
+    // True when the whole text is one number token (no sign), read into `token`.
+    static bool ReadNumberToken(std::string_view strText, CExprToken& token);
+    // The token of a double-quoted text with this content (which holds no
+    // double quote): a number when the content is one.
+    static void QuotedToken(std::string_view strContent, CExprToken& token);
+};
+
+struct CExprToken {
+    CTcl80::Tok nTok = CTcl80::Tok::End;
+    CTcl80::Op nOp = CTcl80::Op::Mul;                 // Operator
+    CTcl80::Status nStatus = CTcl80::Status::Syntax;  // Bad
+    CExprOperand value{};                             // Number, String
 };

@@ -18,31 +18,6 @@
 
 namespace {
 
-// Blanks outside double quotes dropped, written into `out` (its room reused).
-// A quoted stretch (the knowledge base's values, often long) is copied whole.
-void RemoveBlanks(std::string_view text, std::string& out) {
-    out.resize(text.size());
-    char* q = out.data();
-    const char* p = text.data();
-    const char* end = p + text.size();
-    while (p < end) {
-        char c = *p++;
-        if (c == '"') {
-            const void* pClose = std::memchr(p, '"', static_cast<std::size_t>(end - p));
-            const char* pStop = pClose ? static_cast<const char*>(pClose) + 1 : end;
-            *q++ = c;
-            std::memcpy(q, p, static_cast<std::size_t>(pStop - p));
-            q += pStop - p;
-            p = pStop;
-            continue;
-        }
-        if (c == ' ' || c == '\r' || c == '\n')
-            continue;
-        *q++ = c;
-    }
-    out.resize(static_cast<std::size_t>(q - out.data()));
-}
-
 bool IsUnquotedType(std::string_view strType) {
     return strType == "integer" || strType == "real" || strType == "date";
 }
@@ -117,6 +92,33 @@ std::size_t LowerCase(std::string& s) {
     return nFirst;
 }
 
+}  // namespace
+
+// Blanks outside double quotes dropped, written into `out` (its room reused).
+// A quoted stretch (the knowledge base's values, often long) is copied whole.
+void RemoveConditionBlanks(std::string_view text, std::string& out) {
+    out.resize(text.size());
+    char* q = out.data();
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        char c = *p++;
+        if (c == '"') {
+            const void* pClose = std::memchr(p, '"', static_cast<std::size_t>(end - p));
+            const char* pStop = pClose ? static_cast<const char*>(pClose) + 1 : end;
+            *q++ = c;
+            std::memcpy(q, p, static_cast<std::size_t>(pStop - p));
+            q += pStop - p;
+            p = pStop;
+            continue;
+        }
+        if (c == ' ' || c == '\r' || c == '\n')
+            continue;
+        *q++ = c;
+    }
+    out.resize(static_cast<std::size_t>(q - out.data()));
+}
+
 // Whether the (lower-cased) text holds anything the date rules rewrite:
 // "now", a date function's name or a "#". One pass, where looking for each
 // word in turn would read a condition five times.
@@ -154,7 +156,9 @@ bool HoldsDateNotation(std::string_view s) {
     return false;
 }
 
-}  // namespace
+void LowerLatin(std::string& s) {
+    LowerCase(s);
+}
 
 std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
     CRuleBuffers buffers;
@@ -164,7 +168,7 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition) {
 std::string TranslateCondition(CRule& rule, std::string_view strCondition, CRuleBuffers& buffers) {
     CZenkorDoc& doc = *rule.m_pDoc;
     std::string strText = std::exchange(buffers.strText, std::string());
-    RemoveBlanks(strCondition, strText);
+    RemoveConditionBlanks(strCondition, strText);
     CRewriteText text(std::move(strText), std::exchange(buffers.strMask, std::string()));
     CRewriteText::CReference ref;
     CClause clause;

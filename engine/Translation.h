@@ -33,5 +33,14 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition, CRule
 // calendar does) to its day number from 1 January 1965.
 std::string ApplyDateRules(CRule& rule, std::string strText);
 
+// Step 1 of the translation, into `out` (its room reused): blanks (space,
+// CR, LF) outside double quotes dropped.
+void RemoveConditionBlanks(std::string_view text, std::string& out);
+// The first step of the date rules: Latin capitals to lower case, in place.
+void LowerLatin(std::string& s);
+// Whether a lower-cased text holds anything the date rules rewrite: "now",
+// a date function's name ("month", "year", "day") or a "#".
+bool HoldsDateNotation(std::string_view s);
+
 // The day number of a date literal "#d/m/y#", as ApplyDateRules reads it.
 long long DayNumberOfLiteral(CRule& rule, std::string_view strLiteral);

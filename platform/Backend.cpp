@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "platform/Resources.h"
-#include "platform/Text.h"
 
 namespace {
 CPlatformBackend*& CurrentBackend() {
@@ -38,15 +37,23 @@ std::string GetAppTitle() {
     return strTitle.empty() ? std::string("Talvik of Fulbex") : strTitle;
 }
 
+int CPlatformBackend::MessageBoxText(const CMessageText& text, const std::string& strCaption,
+                                     unsigned nType) {
+    return MessageBox(text.GetCp1256(), strCaption, nType);
+}
+
 int ShowMessageBox(const std::string& strText, unsigned nType) {
     return GetBackend().MessageBox(strText, GetAppTitle(), nType);
+}
+
+int ShowMessageBox(const CMessageText& text, unsigned nType) {
+    return GetBackend().MessageBoxText(text, GetAppTitle(), nType);
 }
 
 bool ShellOpen(const std::string& strFile) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::string utf8 = PlatformToUtf8(strFile);
-    fs::path path(std::u8string(utf8.begin(), utf8.end()));
+    fs::path path(std::u8string(strFile.begin(), strFile.end()));
     if (path.is_relative()) {
         path = fs::current_path(ec) / path;
         if (ec) {
@@ -57,9 +64,5 @@ bool ShellOpen(const std::string& strFile) {
         return false;
     }
     std::u8string absolute = path.u8string();
-    auto coded = PlatformFromUtf8(std::string(absolute.begin(), absolute.end()));
-    if (!coded) {
-        return false;
-    }
-    return GetBackend().ShellOpen(*coded);
+    return GetBackend().ShellOpen(std::string(absolute.begin(), absolute.end()));
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/MessageText.h"
+
 class CDialog;
 class CSettingsStore;
 
@@ -30,9 +32,15 @@ class CPlatformBackend {
     // Returns IDOK.
     virtual int MessageBox(const std::string& strText, const std::string& strCaption,
                            unsigned nType) = 0;
+    // The same for a text in Unicode (a message naming a file-system path).
+    // By default the text goes to MessageBox in Windows-1256, a character the
+    // code page lacks becoming '?'; both backends of ours show it exactly.
+    virtual int MessageBoxText(const CMessageText& text, const std::string& strCaption,
+                               unsigned nType);
 
-    // Asks the desktop to open the file at this absolute path (Windows-1256).
-    // True when the request was handed over; nothing is reported either way.
+    // Asks the desktop to open the file at this absolute path, the file
+    // system's bytes (UTF-8). True when the request was handed over; nothing
+    // is reported either way.
     virtual bool ShellOpen(const std::string& strPath) = 0;
 
     virtual CSettingsStore& Settings() = 0;
@@ -61,9 +69,12 @@ std::string GetAppTitle();
 
 // Message box captioned with the application title; exclamation icon and OK
 // unless nType says otherwise. Returns IDOK.
+// strText is Windows-1256; a CMessageText may name a path the code page lacks.
 int ShowMessageBox(const std::string& strText, unsigned nType = MB_OK | MB_ICONEXCLAMATION);
+int ShowMessageBox(const CMessageText& text, unsigned nType = MB_OK | MB_ICONEXCLAMATION);
 
-// The shell's "open" of a file: a relative name is resolved against the
-// current working directory. Returns whether the desktop took the request;
-// callers report nothing when it did not (a missing file is not handed over).
+// The shell's "open" of a file, named by a file-system path (UTF-8): a
+// relative name is resolved against the current working directory. Returns
+// whether the desktop took the request; callers report nothing when it did
+// not (a missing file is not handed over).
 bool ShellOpen(const std::string& strFile);

@@ -32,9 +32,9 @@ CDialog::CDialog(int nIDTemplate) {
         m_bTemplateValid = true;
     } else {
         m_tmpl.nID = nIDTemplate;
-        m_strTemplateError = "dialog template " + std::to_string(nIDTemplate) + ": " +
-                             (parse.nLine ? "line " + std::to_string(parse.nLine) + ": " : "") +
-                             parse.strError;
+        // The error names the file and line of the refused template.
+        m_strTemplateError =
+            "dialog template " + std::to_string(nIDTemplate) + ": " + parse.strError;
     }
     Build();
 }

@@ -95,7 +95,8 @@ class CDialog {
     // Caption (Windows-1256); starts as the template's.
     const std::string& GetWindowText() const { return m_strCaption; }
     void SetWindowText(const std::string& strCaption);
-    // Puts the window in the middle of the desktop (windows open there anyway).
+    // Puts the window in the middle of the desktop (a template with the style
+    // "center" opens there anyway).
     void CenterWindow();
     bool IsTemplateValid() const { return m_bTemplateValid; }
     // Why the template could not be used, for the backend's loud failure.

@@ -3,12 +3,11 @@
 #include <charconv>
 #include <set>
 
-#include "platform/Text.h"
+#include "platform/QuotedText.h"
 
 namespace {
 
 constexpr int kMaxUnits = 32767;
-constexpr std::size_t kMaxText = 4096;
 constexpr int kMaxGridCols = 64;
 
 struct CKindName {
@@ -31,8 +30,8 @@ struct CToken {
     bool bLeading = false;  // it began with a quote: a text, not a key
 };
 
-// Splits a line into tokens; false with a reason when a quote is unfinished
-// or an escape unknown. key="quoted value" stays one token.
+// Splits a line into tokens; false with the quoted-text reader's reason when
+// a text is malformed. key="quoted value" stays one token.
 bool Tokenize(std::string_view line, std::vector<CToken>& tokens, std::string& strError) {
     std::size_t i = 0;
     while (i < line.size()) {
@@ -49,44 +48,11 @@ bool Tokenize(std::string_view line, std::vector<CToken>& tokens, std::string& s
             }
             token.bLeading = token.bLeading || token.strText.empty();
             token.bQuoted = true;
-            ++i;
-            bool bClosed = false;
-            while (i < line.size()) {
-                char q = line[i++];
-                if (q == '"') {
-                    bClosed = true;
-                    break;
-                }
-                if (q == '\\') {
-                    if (i >= line.size()) {
-                        break;
-                    }
-                    char e = line[i++];
-                    switch (e) {
-                        case 'n':
-                            token.strText += '\n';
-                            break;
-                        case 't':
-                            token.strText += '\t';
-                            break;
-                        case '"':
-                            token.strText += '"';
-                            break;
-                        case '\\':
-                            token.strText += '\\';
-                            break;
-                        default:
-                            strError = std::string("unknown escape \\") + e;
-                            return false;
-                    }
-                    continue;
-                }
-                token.strText += q;
-            }
-            if (!bClosed) {
-                strError = "text without its closing quote";
+            std::string strText;
+            if (!ReadQuotedText(line, i, strText, strError)) {
                 return false;
             }
+            token.strText += strText;
         }
         tokens.push_back(std::move(token));
     }
@@ -187,17 +153,7 @@ class CParser {
     }
 
     bool Text(const CToken& token, std::string& strOut) {
-        if (token.strText.size() > kMaxText) {
-            m_strError = "text longer than 4096 bytes";
-            return false;
-        }
-        auto coded = PlatformFromUtf8(token.strText);
-        if (!coded) {
-            m_strError = "text with a character Windows-1256 lacks, or not UTF-8";
-            return false;
-        }
-        strOut = *coded;
-        return true;
+        return CodeResourceText(token.strText, strOut, m_strError);
     }
 
     bool Dialog(const std::vector<CToken>& t) {
@@ -323,9 +279,6 @@ class CParser {
             {"group", &CControlTemplate::bGroup, true},
             {"tabstop", &CControlTemplate::bTabStop, true},
             {"notabstop", &CControlTemplate::bTabStop, false},
-            {"transparent", &CControlTemplate::bTransparent, true},
-            {"clientedge", &CControlTemplate::bClientEdge, true},
-            {"staticedge", &CControlTemplate::bStaticEdge, true},
         };
         for (const auto& f : kFlags) {
             if (s == f.strName) {

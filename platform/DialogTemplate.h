@@ -51,17 +51,14 @@ struct CControlTemplate {
     bool bDefault = false;  // push button that Enter presses when no push button has the focus
     bool bGroup = false;    // starts a group of radio buttons
     bool bTabStop = false;  // defaults per kind, changed by "tabstop"/"notabstop"
-    bool bTransparent = false;
-    bool bClientEdge = false;
-    bool bStaticEdge = false;
     ETextAlign nAlign = ETextAlign::Right;
     // Grid: columns, rows (fixed row included), fixed rows, column widths in
-    // dialog units (missing widths share what is left).
+    // dialog units (a column without one fits its texts; the last takes what is left).
     int nCols = 2;
     int nRows = 2;
     int nFixedRows = 1;
     std::vector<int> listColWidths;
-    // Image: the embedded picture's resource name (for example "pictures/MainMenu.png").
+    // Image: the embedded picture's resource name (for example "pictures/MainMenu.jpg").
     std::string strPicture;
 };
 
@@ -74,8 +71,9 @@ struct CDialogTemplate {
     std::string strCaption;    // Windows-1256
     bool bCaptionBar = false;  // "caption": a title bar
     bool bSysMenu = false;     // "sysmenu": system menu and close box
-    bool bModalFrame = false;
-    bool bCenter = false;
+    bool bModalFrame =
+        false;             // "modalframe": a dialog frame; with neither it nor a caption, no border
+    bool bCenter = false;  // "center": opens in the middle of the desktop
     std::vector<CControlTemplate>
         listControls;  // template order: tab and stacking order, first on top
 

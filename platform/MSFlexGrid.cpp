@@ -71,6 +71,17 @@ bool CMSFlexGrid::UserClickCell(long nRow, long nCol) {
     return true;
 }
 
+bool CMSFlexGrid::UserMoveToRow(long nRow) {
+    if (!AcceptsUserInput() || nRow < GetFixedRows() || nRow >= GetRows()) {
+        return false;
+    }
+    if (m_nRow != nRow) {
+        m_nRow = nRow;
+        Changed(EModelChange::Selection, static_cast<int>(nRow));
+    }
+    return true;
+}
+
 void CMSFlexGrid::Reset() {
     CControl::Reset();
     m_nCols = m_tmpl.nCols;

@@ -56,6 +56,10 @@ class CMSFlexGrid : public CControl {
 
     // The user clicks a cell: a row below the fixed ones becomes current; Clicked.
     bool UserClickCell(long nRow, long nCol);
+    // The user moves to a row with the keyboard (arrows, page keys): a row
+    // below the fixed ones becomes current, with no notification (only a
+    // click sends Clicked). False for a fixed row or one out of range.
+    bool UserMoveToRow(long nRow);
 
     void Reset() override;
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <map>
 
-#include "platform/Text.h"
+#include "platform/QuotedText.h"
 #include "res/EmbeddedFiles.h"
 
 namespace {
@@ -21,7 +21,9 @@ struct CTemplateTable {
             CTemplateParse parse = ParseDialogTemplate(file.Data());
             int nID = parse.bOk ? parse.tmpl.nID : IdFromSource(file.Data());
             if (!parse.bOk) {
-                parse.strError = std::string(file.Name()) + ": " + parse.strError;
+                parse.strError = std::string(file.Name()) +
+                                 (parse.nLine ? ":" + std::to_string(parse.nLine) : "") + ": " +
+                                 parse.strError;
             }
             if (nID <= 0) {
                 continue;
@@ -56,46 +58,32 @@ const CTemplateTable& Templates() {
     return table;
 }
 
-// Strings: "ID \"TEXT\"" per line, the same quoting as templates.
-std::map<int, std::string> ParseStrings(std::string_view source) {
-    std::map<int, std::string> strings;
-    std::size_t pos = 0;
-    while (pos < source.size()) {
-        std::size_t end = source.find('\n', pos);
-        if (end == std::string_view::npos) {
-            end = source.size();
+struct CStringTable {
+    std::map<int, std::string> mapStrings;
+    std::string strError;
+
+    CStringTable() {
+        auto data = FindResourceData("strings.txt");
+        if (!data) {
+            strError = "strings.txt: not embedded";
+            return;
         }
-        std::string_view line = source.substr(pos, end - pos);
-        pos = end + 1;
-        int nID = 0;
-        auto [p, ec] = std::from_chars(line.data(), line.data() + line.size(), nID);
-        if (ec != std::errc()) {
-            continue;
-        }
-        std::size_t open = line.find('"', static_cast<std::size_t>(p - line.data()));
-        if (open == std::string_view::npos) {
-            continue;
-        }
-        std::string text;
-        bool bClosed = false;
-        for (std::size_t i = open + 1; i < line.size(); ++i) {
-            char c = line[i];
-            if (c == '"') {
-                bClosed = true;
-                break;
-            }
-            if (c == '\\' && i + 1 < line.size()) {
-                char e = line[++i];
-                text += e == 'n' ? '\n' : (e == 't' ? '\t' : e);
-                continue;
-            }
-            text += c;
-        }
-        if (auto coded = PlatformFromUtf8(text); bClosed && coded) {
-            strings[nID] = *coded;
+        CStringsParse parse = ParseResourceStrings(*data);
+        if (parse.bOk) {
+            mapStrings = std::move(parse.mapStrings);
+        } else {
+            strError = "strings.txt:" + std::to_string(parse.nLine) + ": " + parse.strError;
         }
     }
-    return strings;
+};
+
+const CStringTable& Strings() {
+    static const CStringTable table;
+    return table;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r';
 }
 
 }  // namespace
@@ -113,12 +101,68 @@ const CTemplateParse& FindDialogTemplate(int nID) {
 }
 
 std::string LoadResourceString(int nID) {
-    static const std::map<int, std::string> strings = [] {
-        auto data = FindResourceData("strings.txt");
-        return data ? ParseStrings(*data) : std::map<int, std::string>();
-    }();
+    const auto& strings = Strings().mapStrings;
     auto it = strings.find(nID);
     return it == strings.end() ? std::string() : it->second;
+}
+
+const std::string& GetResourceStringsError() {
+    return Strings().strError;
+}
+
+CStringsParse ParseResourceStrings(std::string_view source) {
+    CStringsParse result;
+    auto fail = [&](std::string strError) {
+        CStringsParse failed;
+        failed.nLine = result.nLine;
+        failed.strError = std::move(strError);
+        return failed;
+    };
+    std::size_t pos = 0;
+    while (pos <= source.size()) {
+        std::size_t end = source.find('\n', pos);
+        if (end == std::string_view::npos) {
+            end = source.size();
+        }
+        std::string_view line = source.substr(pos, end - pos);
+        pos = end + 1;
+        ++result.nLine;
+        std::size_t i = 0;
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
+        if (i == line.size() || line[i] == '#') {
+            continue;
+        }
+        int nID = 0;
+        auto [p, ec] = std::from_chars(line.data() + i, line.data() + line.size(), nID);
+        std::size_t after = static_cast<std::size_t>(p - line.data());
+        if (ec != std::errc() || after == i || nID < 1 || nID > 65535 ||
+            (after < line.size() && !IsBlank(line[after]))) {
+            return fail("a string needs an id 1..65535 first");
+        }
+        i = after;
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
+        std::string strUtf8, strText, strError;
+        if (!ReadQuotedText(line, i, strUtf8, strError) ||
+            !CodeResourceText(strUtf8, strText, strError)) {
+            return fail(strError);
+        }
+        while (i < line.size() && IsBlank(line[i])) {
+            ++i;
+        }
+        if (i < line.size()) {
+            return fail("something after the text");
+        }
+        if (!result.mapStrings.emplace(nID, std::move(strText)).second) {
+            return fail("string id " + std::to_string(nID) + " given twice");
+        }
+    }
+    result.nLine = 0;
+    result.bOk = true;
+    return result;
 }
 
 std::optional<std::string_view> FindResourceData(std::string_view strName) {

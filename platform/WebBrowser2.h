@@ -5,8 +5,11 @@
 #include "platform/Control.h"
 
 // The browser: shows a local HTML page given as a file-system path with an
-// optional "#anchor" ("/home/u/kb/help/user_manual.htm#D1"). The optional
-// arguments exist for the callers that pass them; only the address counts.
+// optional "#anchor" ("/home/u/kb/help/user_manual.htm#D1"). The address is
+// the file system's bytes (UTF-8) and is kept as given; it never passes
+// through Windows-1256, so "/home/björn/كتب/help/user_manual.htm" stays that
+// path. The optional arguments exist for the callers that pass them; only the
+// address counts.
 class CWebBrowser2 : public CControl {
   public:
     using CControl::CControl;
@@ -15,7 +18,7 @@ class CWebBrowser2 : public CControl {
                   const void* pTargetFrameName = nullptr, const void* pPostData = nullptr,
                   const void* pHeaders = nullptr);
 
-    // The last address navigated to (Windows-1256), empty before any.
+    // The last address navigated to (UTF-8), empty before any.
     const std::string& GetLocationURL() const { return m_strURL; }
     int GetNavigateCount() const { return m_nNavigations; }
 

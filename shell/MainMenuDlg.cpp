@@ -1,5 +1,6 @@
 #include "shell/MainMenuDlg.h"
 
+#include "diagnosis/DiagnosisDlg.h"
 #include "platform/Backend.h"
 #include "shell/AboutSystemDlg.h"
 #include "shell/ExpertsDlg.h"
@@ -49,9 +50,14 @@ void CMainMenuDlg::OnTeam() {
     dlg.DoModal();
 }
 
-// The diagnosis and treatment systems get their screens from their own folders;
-// until they are wired here the buttons do nothing.
-void CMainMenuDlg::OnDiagnosis() {}
+void CMainMenuDlg::OnDiagnosis() {
+    if (m_pDoc == nullptr) {  // the view always sets it; a bare main screen has nothing to diagnose
+        return;
+    }
+    CDiagnosisDlg dlg;
+    dlg.SetDocuments(m_pDoc, m_pDoc2);
+    dlg.DoModal();
+}
 
 void CMainMenuDlg::OnTreatment() {
     CDiseaseSelectDlg dlg;

@@ -12,8 +12,14 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 
+#include "common/DatePromptDlg.h"
+#include "common/ListPromptDlg.h"
+#include "common/ShowHelp.h"
+#include "common/TextPromptDlg.h"
+#include "diagnosis/DiagnosisDlg.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/InterpreterView.h"
@@ -21,15 +27,12 @@
 #include "kb/ZenkorDoc.h"
 #include "platform/Dialog.h"
 #include "platform/qt/QtBackend.h"
-#include "shell/QtTranslations.h"
 #include "shell/AboutSystemDlg.h"
-#include "common/DatePromptDlg.h"
 #include "shell/ExpertsDlg.h"
-#include "common/ListPromptDlg.h"
 #include "shell/MainMenuDlg.h"
-#include "common/ShowHelp.h"
+#include "shell/QtTranslations.h"
 #include "shell/TeamDlg.h"
-#include "common/TextPromptDlg.h"
+#include "shell/ZenkorView.h"
 #include "treatment/AlternativesDlg.h"
 #include "treatment/CountMaterials.h"
 #include "treatment/DiseaseSelectDlg.h"
@@ -65,7 +68,8 @@ QImage Picture(CDialog* pDialog, QWidget& window) {
 
 class CScreenshots {
   public:
-    CScreenshots(QString strOutDir, CQtBackend& backend) : m_strOutDir(std::move(strOutDir)) {
+    CScreenshots(QString strOutDir, CQtBackend& backend)
+        : m_strOutDir(std::move(strOutDir)), m_backend(backend) {
         backend.SetShownHook(
             [this](CDialog* pDialog, QWidget& window) { OnShown(pDialog, window); });
     }
@@ -74,14 +78,33 @@ class CScreenshots {
     // and closed. A message box that `fill` brings up is saved as NAME-message.png.
     void Shoot(const QString& strName, const std::function<void()>& open,
                std::function<void(CDialog&)> fill = {}) {
+        ShootWhere(strName, open, {}, {}, std::move(fill));
+    }
+
+    // The same for a window further in: the dialogs of mapLead (by template id) are
+    // driven there by their scripts, and the first dialog that `isTarget` accepts is
+    // the one filled, saved and closed. With bOverLead the picture shows it over the
+    // window of the lead dialog that opened it, as the grower sees it.
+    using CScript = std::function<void(CDialog&)>;
+    void ShootWhere(const QString& strName, const std::function<void()>& open,
+                    std::map<int, CScript> mapLead, std::function<bool(CDialog&)> isTarget,
+                    CScript fill, bool bOverLead = false) {
         m_strName = strName;
         m_fill = std::move(fill);
+        m_mapLead = std::move(mapLead);
+        m_isTarget = std::move(isTarget);
+        m_bOverLead = bOverLead;
+        m_pLead = nullptr;
         m_bShot = false;
         open();
         if (!m_bShot) {
             std::fprintf(stderr, "screenshots: %s did not open\n", qPrintable(strName));
             m_bFailed = true;
         }
+        m_mapLead.clear();
+        m_isTarget = {};
+        m_bOverLead = false;
+        m_pLead = nullptr;
     }
 
     bool Failed() const { return m_bFailed; }
@@ -94,8 +117,18 @@ class CScreenshots {
             window.close();
             return;
         }
-        if (m_bShot) {  // a screen opened from the one being shot
-            pDialog->UserPressEscape();
+        const bool bTarget = !m_bShot && (!m_isTarget || m_isTarget(*pDialog));
+        if (!bTarget) {
+            auto itLead = m_mapLead.find(pDialog->GetTemplateID());
+            if (itLead != m_mapLead.end()) {
+                CDialog* pOuter = m_pLead;
+                m_pLead = pDialog;
+                itLead->second(*pDialog);
+                m_pLead = pOuter;
+            }
+            if (!pDialog->IsEnded()) {  // a screen opened from the one being shot
+                pDialog->UserPressEscape();
+            }
             return;
         }
         m_bShot = true;
@@ -103,9 +136,27 @@ class CScreenshots {
             m_fill(*pDialog);
         }
         if (!pDialog->IsEnded()) {
-            Save(m_strName, Picture(pDialog, window));
+            QWidget* pBackdrop = m_bOverLead && m_pLead ? m_backend.GetWindow(*m_pLead) : nullptr;
+            Save(m_strName, pBackdrop ? Over(*m_pLead, *pBackdrop, *pDialog, window)
+                                      : Picture(pDialog, window));
             pDialog->UserPressEscape();
         }
+    }
+
+    // The target's picture centred over the backdrop's, dimmed a little as a
+    // window beneath a modal one.
+    static QImage Over(CDialog& backdrop, QWidget& backdropWindow, CDialog& dialog,
+                       QWidget& window) {
+        QImage image = Picture(&backdrop, backdropWindow);
+        const QImage top = Picture(&dialog, window);
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), QColor(0, 0, 0, 40));
+        const QPoint at((image.width() - top.width()) / 2, (image.height() - top.height()) / 2);
+        painter.fillRect(QRect(at + QPoint(4, 4), top.size()), QColor(0, 0, 0, 60));
+        painter.drawImage(at, top);
+        painter.setPen(QColor(0x5a, 0x6e, 0x58));
+        painter.drawRect(QRect(at, top.size()).adjusted(0, 0, -1, -1));
+        return image;
     }
 
     void Save(const QString& strName, const QImage& image) {
@@ -119,8 +170,13 @@ class CScreenshots {
     }
 
     QString m_strOutDir;
+    CQtBackend& m_backend;
     QString m_strName;
     std::function<void(CDialog&)> m_fill;
+    std::map<int, CScript> m_mapLead;
+    std::function<bool(CDialog&)> m_isTarget;
+    bool m_bOverLead = false;
+    CDialog* m_pLead = nullptr;  // the lead dialog whose script is running
     bool m_bShot = false;
     bool m_bFailed = false;
 };
@@ -180,10 +236,10 @@ void ShootTreatment(CScreenshots& shots, const std::filesystem::path& runDir) {
         },
         [](CDialog& dlg) {
             SelectItem(dlg, 1111, "المن");
-            SelectItem(dlg, 1112, "إيميداكلوبريد 20%");
+            SelectItem(dlg, 1112, "فلونيكاميد 50% WG");
             dlg.GetButton(2).UserClick();
             SelectItem(dlg, 1111, "الصدأ");
-            SelectItem(dlg, 1112, "مانكوزيب 80%");
+            SelectItem(dlg, 1112, "مانكوزيب 80% WP");
         });
     shots.Shoot(
         "treatment-programme",
@@ -192,17 +248,102 @@ void ShootTreatment(CScreenshots& shots, const std::filesystem::path& runDir) {
             for (const char* pszDisease : confirmed) {
                 CountMaterials(doc, Ar(pszDisease));
             }
-            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("كبريت ميكروني 80%"),
+            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("كبريت ميكروني 80% WG"),
                        EMultiValueRepeat::Skip);
-            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("مانكوزيب 80%"),
+            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("مانكوزيب 80% WP"),
                        EMultiValueRepeat::Skip);
-            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("إيميداكلوبريد 20%"),
+            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("فلونيكاميد 50% WG"),
                        EMultiValueRepeat::Skip);
             CTreatmentDlg dlg;
             dlg.m_pDoc = &doc;
             dlg.DoModal();
         },
-        [](CDialog& dlg) { SelectItem(dlg, 1107, "مانكوزيب 80%"); });
+        [](CDialog& dlg) { SelectItem(dlg, 1107, "مانكوزيب 80% WP"); });
+}
+
+// Element, property, then a double-click on the phenomenon, by their texts (UTF-8).
+void ChooseSymptom(CDialog& dlg, const char* pszElement, const char* pszProperty,
+                   const char* pszValue) {
+    auto Pick = [&](int nID, const char* pszText, bool bDouble) {
+        CListBox& list = dlg.GetListBox(nID);
+        for (int n = 0; n < list.GetCount(); ++n) {
+            if (list.GetText(n) == Ar(pszText)) {
+                bDouble ? list.UserDoubleClick(n) : list.UserSelect(n);
+                return;
+            }
+        }
+        std::fprintf(stderr, "screenshots: no item %s in list %d\n", pszText, nID);
+    };
+    Pick(1084, pszElement, false);
+    Pick(1086, pszProperty, false);
+    Pick(1087, pszValue, true);
+}
+
+// The diagnosis screen over the sample knowledge base in both phases, a pest's
+// pictures, and the sowing-date prompt over the screen. The plant was sown on
+// 1/9/2026 and today is 31/10/2026: 60 days, so the pods are offered.
+void ShootDiagnosis(CScreenshots& shots, const std::filesystem::path& runDir) {
+    CZenkorDoc doc;
+    std::error_code error;
+    const std::string strPath = std::filesystem::absolute(runDir / "Fulbex.KB", error).string();
+    if (!doc.OnOpenDocument(strPath)) {
+        std::fprintf(stderr, "screenshots: cannot open %s\n", strPath.c_str());
+        return;
+    }
+    doc.SetPathName(strPath);
+    CZenkorView view;
+    doc.AddView(&view);
+    const CFixedClock clock(CDateTime{2026, 10, 31, 12, 0, 0});
+    view.SetClock(&clock);
+
+    auto Open = [&] {
+        CDiagnosisDlg dlg;
+        dlg.SetDocuments(&doc, nullptr);
+        dlg.DoModal();
+    };
+    auto SowingDate = [](CDialog& dlg) {
+        dlg.GetEdit(1161).UserType("1/9/2026");
+        dlg.UserPressEnter();
+    };
+    auto Predict = [](CDialog& dlg) {
+        ChooseSymptom(dlg, "الأوراق", "البقع على الأوراق", "بثرات صغيرة بنية محمرة");
+        ChooseSymptom(dlg, "الأوراق", "ما يغطي سطح الورقة", "مسحوق أبيض دقيقي");
+        ChooseSymptom(dlg, "القرون", "أعراض القرون", "بقع غائرة داكنة ذات حواف حمراء");
+        SelectItem(dlg, 1085, "الصدأ");
+    };
+    auto IsDiagnosis = [](CDialog& dlg) { return dlg.GetTemplateID() == CDiagnosisDlg::IDD; };
+    const std::map<int, CScreenshots::CScript> answerAge = {{153, SowingDate}};
+
+    shots.ShootWhere("diagnosis-prediction", Open, answerAge, IsDiagnosis, Predict);
+    shots.ShootWhere("diagnosis-confirmation", Open, answerAge, IsDiagnosis, [&](CDialog& dlg) {
+        Predict(dlg);
+        dlg.GetButton(1102).UserClick();
+        ChooseSymptom(dlg, "الطقس", "حالة الجو", "ندى غزير في الصباح");
+        ChooseSymptom(dlg, "الطقس", "حالة الجو", "نهار جاف وليل بارد");
+        SelectItem(dlg, 1084, "الأوراق");
+        SelectItem(dlg, 1097, "الصدأ");
+    });
+    shots.ShootWhere("diagnosis-picture", Open,
+                     {{153, SowingDate},
+                      {CDiagnosisDlg::IDD,
+                       [&](CDialog& dlg) {
+                           Predict(dlg);
+                           dlg.GetButton(1158).UserClick();
+                       }}},
+                     [](CDialog& dlg) { return dlg.GetTemplateID() == 178; }, {});
+    // "بداية تشخيص" asks for the sowing date again, over the screen.
+    bool bStarted = false;
+    shots.ShootWhere(
+        "diagnosis-date-prompt", Open,
+        {{153, SowingDate},
+         {CDiagnosisDlg::IDD,
+          [&](CDialog& dlg) {
+              Predict(dlg);
+              bStarted = true;
+              dlg.GetButton(1103).UserClick();
+          }}},
+        [&](CDialog& dlg) { return bStarted && dlg.GetTemplateID() == 153; },
+        [](CDialog& dlg) { dlg.GetEdit(1161).UserType("15/9/2026"); }, true);
 }
 
 }  // namespace
@@ -274,6 +415,7 @@ int main(int argc, char** argv) {
         [](CDialog& dlg) { dlg.GetEdit(1102).UserType("12"); });
 
     ShootTreatment(shots, runDir);
+    ShootDiagnosis(shots, runDir);
 
     return shots.Failed() ? 1 : 0;
 }

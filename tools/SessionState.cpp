@@ -108,7 +108,7 @@ std::string Text(const std::string& strCp1256) {
 }
 
 std::string Path(const std::string& strPath) {
-    return PlatformToUtf8(strPath);
+    return strPath;  // the file system's bytes, UTF-8 already
 }
 
 }  // namespace SessionState

@@ -47,12 +47,17 @@ void CQtBackend::EndModal(CDialog& dialog) {
 
 int CQtBackend::MessageBox(const std::string& strText, const std::string& strCaption,
                            unsigned nType) {
+    return MessageBoxText(CMessageText(strText), strCaption, nType);
+}
+
+int CQtBackend::MessageBoxText(const CMessageText& text, const std::string& strCaption,
+                               unsigned nType) {
     if (!qApp) {
         return IDOK;
     }
     QMessageBox box((nType & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION ? QMessageBox::Warning
                                                                        : QMessageBox::NoIcon,
-                    ToQString(strCaption), ToQString(strText), QMessageBox::Ok);
+                    ToQString(strCaption), QString::fromStdString(text.GetUtf8()), QMessageBox::Ok);
     box.setLayoutDirection(Qt::RightToLeft);
     box.setTextFormat(Qt::PlainText);
     if (m_hookShown) {
@@ -67,7 +72,7 @@ int CQtBackend::MessageBox(const std::string& strText, const std::string& strCap
 }
 
 bool CQtBackend::ShellOpen(const std::string& strPath) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(strPath)));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(strPath)));
 }
 
 CSettingsStore& CQtBackend::Settings() {

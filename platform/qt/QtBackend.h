@@ -34,6 +34,8 @@ class CQtBackend : public CPlatformBackend {
     void EndModal(CDialog& dialog) override;
     int MessageBox(const std::string& strText, const std::string& strCaption,
                    unsigned nType) override;
+    int MessageBoxText(const CMessageText& text, const std::string& strCaption,
+                       unsigned nType) override;
     bool ShellOpen(const std::string& strPath) override;
     CSettingsStore& Settings() override;
 

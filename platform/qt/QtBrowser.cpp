@@ -3,9 +3,13 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFragment>
 #include <QUrl>
+
+#include <vector>
 
 #include "platform/qt/QtText.h"
 
@@ -27,6 +31,55 @@ void MakeAlignmentsAbsolute(QTextDocument& document) {
     }
 }
 
+// An empty named anchor (<a name="D1"></a>) gives its name to the next
+// character only, so the first letter of a heading gets a format of its own;
+// text is shaped one format run at a time, and that letter is drawn apart
+// from the rest of its word ("ن ظام" for "نظام"). The names are spread over
+// the block's whole text instead: the block is one run again and the anchor
+// still leads to it. Links (with an address) keep their own formats.
+void SpreadNamedAnchors(QTextDocument& document) {
+    // The stretches are found first and changed after: a change of format
+    // joins fragments, which a fragment iterator does not survive.
+    struct CStretch {
+        int nStart;
+        int nEnd;
+        QStringList names;
+    };
+    std::vector<CStretch> stretches;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QStringList names;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextCharFormat format = it.fragment().charFormat();
+            if (format.isAnchor() && format.anchorHref().isEmpty()) {
+                for (const QString& name : format.anchorNames()) {
+                    if (!names.contains(name)) {
+                        names << name;
+                    }
+                }
+            }
+        }
+        if (names.isEmpty()) {
+            continue;
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().anchorHref().isEmpty()) {
+                stretches.push_back(
+                    {fragment.position(), fragment.position() + fragment.length(), names});
+            }
+        }
+    }
+    QTextCursor cursor(&document);
+    for (const CStretch& stretch : stretches) {
+        QTextCharFormat named;
+        named.setAnchor(true);
+        named.setAnchorNames(stretch.names);
+        cursor.setPosition(stretch.nStart);
+        cursor.setPosition(stretch.nEnd, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(named);
+    }
+}
+
 }  // namespace
 
 void CQtBrowser::ShowPage(const QString& strPath, const QString& strAnchor) {
@@ -35,10 +88,15 @@ void CQtBrowser::ShowPage(const QString& strPath, const QString& strAnchor) {
         url.setFragment(strAnchor);
     }
     setSource(url);
-    MakeAlignmentsAbsolute(*document());
     if (!strAnchor.isEmpty()) {
         scrollToAnchor(strAnchor);
     }
+}
+
+void CQtBrowser::doSetSource(const QUrl& url, QTextDocument::ResourceType nType) {
+    QTextBrowser::doSetSource(url, nType);
+    MakeAlignmentsAbsolute(*document());
+    SpreadNamedAnchors(*document());
 }
 
 QVariant CQtBrowser::loadResource(int nType, const QUrl& url) {

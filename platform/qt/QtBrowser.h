@@ -16,4 +16,9 @@ class CQtBrowser : public QTextBrowser {
 
     // The text of an HTML file's bytes, by its meta charset (UTF-8 when none).
     static QString DecodeHtml(const QByteArray& bytes);
+
+  protected:
+    // Every page shown, by ShowPage or by a followed link, is mended once
+    // loaded: physical alignments, and named anchors that split words.
+    void doSetSource(const QUrl& url, QTextDocument::ResourceType nType) override;
 };

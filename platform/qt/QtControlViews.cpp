@@ -23,6 +23,7 @@
 #include "platform/Resources.h"
 #include "platform/WebBrowser2.h"
 #include "platform/qt/QtBrowser.h"
+#include "platform/qt/QtGroupBox.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -88,7 +89,7 @@ class CButtonView : public CQtControlView {
             case EControlKind::CheckBox:
                 return new QCheckBox(pParent);
             case EControlKind::GroupBox: {
-                auto* p = new QGroupBox(pParent);
+                auto* p = new CQtGroupBox(pParent);
                 p->setAttribute(Qt::WA_TransparentForMouseEvents);
                 p->setFocusPolicy(Qt::NoFocus);
                 return p;
@@ -262,16 +263,31 @@ class CDateTimeView : public CQtControlView {
     CDateTimeCtrl& m_picker;
 };
 
+// A table that tells how wide a column's texts are.
+class CGridTable : public QTableWidget {
+  public:
+    using QTableWidget::QTableWidget;
+    using QTableWidget::sizeHintForColumn;
+};
+
+// The grid as a table: right to left like the dialog (column 0 at the right),
+// the header row shown whole, and the last column, which holds the longest
+// texts, taking the width the others leave. Mouse and keyboard move the
+// model's current row; the widget only shows it.
 class CGridView : public CQtControlView {
   public:
     CGridView(CMSFlexGrid& grid, QWidget* pParent, const CDialogUnits& units)
-        : CQtControlView(grid, new QTableWidget(pParent)), m_grid(grid) {
+        : CQtControlView(grid, new CGridTable(pParent)), m_grid(grid) {
         auto* w = static_cast<QTableWidget*>(m_pWidget);
         w->setEditTriggers(QAbstractItemView::NoEditTriggers);
         w->setSelectionBehavior(QAbstractItemView::SelectRows);
         w->setSelectionMode(QAbstractItemView::SingleSelection);
+        w->setTabKeyNavigation(false);
         w->verticalHeader()->hide();
         w->horizontalHeader()->setSectionsClickable(false);
+        w->horizontalHeader()->setHighlightSections(false);
+        w->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+        w->horizontalHeader()->setTextElideMode(Qt::ElideNone);
         w->setWordWrap(false);
         const auto& widths = grid.GetTemplate().listColWidths;
         m_listWidths.reserve(widths.size());
@@ -284,6 +300,16 @@ class CGridView : public CQtControlView {
                 ApplyChange(EModelChange::Selection, -1);
             }
         }));
+        // Arrow and page keys move the widget's current row; the model follows,
+        // or the widget goes back to the model's row when the grid refuses.
+        Keep(QObject::connect(w->selectionModel(), &QItemSelectionModel::currentRowChanged,
+                              [this](const QModelIndex& current, const QModelIndex&) {
+                                  if (Updating() || !current.isValid()) {
+                                      return;
+                                  }
+                                  m_grid.UserMoveToRow(current.row() + m_grid.GetFixedRows());
+                                  ApplyChange(EModelChange::Selection, -1);
+                              }));
     }
 
   private:
@@ -312,6 +338,7 @@ class CGridView : public CQtControlView {
         int nRows = static_cast<int>(m_grid.GetRows());
         if (nChange == EModelChange::Cell && nIndex >= 0) {
             SetCell(nIndex / nCols, nIndex % nCols);
+            ApplyWidths();
         } else if (nChange == EModelChange::ItemsReset || nChange == EModelChange::Cell ||
                    nChange == EModelChange::State) {
             w->setColumnCount(nCols);
@@ -324,25 +351,37 @@ class CGridView : public CQtControlView {
             ApplyWidths();
         }
         int nCurrent = static_cast<int>(m_grid.GetRow()) - Fixed();
-        if (nCurrent >= 0 && nCurrent < w->rowCount()) {
-            w->selectRow(nCurrent);
+        if (nCurrent >= 0 && nCurrent < w->rowCount() &&
+            (w->currentRow() != nCurrent || w->selectedItems().isEmpty())) {
+            w->setCurrentCell(nCurrent, std::max(0, w->currentColumn()),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            w->scrollToItem(w->item(nCurrent, 0));
         }
     }
+    // A column the template gives a width keeps it; every other column but
+    // the last is as wide as its header and texts, up to a third of the
+    // table; the last column stretches over what is left.
     void ApplyWidths() {
-        auto* w = static_cast<QTableWidget*>(m_pWidget);
+        auto* w = static_cast<CGridTable*>(m_pWidget);
         QHeaderView* header = w->horizontalHeader();
         int nCols = w->columnCount();
+        // The viewport has no size of its own before the table is first shown.
+        int nMax = std::max(1, (w->width() - 2 * w->frameWidth()) / 3);
         for (int c = 0; c < nCols; ++c) {
-            if (c < static_cast<int>(m_listWidths.size())) {
+            if (c == nCols - 1) {
+                header->setSectionResizeMode(c, QHeaderView::Stretch);
+            } else if (c < static_cast<int>(m_listWidths.size())) {
                 header->setSectionResizeMode(c, QHeaderView::Interactive);
                 w->setColumnWidth(c, m_listWidths[c]);
             } else {
-                header->setSectionResizeMode(c, QHeaderView::Stretch);
+                header->setSectionResizeMode(c, QHeaderView::Interactive);
+                // A little air on both sides, so that no text touches a line.
+                int nAir = 2 * header->fontMetrics().averageCharWidth();
+                int nWidth = std::max(header->sectionSizeHint(c), w->sizeHintForColumn(c)) + nAir;
+                w->setColumnWidth(c, std::min(nWidth, nMax));
             }
         }
-        if (nCols > 0 && static_cast<int>(m_listWidths.size()) >= nCols) {
-            header->setStretchLastSection(true);
-        }
+        header->setStretchLastSection(nCols > 0);
     }
     CMSFlexGrid& m_grid;
     std::vector<int> m_listWidths;
@@ -367,7 +406,7 @@ class CBrowserView : public CQtControlView {
         }
         std::string strPath, strAnchor;
         CWebBrowser2::SplitAddress(m_browser.GetLocationURL(), strPath, strAnchor);
-        w->ShowPage(ToQString(strPath), ToQString(strAnchor));
+        w->ShowPage(QString::fromStdString(strPath), QString::fromStdString(strAnchor));
     }
     CWebBrowser2& m_browser;
 };

@@ -19,6 +19,9 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
     if (tmpl.bSysMenu) {
         flags |= Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     }
+    if (!tmpl.bCaptionBar && !tmpl.bSysMenu && !tmpl.bModalFrame) {
+        flags |= Qt::FramelessWindowHint;  // a bare popup: no border at all
+    }
     setWindowFlags(flags);
     setLayoutDirection(Qt::RightToLeft);
     setModal(true);
@@ -61,7 +64,13 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
             }
         }
     }
-    OnCenter();
+    // Without "center" the window opens where its hidden owner, the frame at
+    // the desktop's corner, puts it (a screen may still call CenterWindow).
+    if (tmpl.bCenter) {
+        OnCenter();
+    } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        move(screen->availableGeometry().topLeft());
+    }
 
     m_dialog.SetView(this);
     m_focusConnection =

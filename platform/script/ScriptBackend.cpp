@@ -63,7 +63,13 @@ void CScriptBackend::EndModal(CDialog&) {
 
 int CScriptBackend::MessageBox(const std::string& strText, const std::string& strCaption,
                                unsigned nType) {
-    m_listMessages.push_back({strText, strCaption, nType});
+    m_listMessages.push_back({strText, strCaption, nType, CMessageText(strText)});
+    return IDOK;
+}
+
+int CScriptBackend::MessageBoxText(const CMessageText& text, const std::string& strCaption,
+                                   unsigned nType) {
+    m_listMessages.push_back({text.GetCp1256(), strCaption, nType, text});
     return IDOK;
 }
 

@@ -37,9 +37,10 @@ class CScriptBackend : public CPlatformBackend {
     using CScript = std::function<void(CDialog&)>;
 
     struct CMessage {
-        std::string strText;     // Windows-1256
+        std::string strText;     // Windows-1256 ('?' for a character it lacks)
         std::string strCaption;  // Windows-1256
         unsigned nType = 0;
+        CMessageText text;  // the text exactly as shown, paths included
     };
 
     // Queues a handler for the next opening of dialog nIDTemplate.
@@ -52,6 +53,7 @@ class CScriptBackend : public CPlatformBackend {
     const std::vector<int>& GetOpened() const { return m_listOpened; }
     const std::vector<CMessage>& GetMessages() const { return m_listMessages; }
     void ClearMessages() { m_listMessages.clear(); }
+    // Absolute paths handed to the desktop (UTF-8).
     const std::vector<std::string>& GetShellOpens() const { return m_listShellOpens; }
     // What ShellOpen answers (true: the desktop took it).
     void SetShellOpenResult(bool bResult) { m_bShellOpenResult = bResult; }
@@ -61,6 +63,8 @@ class CScriptBackend : public CPlatformBackend {
     void EndModal(CDialog& dialog) override;
     int MessageBox(const std::string& strText, const std::string& strCaption,
                    unsigned nType) override;
+    int MessageBoxText(const CMessageText& text, const std::string& strCaption,
+                       unsigned nType) override;
     bool ShellOpen(const std::string& strPath) override;
     CMemorySettingsStore& Settings() override { return m_settings; }
 

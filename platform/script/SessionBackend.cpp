@@ -39,8 +39,15 @@ int CSessionBackend::MessageBox(const std::string& strText, const std::string& s
     return IDOK;
 }
 
+int CSessionBackend::MessageBoxText(const CMessageText& text, const std::string& strCaption,
+                                    unsigned) {
+    // Exact, a path in the text included: the words are Unicode already.
+    m_driver.OnMessageBox(text.GetUtf8(), PlatformToUtf8(strCaption));
+    return IDOK;
+}
+
 bool CSessionBackend::ShellOpen(const std::string& strPath) {
-    // The platform hands the path over in Windows-1256.
-    m_driver.OnShellOpen(PlatformToUtf8(strPath));
+    // A file-system path: UTF-8 already.
+    m_driver.OnShellOpen(strPath);
     return true;
 }

@@ -75,6 +75,16 @@ TEST_F(ControlsTest, GridRowsCellsAndTheCurrentRow) {
         EXPECT_TRUE(g.UserClickCell(0, 1));
         EXPECT_EQ(g.GetRow(), 3) << "the header never becomes current";
         EXPECT_FALSE(g.UserClickCell(5, 0));
+        // The keyboard moves the current row too, without a click's notification.
+        EXPECT_TRUE(g.UserMoveToRow(4));
+        EXPECT_EQ(g.GetRow(), 4);
+        EXPECT_FALSE(g.UserMoveToRow(0)) << "never the header";
+        EXPECT_FALSE(g.UserMoveToRow(5));
+        EXPECT_EQ(g.GetRow(), 4);
+        g.EnableWindow(false);
+        EXPECT_FALSE(g.UserMoveToRow(3)) << "a disabled grid does not follow";
+        g.EnableWindow(true);
+        EXPECT_TRUE(g.UserMoveToRow(3));
         g.RemoveItem(4);
         g.RemoveItem(3);
         EXPECT_EQ(g.GetRow(), 2) << "the current row stays inside the grid";

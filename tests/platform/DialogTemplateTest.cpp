@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "TestDialogs.h"
 #include "platform/DialogUnits.h"
 #include "platform/Resources.h"
@@ -13,8 +15,8 @@ font "Comic Sans MS" 8
 caption "عن \"النظام\""
 style caption modalframe center
 
-control button 1113 271 67 67 48 "عن النظام" clientedge staticedge transparent
-control group -1 267 60 75 170 "" transparent
+control button 1113 271 67 67 48 "عن النظام"
+control group -1 267 60 75 170 ""
 control group -1 15 61 75 168
 control listbox 1100 24 35 141 52 sort vscroll notabstop disabled
 control edit 1099 24 16 141 15 readonly hidden center
@@ -38,7 +40,7 @@ control radio 1163 1 2 3 4 "x=y" group default
     EXPECT_EQ(button.rect.x, 271);
     EXPECT_EQ(button.rect.cy, 48);
     EXPECT_EQ(button.strText, A("عن النظام"));
-    EXPECT_TRUE(button.bTabStop && button.bClientEdge && button.bStaticEdge && button.bTransparent);
+    EXPECT_TRUE(button.bTabStop);
     EXPECT_EQ(button.nAlign, ETextAlign::Right);
 
     EXPECT_EQ(t.listControls[1].nID, IDC_STATIC);
@@ -96,6 +98,9 @@ TEST(DialogTemplateTest, RefusesWhatItCannotRead) {
         {"dialog 1\nsize 1 1\ncontrol button 5 -1 1 1 1", 3, "rectangle"},
         {"dialog 1\nsize 1 1\ncontrol button 5 1 1 1 99999999999", 3, "rectangle"},
         {"dialog 1\nsize 1 1\ncontrol button 5 1 1 1 1 blinking", 3, "unknown control flag"},
+        // Looks no backend draws are not flags of the format.
+        {"dialog 1\nsize 1 1\ncontrol button 5 1 1 1 1 clientedge", 3, "unknown control flag"},
+        {"dialog 1\nsize 1 1\ncontrol group -1 1 1 1 1 transparent", 3, "unknown control flag"},
         {"dialog 1\nsize 1 1\ncontrol button 5 1 1 1 1 cols=3", 3, "unknown key"},
         {"dialog 1\nsize 1 1\ncontrol button 5 1 1 1 1 \"a\" \"b\"", 3, "more than one text"},
         {"dialog 1\nsize 1 1\ncontrol grid 5 1 1 1 1 rows=1 fixedrows=1", 3, "below its fixed"},
@@ -152,6 +157,67 @@ TEST(DialogTemplateTest, EmbeddedTemplatesAndStrings) {
               "Talvik\n\nFulbex\nFulbex Files (*.kb)\n.kb\nFulbex.Document\nFulbex Document");
     EXPECT_EQ(LoadResourceString(1), "");
     EXPECT_FALSE(FindResourceData("dialogs/none.dlg"));
+}
+
+TEST(DialogTemplateTest, TemplatesAndStringsReadQuotedTextsAlike) {
+    // One reader: a quoted text means the same, or is refused for the same
+    // reason, in a template's caption and in the strings table.
+    struct Case {
+        const char* pszQuoted;
+        const char* pszText;  // UTF-8; null when refused
+        const char* pszReason;
+    } cases[] = {
+        {R"("عن النظام")", "عن النظام", ""},           {R"("")", "", ""},
+        {R"("a\"b\\c\nd\te")", "a\"b\\c\nd\te", ""},   {R"("مفتوح)", nullptr, "closing quote"},
+        {R"("a\)", nullptr, "closing quote"},          {R"("a\q")", nullptr, "unknown escape \\q"},
+        {R"("björn")", nullptr, "Windows-1256 lacks"}, {"\"\xff\"", nullptr, "not UTF-8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszQuoted);
+        CTemplateParse tmpl =
+            ParseDialogTemplate(std::string("dialog 1\nsize 1 1\ncaption ") + c.pszQuoted);
+        CStringsParse strings = ParseResourceStrings(std::string("# texts\n7 ") + c.pszQuoted);
+        ASSERT_EQ(tmpl.bOk, c.pszText != nullptr) << tmpl.strError;
+        ASSERT_EQ(strings.bOk, c.pszText != nullptr) << strings.strError;
+        if (c.pszText) {
+            EXPECT_EQ(tmpl.tmpl.strCaption, A(c.pszText));
+            EXPECT_EQ(strings.mapStrings.at(7), A(c.pszText));
+        } else {
+            EXPECT_EQ(tmpl.nLine, 3);
+            EXPECT_EQ(strings.nLine, 2);
+            EXPECT_NE(tmpl.strError.find(c.pszReason), std::string::npos) << tmpl.strError;
+            EXPECT_EQ(strings.strError, tmpl.strError);
+        }
+    }
+}
+
+TEST(DialogTemplateTest, StringsTableIsReadWholeOrRefusedAtItsFirstBadLine) {
+    CStringsParse good = ParseResourceStrings(
+        "# the title\n57344 \"Talvik of Fulbex\"\n\n  128\t\"a\\nb\"  \r\n1 \"موافق\"");
+    ASSERT_TRUE(good.bOk) << good.strError;
+    EXPECT_EQ(good.mapStrings, (std::map<int, std::string>{
+                                   {1, A("موافق")}, {128, "a\nb"}, {57344, "Talvik of Fulbex"}}));
+
+    struct Case {
+        const char* pszSource;
+        int nLine;
+        const char* pszReason;
+    } cases[] = {
+        {"1 \"a\"\n\"b\"", 2, "id 1..65535 first"}, {"0 \"a\"", 1, "id 1..65535 first"},
+        {"65536 \"a\"", 1, "id 1..65535 first"},    {"-3 \"a\"", 1, "id 1..65535 first"},
+        {"12x \"a\"", 1, "id 1..65535 first"},      {"12", 1, "start with a double quote"},
+        {"12 a", 1, "start with a double quote"},   {"12 \"a\" b", 1, "after the text"},
+        {"12 \"a\"\"b\"", 1, "after the text"},     {"12 \"a\"\n\n12 \"b\"", 3, "given twice"},
+    };
+    for (const Case& c : cases) {
+        CStringsParse parse = ParseResourceStrings(c.pszSource);
+        EXPECT_FALSE(parse.bOk) << c.pszSource;
+        EXPECT_TRUE(parse.mapStrings.empty()) << "nothing of a refused table is kept";
+        EXPECT_EQ(parse.nLine, c.nLine) << c.pszSource;
+        EXPECT_NE(parse.strError.find(c.pszReason), std::string::npos)
+            << c.pszSource << " gave: " << parse.strError;
+    }
+    EXPECT_EQ(GetResourceStringsError(), "") << "the embedded table is read";
 }
 
 TEST(DialogTemplateTest, EveryEmbeddedTemplateParses) {

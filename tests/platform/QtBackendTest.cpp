@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QFile>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QFile>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +29,7 @@
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtBrowser.h"
 #include "platform/qt/QtDialogWindow.h"
+#include "platform/qt/QtGroupBox.h"
 
 namespace {
 
@@ -205,6 +213,87 @@ TEST_F(QtBackendTest, ReadsRightToLeftAtTheTemplatePositions) {
     });
 }
 
+TEST_F(QtBackendTest, DialogStylesPlaceAndFrameTheWindow) {
+    QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* pszStyle;
+        bool bCenterInCode;
+        bool bCentred;
+        bool bFrameless;
+    } cases[] = {
+        {"style modalframe center", false, true, false},
+        {"style caption", false, false, false},
+        {"style caption", true, true, false},
+        {"", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszStyle);
+        class CPlacedDlg : public CDialog {
+          public:
+            CPlacedDlg(const std::string& strSource, bool bCenter)
+                : CDialog(Template(strSource)), m_bCenter(bCenter) {}
+            bool OnInitDialog() override {
+                if (m_bCenter) {
+                    CenterWindow();
+                }
+                return true;
+            }
+            bool m_bCenter;
+        } dlg(std::string("dialog 806\nsize 100 40\n") + c.pszStyle +
+                  "\ncontrol button 1 5 5 50 14 \"موافق\"\n",
+              c.bCenterInCode);
+        Run(dlg, [&](QWidget& window) {
+            // Within the few pixels of a window frame.
+            QPoint offset = window.geometry().center() - area.center();
+            EXPECT_EQ(offset.manhattanLength() <= 6, c.bCentred) << offset.x() << "," << offset.y();
+            EXPECT_EQ(window.windowFlags().testFlag(Qt::FramelessWindowHint), c.bFrameless);
+            dlg.EndDialog(IDOK);
+        });
+    }
+}
+
+TEST_F(QtBackendTest, GroupBoxTitleSitsOnTheTopLineInsideTheFrame) {
+    CDialog dlg(Template(R"(dialog 804
+size 296 100
+font "Tahoma" 12
+control group -1 152 10 134 32 "استخلاص المعرفة"
+control group -1 10 10 134 32 "اختبار النظام" left
+control group -1 10 50 134 32 ""
+control button 1 10 85 60 14 "موافق"
+)"));
+    Run(dlg, [&](QWidget& window) {
+        QList<CQtGroupBox*> boxes = window.findChildren<CQtGroupBox*>();
+        ASSERT_EQ(boxes.size(), 3);
+        for (CQtGroupBox* box : boxes) {
+            SCOPED_TRACE(box->title().toStdString());
+            QRect frame = box->FrameRect();
+            QRect title = box->TitleRect();
+            if (box->title().isEmpty()) {
+                EXPECT_TRUE(title.isEmpty());
+                EXPECT_EQ(frame, box->rect());
+                continue;
+            }
+            // Within the frame, kept in from both corners, across the top line.
+            EXPECT_GT(title.left(), frame.left());
+            EXPECT_LT(title.right(), frame.right());
+            EXPECT_LT(title.top(), frame.top());
+            EXPECT_GT(title.bottom(), frame.top());
+            EXPECT_GE(title.width(), box->fontMetrics().horizontalAdvance(box->title()));
+            bool bRight = box->alignment() & Qt::AlignRight;
+            EXPECT_EQ(frame.right() - title.right() < title.left() - frame.left(), bRight)
+                << "on the side the template says, as seen";
+            // The line is drawn beside the title and broken behind it.
+            QImage image = box->grab().toImage();
+            int y = frame.top();
+            int xLine = bRight ? title.right() + 2 : title.left() - 2;
+            int xGap = bRight ? title.left() + 1 : title.right() - 1;
+            EXPECT_EQ(image.pixel(xLine, y), box->palette().color(QPalette::Dark).rgb());
+            EXPECT_NE(image.pixel(xGap, y), box->palette().color(QPalette::Dark).rgb());
+        }
+        dlg.EndDialog(IDOK);
+    });
+}
+
 TEST_F(QtBackendTest, GridShowsItsHeaderRowAndTracksTheCurrentRow) {
     CDialog dlg(Template(R"(dialog 801
 size 300 120
@@ -237,9 +326,89 @@ control button 1 10 95 60 14 "موافق"
     });
 }
 
-TEST_F(QtBackendTest, BrowserOpensALocalPageAtItsAnchor) {
+TEST_F(QtBackendTest, GridIsARightToLeftTableWhoseCurrentRowFollowsKeysAndClicks) {
+    // No widths in the template: the header decides the first columns, the
+    // value column takes the rest.
+    CDialog dlg(Template(R"(dialog 803
+size 459 120
+control grid 1106 59 10 378 72 "عناصر البيئة والنبات" "الخصائص" "الظواهر الموجودة" cols=3 rows=2 fixedrows=1
+control button 1 10 95 60 14 "موافق"
+)"));
+    int nClicks = 0;
+    dlg.OnClicked(1106, [&] { ++nClicks; });
+    Run(dlg, [&](QWidget& window) {
+        auto* table = window.findChild<QTableWidget*>();
+        ASSERT_NE(table, nullptr);
+        CMSFlexGrid& grid = dlg.GetGrid(1106);
+        for (const char* v : {"تبقع", "اصفرار", "ذبول", "تجعد"}) {
+            long r = grid.GetRows() - 1;
+            grid.SetTextMatrix(r, 0, A("الأوراق"));
+            grid.SetTextMatrix(r, 1, A("اللون"));
+            grid.SetTextMatrix(r, 2, A(v));
+            grid.SetRows(grid.GetRows() + 1);
+        }
+        ASSERT_EQ(table->rowCount(), 5);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+        // Right to left: column 0 at the right, the value column at the left and widest.
+        QHeaderView* header = table->horizontalHeader();
+        EXPECT_EQ(table->layoutDirection(), Qt::RightToLeft);
+        EXPECT_GT(header->sectionViewportPosition(0), header->sectionViewportPosition(1));
+        EXPECT_GT(header->sectionViewportPosition(1), header->sectionViewportPosition(2));
+        EXPECT_GT(table->columnWidth(2), table->columnWidth(0));
+        EXPECT_GT(table->columnWidth(2), table->columnWidth(1));
+        // Every header text fits its column, at the header's own font.
+        QFontMetrics metrics(header->font());
+        for (int c = 0; c < 3; ++c) {
+            QString text = table->horizontalHeaderItem(c)->text();
+            EXPECT_GE(table->columnWidth(c), metrics.horizontalAdvance(text)) << c;
+        }
+        EXPECT_GE(header->height(), metrics.height());
+        int nSpan = 0;
+        for (int c = 0; c < 3; ++c) {
+            nSpan += table->columnWidth(c);
+        }
+        EXPECT_LE(nSpan, table->viewport()->width()) << "no column runs out of the table";
+
+        // A click makes its row current, then the keys move it; the model follows.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                          table->visualItemRect(table->item(1, 2)).center());
+        EXPECT_EQ(grid.GetRow(), 2);
+        EXPECT_EQ(nClicks, 1);
+        EXPECT_EQ(QApplication::focusWidget(), table);
+        QTest::keyClick(table, Qt::Key_Down);
+        EXPECT_EQ(grid.GetRow(), 3);
+        QTest::keyClick(table, Qt::Key_Down);
+        QTest::keyClick(table, Qt::Key_Down);
+        EXPECT_EQ(grid.GetRow(), 5) << "the empty last row";
+        QTest::keyClick(table, Qt::Key_Down);
+        EXPECT_EQ(grid.GetRow(), 5);
+        QTest::keyClick(table, Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(grid.GetRow(), 1);
+        QTest::keyClick(table, Qt::Key_Up);
+        EXPECT_EQ(grid.GetRow(), 1) << "never the header";
+        QTest::keyClick(table, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(grid.GetRow(), 5);
+        EXPECT_EQ(nClicks, 1) << "keys send no click";
+        EXPECT_EQ(table->currentRow(), 4);
+        EXPECT_TRUE(table->item(4, 0)->isSelected()) << "the highlight is the model's row";
+
+        // Removing rows keeps the widget on the model's current row.
+        grid.RemoveItem(5);
+        EXPECT_EQ(grid.GetRow(), 4);
+        EXPECT_EQ(table->currentRow(), 3);
+        EXPECT_TRUE(table->item(3, 2)->isSelected());
+        dlg.EndDialog(IDOK);
+    });
+}
+
+TEST_F(QtBackendTest, BrowserOpensALocalPageAtItsAnchorUnderAnyFolderName) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / "fulbex-qt-browser";
+    // Folder names Windows-1256 cannot hold ("ö") and Arabic ones: the address is
+    // the file system's UTF-8 and reaches the file as it is spelled there.
+    fs::path root = fs::temp_directory_path() / "fulbex-qt-browser";
+    fs::path dir = root / fs::path(u8"björn") / fs::path(u8"كتب زراعية");
     fs::create_directories(dir / "help");
     // A manual saved as Windows-1256 reads as Arabic.
     std::ofstream(dir / "help" / "user_manual.htm", std::ios::binary)
@@ -251,15 +420,96 @@ TEST_F(QtBackendTest, BrowserOpensALocalPageAtItsAnchor) {
                  "control button 1 5 130 50 14 \"OK\"\n"));
     Run(dlg, [&](QWidget& window) {
         CWebBrowser2& browser = dlg.GetBrowser(1159);
-        browser.Navigate(A((dir / "help" / "user_manual.htm").string() + "#D4"));
+        std::u8string page = (dir / "help" / "user_manual.htm").u8string();
+        browser.Navigate(std::string(page.begin(), page.end()) + "#D4");
         auto* w = window.findChild<CQtBrowser*>();
         ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->source().toLocalFile(),
+                  QString::fromStdU16String((dir / "help" / "user_manual.htm").u16string()));
         EXPECT_EQ(w->source().fragment(), QString("D4"));
-        EXPECT_TRUE(w->toPlainText().contains(QString("مساعدة")));
+        EXPECT_TRUE(w->toPlainText().contains(QString("مساعدة"))) << "the page was found";
+        dlg.EndDialog(IDOK);
+    });
+    fs::remove_all(root);
+    EXPECT_EQ(CQtBrowser::DecodeHtml("<p>\xd9\x85</p>"), QString("<p>م</p>")) << "UTF-8 by default";
+}
+
+TEST_F(QtBackendTest, BrowserShapesAHeadingThatCarriesAnAnchorAsAWhole) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "fulbex-qt-anchors";
+    fs::create_directories(dir);
+    std::ofstream page(dir / "manual.htm", std::ios::binary);
+    page << "<html dir=\"rtl\"><head><meta charset=\"utf-8\"></head><body>"
+         << "<h2><a name=\"D0\"></a>مقدمة</h2><p><a href=\"#D1\">نظام التشخيص</a> <a "
+            "href=\"#D0\">مقدمة</a></p>";
+    for (int i = 0; i < 58; ++i) {
+        page << "<p>سطر</p>";
+    }
+    page << "<h2 id=\"D1\"><a name=\"D1\"></a>نظام التشخيص</h2><h2>نظام التشخيص</h2>"
+         << "<p><a name=\"D2\"></a>انظر <a href=\"#D1\">نظام التشخيص</a></p>";
+    for (int i = 0; i < 60; ++i) {
+        page << "<p>سطر</p>";
+    }
+    page << "</body></html>";
+    page.close();
+    // As the help dialog does: the address is set while the dialog opens,
+    // before its window is on the screen.
+    class CPageDlg : public CDialog {
+      public:
+        explicit CPageDlg(std::string strURL)
+            : CDialog(Template("dialog 805\nsize 200 150\ncontrol browser 1159 5 5 190 120\n"
+                               "control button 1 5 130 50 14 \"OK\"\n")),
+              m_strURL(std::move(strURL)) {}
+        bool OnInitDialog() override {
+            GetBrowser(1159).Navigate(m_strURL);
+            return true;
+        }
+        std::string m_strURL;
+    };
+    std::u8string path = (dir / "manual.htm").u8string();
+    CPageDlg dlg(std::string(path.begin(), path.end()) + "#D1");
+    Run(dlg, [&](QWidget& window) {
+        auto* w = window.findChild<CQtBrowser*>();
+        ASSERT_NE(w, nullptr);
+        w->grab();  // lays the page out
+        // The glyphs of each heading line, as shaped.
+        auto glyphs = [&](const QString& strText, int nSkip) {
+            QList<quint32> list;
+            for (QTextBlock b = w->document()->begin(); b.isValid(); b = b.next()) {
+                if (b.text() == strText && nSkip-- == 0) {
+                    for (const QGlyphRun& run : b.layout()->lineAt(0).glyphRuns()) {
+                        list << run.glyphIndexes();
+                    }
+                }
+            }
+            return list;
+        };
+        QList<quint32> anchored = glyphs("نظام التشخيص", 0);
+        ASSERT_FALSE(anchored.isEmpty());
+        EXPECT_EQ(anchored, glyphs("نظام التشخيص", 1)) << "the first letter joins its word";
+        QTextBlock heading = w->document()->findBlockByNumber(60);
+        ASSERT_EQ(heading.text(), QString("نظام التشخيص"));
+        QRectF rect = w->document()->documentLayout()->blockBoundingRect(heading);
+        EXPECT_NEAR(w->verticalScrollBar()->value(), rect.top(), rect.height())
+            << "the anchor still leads to the heading, at the top";
+        // Each name stays on its own block.
+        for (QTextBlock b = w->document()->begin(); b.isValid(); b = b.next()) {
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                QStringList names = it.fragment().charFormat().anchorNames();
+                EXPECT_EQ(names.contains("D1"), b.blockNumber() == 60) << b.blockNumber();
+                EXPECT_EQ(names.contains("D0"), b.blockNumber() == 0) << b.blockNumber();
+            }
+        }
+        // A link keeps its address beside a named anchor in the same paragraph.
+        QTextBlock last = w->document()->findBlockByNumber(62);
+        bool bLink = false;
+        for (auto it = last.begin(); !it.atEnd(); ++it) {
+            bLink = bLink || it.fragment().charFormat().anchorHref() == "#D1";
+        }
+        EXPECT_TRUE(bLink);
         dlg.EndDialog(IDOK);
     });
     fs::remove_all(dir);
-    EXPECT_EQ(CQtBrowser::DecodeHtml("<p>\xd9\x85</p>"), QString("<p>م</p>")) << "UTF-8 by default";
 }
 
 TEST_F(QtBackendTest, HandlerMayRefillTheListThatNotified) {
@@ -301,6 +551,11 @@ TEST_F(QtBackendTest, MessageBoxIsCaptionedWithTheTitle) {
     EXPECT_EQ(ShowMessageBox(A("ادخل التاريخ بهذا الشكل dd/mm/yyyy")), IDOK);
     EXPECT_EQ(strTitle, QString("Talvik of Fulbex"));
     EXPECT_EQ(strText, QString("ادخل التاريخ بهذا الشكل dd/mm/yyyy"));
+
+    // A path inside the system's words is shown as the file system spells it.
+    EXPECT_EQ(ShowMessageBox(CMessageText(A("تعذر فتح %1")).WithPath("/home/björn/كتب/1.htm")),
+              IDOK);
+    EXPECT_EQ(strText, QString("تعذر فتح /home/björn/كتب/1.htm"));
 }
 
 TEST_F(QtBackendTest, SettingsKeepTheRecentFileList) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "TestDialogs.h"
 #include "platform/Backend.h"
+#include "platform/MessageText.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -61,12 +63,51 @@ TEST_F(ServicesTest, ShellOpenResolvesAgainstTheCurrentDirectory) {
 
     // An Arabic name reaches the desktop as the same file.
     std::ofstream(dir.Path() / "برنامج.exe") << "x";
-    EXPECT_TRUE(ShellOpen(A("برنامج.exe")));
-    EXPECT_EQ(PlatformToUtf8(backend.GetShellOpens()[2]), (dir.Path() / "برنامج.exe").string());
+    EXPECT_TRUE(ShellOpen("برنامج.exe"));
+    ASSERT_EQ(backend.GetShellOpens().size(), 3u);
+    EXPECT_EQ(backend.GetShellOpens()[2], (dir.Path() / "برنامج.exe").string());
 
     backend.SetShellOpenResult(false);
     EXPECT_FALSE(ShellOpen("Plantara.exe"));
     EXPECT_TRUE(backend.GetMessages().empty()) << "nothing is reported";
+}
+
+TEST_F(ServicesTest, ShellOpenKeepsFolderNamesTheCodePageLacks) {
+    // The program's folder is the current directory; its name is the file
+    // system's bytes and never goes through Windows-1256.
+    CTempDir dir;
+    for (const char* pszFolder : {"björn", "كتب", "björn/كتب زراعية"}) {
+        std::filesystem::path folder = dir.Path() / std::filesystem::path(std::u8string(
+                                                        pszFolder, pszFolder + strlen(pszFolder)));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "Plantara.exe") << "x";
+        std::filesystem::current_path(folder);
+        backend.SetShellOpenResult(true);
+        EXPECT_TRUE(ShellOpen("Plantara.exe")) << pszFolder;
+        std::u8string expected = (folder / "Plantara.exe").u8string();
+        EXPECT_EQ(backend.GetShellOpens().back(), std::string(expected.begin(), expected.end()));
+        std::filesystem::current_path(dir.Path());
+    }
+    EXPECT_EQ(backend.GetShellOpens().size(), 3u);
+}
+
+TEST_F(ServicesTest, MessageTextKeepsAPathTheCodePageLacks) {
+    const std::string strPath = "/home/björn/كتب/1.htm";
+    ShowMessageBox(CMessageText(A("لا يمكن كتابة الملف %1 الآن")).WithPath(strPath));
+    ShowMessageBox(CMessageText::FromUtf8("/home/björn/Fulbex.KB was not found."));
+    ShowMessageBox(CMessageText(A("بلا مسار")).WithPath(strPath));
+    ASSERT_EQ(backend.GetMessages().size(), 3u);
+    const auto& first = backend.GetMessages()[0];
+    EXPECT_EQ(first.text.GetUtf8(), "لا يمكن كتابة الملف /home/björn/كتب/1.htm الآن");
+    EXPECT_EQ(first.strText, A("لا يمكن كتابة الملف /home/bj?rn/كتب/1.htm الآن"))
+        << "the code page's view marks what it lacks";
+    EXPECT_EQ(first.strCaption, "Talvik of Fulbex");
+    EXPECT_EQ(first.nType, MB_OK | MB_ICONEXCLAMATION);
+    EXPECT_EQ(backend.GetMessages()[1].text.GetUtf8(), "/home/björn/Fulbex.KB was not found.");
+    EXPECT_EQ(backend.GetMessages()[2].text.GetUtf8(), "بلا مسار") << "no %1, no path";
+    // A Windows-1256 message reads the same both ways.
+    ShowMessageBox(A("ادخل التاريخ الصحيح من فضلك"));
+    EXPECT_EQ(backend.GetMessages()[3].text.GetUtf8(), "ادخل التاريخ الصحيح من فضلك");
 }
 
 TEST(SettingsTest, RecentFileListKeepsSixNewestFirst) {

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "common/HelpDlg.h"
+#include "common/ShowHelp.h"
 #include "kb/ZenkorDoc.h"
 #include "platform/Dialog.h"
 #include "platform/script/ScriptBackend.h"
 #include "shell/AboutSystemDlg.h"
 #include "shell/ExpertsDlg.h"
-#include "common/HelpDlg.h"
-#include "common/ShowHelp.h"
 #include "shell/TeamDlg.h"
 
 namespace {
@@ -110,11 +110,12 @@ TEST_F(InfoScreensTest, HelpAddressIsTheKnowledgeBaseFolderAndTheSuffix) {
 
 TEST_F(InfoScreensTest, ShowHelpNavigatesOnceAndClosesWithOk) {
     CZenkorDoc doc;
-    doc.SetPathName("/srv/كتب زراعية/Fulbex.KB");
+    doc.SetPathName("/srv/björn/كتب زراعية/Fulbex.KB");
     m_backend.Expect(CHelpDlg::IDD, [](CDialog& dlg) {
         const CWebBrowser2& browser = dlg.GetBrowser(1159);
         EXPECT_EQ(browser.GetNavigateCount(), 1);
-        EXPECT_EQ(browser.GetLocationURL(), Ar("/srv/كتب زراعية/help/user_manual.htm#D4"));
+        EXPECT_EQ(browser.GetLocationURL(), "/srv/björn/كتب زراعية/help/user_manual.htm#D4")
+            << "the file system's path, as it is spelled there";
         EXPECT_EQ(dlg.GetDlgItemText(IDOK), Ar("موافق"));
         ASSERT_TRUE(dlg.GetButton(IDOK).UserClick());
     });

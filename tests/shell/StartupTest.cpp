@@ -119,6 +119,21 @@ TEST_F(StartupTest, MissingKnowledgeBaseNamesItsFullPathAndEnds) {
     EXPECT_EQ(m_app.GetMainFrame(), nullptr);
 }
 
+TEST_F(StartupTest, MissingKnowledgeBaseInAFolderTheCodePageLacksIsNamedExactly) {
+    // "ö" has no place in Windows-1256; the message box shows the path as the
+    // file system spells it, not "bj?rn".
+    std::filesystem::path folder =
+        m_dir.Path() / std::filesystem::path(u8"björn") / std::filesystem::path(u8"كتب");
+    std::filesystem::create_directories(folder);
+    CZenkorApp app;
+    CCurrentDirScope cwd(folder);
+    EXPECT_EQ(app.Run({}), CZenkorApp::kExitFailure);
+    ASSERT_EQ(m_backend.GetMessages().size(), 1u);
+    std::u8string path = (folder / "Fulbex.KB").u8string();
+    EXPECT_EQ(m_backend.GetMessages()[0].text.GetUtf8(),
+              std::string(path.begin(), path.end()) + " was not found.");
+}
+
 TEST_F(StartupTest, BrokenKnowledgeBaseIsReportedAndEnds) {
     const Bytes good = SampleKb();
     const Bytes cases[] = {

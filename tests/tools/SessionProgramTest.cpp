@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -58,10 +60,15 @@ class CSessionProcess {
             Wait();
     }
 
+    // A program that has already ended (a refused option, a missing knowledge
+    // base) may have closed its input: that write fails with EPIPE, not a signal.
     void Send(const std::string& strLine) {
+        std::signal(SIGPIPE, SIG_IGN);
         const std::string strText = strLine + "\n";
-        ASSERT_EQ(write(m_nIn, strText.data(), strText.size()),
-                  static_cast<ssize_t>(strText.size()));
+        const ssize_t nWritten = write(m_nIn, strText.data(), strText.size());
+        if (nWritten < 0 && errno == EPIPE)
+            return;
+        ASSERT_EQ(nWritten, static_cast<ssize_t>(strText.size()));
     }
     void CloseInput() {
         if (m_nIn >= 0)

@@ -1,0 +1,181 @@
+// The diagnosis screen's steps on the sample knowledge base and on one generated
+// 100 times its size, over the headless backend:
+//  - OpenDiagnosis: the screen opens (new working memory, caption index, the age
+//    with its prompt answered, the element list and its cascade) and closes.
+//    Goal: under 50 ms on the large one.
+//  - DoubleClick: one symptom double-clicked up to refreshed lists (record, grid,
+//    PredictPests or ConfirmPests, list refill), in either phase. Goal: under
+//    16 ms (one frame) on the large one, under 1 ms on the sample.
+// "allocs" counts heap allocations per double-click.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "LargeKb.h"
+#include "diagnosis/DiagnosisDlg.h"
+#include "engine/Clock.h"
+#include "engine/InterpreterView.h"
+#include "engine/PromptPort.h"
+#include "kb/Cp1256.h"
+#include "kb/ZenkorDoc.h"
+#include "platform/script/ScriptBackend.h"
+
+namespace {
+
+// The grower answers the sowing date (60 days before the fixed today) and nothing else.
+class CSowingDatePort : public CPromptPort {
+  public:
+    std::string AskList(const CPromptRequest&) override { return {}; }
+    std::string AskDate(const CPromptRequest&) override { return "#1/9/2026#"; }
+    std::string AskText(const CPromptRequest&) override { return {}; }
+};
+
+enum class EKb { Sample, Large };
+
+struct CSymptom {
+    std::string strElement;
+    std::string strProperty;
+    std::string strValue;
+};
+
+class CConsultation {
+  public:
+    explicit CConsultation(EKb nKb) {
+        if (nKb == EKb::Sample) {
+            m_bReady = m_doc.OnOpenDocument(FULBEX_SAMPLE_KB);
+            m_symptom = {Cp1256::FromUtf8("الأوراق"), Cp1256::FromUtf8("البقع على الأوراق"),
+                         Cp1256::FromUtf8("بثرات صغيرة بنية محمرة")};
+        } else {
+            BuildLargeKb(m_doc, 100);
+            m_symptom = {LargeKb::ElementCaption(0), LargeKb::PropertyCaption(0, 0),
+                         LargeKb::Phenomenon(0, 0, 0)};
+        }
+        m_doc.SetPathName("/tmp/Fulbex.KB");
+        m_view.SetPromptPort(&m_port);
+        m_view.SetClock(&m_clock);
+        m_doc.AddView(&m_view);
+    }
+
+    bool m_bReady = true;
+    CZenkorDoc m_doc;
+    CSymptom m_symptom;  // one that predicts a pest
+
+  private:
+    CSowingDatePort m_port;
+    CFixedClock m_clock{CDateTime{2026, 10, 31, 12, 0, 0}};
+    CInterpreterView m_view;
+};
+
+CConsultation& Consultation(EKb nKb) {
+    static std::unique_ptr<CConsultation> pSample, pLarge;
+    auto& p = nKb == EKb::Sample ? pSample : pLarge;
+    if (!p) {
+        p = std::make_unique<CConsultation>(nKb);
+    }
+    return *p;
+}
+
+bool SelectText(CListBox& list, const std::string& strText) {
+    for (int n = 0; n < list.GetCount(); ++n) {
+        if (list.GetText(n) == strText) {
+            return list.UserSelect(n);
+        }
+    }
+    return false;
+}
+
+// Runs the screen with `script` acting in it.
+void WithScreen(CConsultation& consultation, const std::function<void(CDiagnosisDlg&)>& script) {
+    CScriptBackend backend;
+    CBackendScope scope(backend);
+    backend.Expect(CDiagnosisDlg::IDD, [&](CDialog& dlg) {
+        script(static_cast<CDiagnosisDlg&>(dlg));
+        dlg.UserPressEscape();
+    });
+    CDiagnosisDlg dlg;
+    dlg.SetDocuments(&consultation.m_doc, nullptr);
+    dlg.DoModal();
+}
+
+void BM_OpenDiagnosis(benchmark::State& state, EKb nKb) {
+    CConsultation& consultation = Consultation(nKb);
+    if (!consultation.m_bReady) {
+        state.SkipWithError("the sample knowledge base is not built");
+        return;
+    }
+    CScriptBackend backend;
+    CBackendScope scope(backend);
+    std::size_t nElements = 0;
+    for (auto _ : state) {
+        backend.Expect(CDiagnosisDlg::IDD, [&](CDialog& dlg) {
+            nElements = static_cast<std::size_t>(dlg.GetListBox(1084).GetCount());
+            dlg.UserPressEscape();
+        });
+        CDiagnosisDlg dlg;
+        dlg.SetDocuments(&consultation.m_doc, nullptr);
+        dlg.DoModal();
+    }
+    state.counters["elements"] = static_cast<double>(nElements);
+}
+
+void BM_DoubleClick(benchmark::State& state, EKb nKb, bool bConfirming) {
+    CConsultation& consultation = Consultation(nKb);
+    if (!consultation.m_bReady) {
+        state.SkipWithError("the sample knowledge base is not built");
+        return;
+    }
+    const CSymptom& symptom = consultation.m_symptom;
+    std::uint64_t nAllocations = 0;
+    std::size_t nPests = 0;
+    WithScreen(consultation, [&](CDiagnosisDlg& dlg) {
+        if (!SelectText(dlg.m_wndElements, symptom.strElement) ||
+            !SelectText(dlg.m_wndProperties, symptom.strProperty) ||
+            !SelectText(dlg.m_wndPhenomena, symptom.strValue)) {
+            state.SkipWithError("the symptom is not offered");
+            return;
+        }
+        dlg.m_wndPhenomena.UserDoubleClick(dlg.m_wndPhenomena.GetCurSel());
+        if (bConfirming) {
+            // Confirmation of what the symptom predicted; the first offered value.
+            dlg.GetButton(1102).UserClick();
+            if (!dlg.m_wndElements.UserSelect(0) || dlg.m_wndPhenomena.GetCount() == 0) {
+                state.SkipWithError("confirmation offers nothing");
+                return;
+            }
+        }
+        CListBox& phenomena = dlg.m_wndPhenomena;
+        const int nValue = phenomena.GetCurSel();
+        for (auto _ : state) {
+            const std::uint64_t nBefore = AllocationCount();
+            phenomena.UserDoubleClick(nValue);
+            nAllocations += AllocationCount() - nBefore;
+            state.PauseTiming();
+            nPests = static_cast<std::size_t>(
+                (bConfirming ? dlg.m_wndConfirmed : dlg.m_wndExpected).GetCount());
+            // Back to the symptoms before the click: its row is the last one.
+            dlg.m_wndSymptoms.UserClickCell(dlg.m_wndSymptoms.GetRows() - 2, 2);
+            dlg.GetButton(1101).UserClick();
+            state.ResumeTiming();
+        }
+    });
+    if (state.iterations() > 0) {
+        state.counters["allocs"] =
+            static_cast<double>(nAllocations) / static_cast<double>(state.iterations());
+    }
+    state.counters["pests"] = static_cast<double>(nPests);
+}
+
+BENCHMARK_CAPTURE(BM_OpenDiagnosis, sample, EKb::Sample)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenDiagnosis, large, EKb::Large)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DoubleClick, sample_predict, EKb::Sample, false)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DoubleClick, sample_confirm, EKb::Sample, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DoubleClick, large_predict, EKb::Large, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DoubleClick, large_confirm, EKb::Large, true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,208 @@
+#include "LargeKb.h"
+
+#include "kb/Cluster.h"
+#include "kb/Concept.h"
+#include "kb/Cp1256.h"
+#include "kb/ImageOb.h"
+#include "kb/Inference.h"
+#include "kb/Property.h"
+#include "kb/Rule.h"
+#include "kb/ZenkorDoc.h"
+
+namespace {
+
+// The sample's proportions per unit of scale.
+constexpr int kElementsPerUnit = 10;
+constexpr int kPestsPerUnit = 25;
+constexpr int kMaterialsPerUnit = 20;
+constexpr int kValuesPerProperty = 5;
+
+// One or two properties per element, as in the sample (15 for 10 elements).
+int PropertiesOf(int nElement) {
+    return nElement % 2 == 0 ? 2 : 1;
+}
+
+std::string Word(const char* pszUtf8) {
+    return Cp1256::FromUtf8(pszUtf8);
+}
+
+std::string Numbered(const char* pszUtf8, int n) {
+    return Word(pszUtf8) + " " + std::to_string(n);
+}
+
+std::string Quoted(const std::string& strText) {
+    return "\"" + strText + "\"";
+}
+
+CProperty& AddProperty(CZenkorDoc& doc, CConcept& owner, const std::string& strName,
+                       const std::string& strCaption, const char* pszType) {
+    CProperty* pProperty = doc.MakeObject<CProperty>();
+    pProperty->m_strName = strName;
+    pProperty->m_strCaption = strCaption;
+    pProperty->m_strType = pszType;
+    owner.m_mapProperties.SetAt(strName, pProperty);
+    return *pProperty;
+}
+
+CConcept& AddConcept(CZenkorDoc& doc, const std::string& strName, const std::string& strCaption) {
+    CConcept* pConcept = doc.MakeObject<CConcept>();
+    pConcept->m_strName = strName;
+    pConcept->m_strCaption = strCaption;
+    doc.m_mapConcepts.SetAt(strName, pConcept);
+    return *pConcept;
+}
+
+CCluster& AddCluster(CZenkorDoc& doc, const std::string& strName) {
+    CCluster* pCluster = doc.MakeObject<CCluster>();
+    pCluster->m_strName = strName;
+    doc.m_mapClusters.SetAt(strName, pCluster);
+    CInference* pInference = doc.MakeObject<CInference>();
+    pInference->m_strName = strName;
+    pInference->m_listClusters.AddTail(strName);
+    doc.m_mapInferences.SetAt(strName, pInference);
+    return *pCluster;
+}
+
+void AddRule(CZenkorDoc& doc, CCluster& cluster, const std::string& strName,
+             const std::string& strCondition, const std::string& strAction) {
+    CRule* pRule = doc.MakeObject<CRule>();
+    pRule->m_strName = strName;
+    pRule->m_strCondition = strCondition;
+    pRule->m_strAction = strAction;
+    cluster.m_mapRules.SetAt(strName, pRule);
+}
+
+std::string ElementName(int n) {
+    return "element" + std::to_string(n);
+}
+std::string PropertyName(int n) {
+    return "property" + std::to_string(n);
+}
+std::string PestName(int n) {
+    return "pest" + std::to_string(n);
+}
+std::string MaterialName(int n) {
+    return "material" + std::to_string(n);
+}
+std::string MaterialCaption(int n) {
+    return Numbered("مادة", n);
+}
+
+// The clause that tests one phenomenon.
+std::string Clause(int nElement, int nProperty, int nValue) {
+    return "@" + ElementName(nElement) + "." + PropertyName(nProperty) +
+           "==" + Quoted(LargeKb::Phenomenon(nElement, nProperty, nValue));
+}
+
+}  // namespace
+
+namespace LargeKb {
+
+std::string ElementCaption(int nElement) {
+    return Numbered("عنصر", nElement);
+}
+std::string PropertyCaption(int nElement, int nProperty) {
+    return Numbered("خاصية", nElement * 2 + nProperty);
+}
+std::string Phenomenon(int nElement, int nProperty, int nValue) {
+    return Numbered("ظاهرة", (nElement * 2 + nProperty) * kValuesPerProperty + nValue);
+}
+std::string PestCaption(int nPest) {
+    return Numbered("آفة", nPest);
+}
+
+}  // namespace LargeKb
+
+void BuildLargeKb(CZenkorDoc& doc, int nScale) {
+    const int nElements = kElementsPerUnit * nScale;
+    const int nPests = kPestsPerUnit * nScale;
+    const int nMaterials = kMaterialsPerUnit * nScale;
+
+    CConcept& disorders = AddConcept(doc, "disorders", Word("الآفات والأمراض"));
+    CProperty& suspected =
+        AddProperty(doc, disorders, "suspected", Word("الآفات المتوقعة"), "Multi-Value");
+    CProperty& confirmed =
+        AddProperty(doc, disorders, "confirmed", Word("الآفات المؤكدة"), "Multi-Value");
+    for (int p = 0; p < nPests; ++p) {
+        const std::string strPest = LargeKb::PestCaption(p);
+        suspected.m_mapAllowedValues.SetAt(strPest, "");
+        confirmed.m_mapAllowedValues.SetAt(strPest, "");
+    }
+
+    CConcept& plant = AddConcept(doc, "plant", Word("النبات"));
+    CProperty& sowing = AddProperty(doc, plant, "sowing_date", Word("تاريخ الزراعة"), "date");
+    sowing.m_strPrompt = Word("ما تاريخ زراعة البذور؟ (يوم/شهر/سنة)");
+    sowing.m_listSources.AddTail("Prompt");
+    AddProperty(doc, plant, "age", Word("عمر النبات بالأيام"), "real");
+    AddRule(doc, AddCluster(doc, "CalculateAge"), "age", "@plant.sowing_date>=#1/1/2000#",
+            "@plant.age=now-@plant.sowing_date;");
+
+    for (int e = 0; e < nElements; ++e) {
+        CConcept& element = AddConcept(doc, ElementName(e), LargeKb::ElementCaption(e));
+        for (int p = 0; p < PropertiesOf(e); ++p) {
+            CProperty& property = AddProperty(doc, element, PropertyName(p),
+                                              LargeKb::PropertyCaption(e, p), "Multi-Value");
+            for (int v = 0; v < kValuesPerProperty; ++v) {
+                property.m_mapAllowedValues.SetAt(LargeKb::Phenomenon(e, p, v), "");
+            }
+            property.m_listSources.AddTail("User");
+        }
+    }
+
+    // Each pest: two first symptoms predict it, two pairs confirm it, one or two
+    // materials treat it, and one advice goes with it.
+    CConcept& pesticide = AddConcept(doc, "Pesticide", Word("المواد المستخدمة في المكافحة"));
+    AddProperty(doc, pesticide, "PesticiedsName", Word("المواد المختارة"), "Multi-Value");
+    CConcept& advices = AddConcept(doc, "Advices", Word("النصائح"));
+    AddProperty(doc, advices, "Value", Word("النصيحة"), "Multi-Value");
+    CConcept& spider = AddConcept(doc, "BeanSpider", Word("العنكبوت الأحمر"));
+    CProperty& spiderTreated =
+        AddProperty(doc, spider, "Treated_By", Word("المواد المعالجة"), "Multi-Value");
+    for (int m = 0; m < nMaterials; ++m) {
+        CConcept& material = AddConcept(doc, MaterialName(m), MaterialCaption(m));
+        AddProperty(doc, material, "Treat_Disorder", Word("الآفات التي تعالجها"), "Multi-Value");
+        spiderTreated.m_mapAllowedValues.SetAt(MaterialCaption(m), "");
+    }
+
+    CCluster& predict = AddCluster(doc, "pridect");
+    CCluster& confirm = AddCluster(doc, "Confirm");
+    CCluster& treatedBy = AddCluster(doc, "Treated_By");
+    CCluster& treat = AddCluster(doc, "Treat");
+    CCluster& recommend = AddCluster(doc, "Recommend");
+    auto Symptom = [&](int nPest, int nWhich) {
+        // Spread over every phenomenon: pest p uses elements p*k and its neighbours.
+        const int e = (nPest * 2 + nWhich) % nElements;
+        const int p = (nPest + nWhich) % PropertiesOf(e);
+        const int v = (nPest / 2 + nWhich) % kValuesPerProperty;
+        return Clause(e, p, v);
+    };
+    for (int p = 0; p < nPests; ++p) {
+        const std::string strPest = Quoted(LargeKb::PestCaption(p));
+        CConcept& pest = AddConcept(doc, PestName(p), LargeKb::PestCaption(p));
+        AddProperty(doc, pest, "Treated_By", Word("المواد المعالجة"), "Multi-Value");
+        const std::string strName = PestName(p);
+        AddRule(doc, predict, strName + "_1", Symptom(p, 0),
+                "@disorders.suspected=" + strPest + ";");
+        AddRule(doc, predict, strName + "_2", Symptom(p, 1),
+                "@disorders.suspected=" + strPest + ";");
+        AddRule(doc, confirm, strName + "_1", Symptom(p, 0) + "&&" + Symptom(p, 2),
+                "@disorders.confirmed=" + strPest + ";");
+        AddRule(doc, confirm, strName + "_2", Symptom(p, 1) + "&&" + Symptom(p, 3),
+                "@disorders.confirmed=" + strPest + ";");
+        const std::string strConfirmed = "@disorders.confirmed==" + strPest;
+        for (int k = 0; k < 1 + p % 2; ++k) {
+            const int m = (p * 3 + k) % nMaterials;
+            AddRule(doc, treatedBy, strName + "_" + std::to_string(k), strConfirmed,
+                    "@" + strName + ".Treated_By=" + Quoted(MaterialCaption(m)) + ";");
+            AddRule(doc, treat, strName + "_" + std::to_string(k),
+                    "@" + strName + ".Treated_By==" + Quoted(MaterialCaption(m)),
+                    "@" + MaterialName(m) + ".Treat_Disorder=" + strPest + ";");
+        }
+        AddRule(doc, recommend, strName, strConfirmed,
+                "@Advices.Value=" + Quoted(Numbered("نصيحة", p)) + ";");
+
+        CImageOb* pImage = doc.MakeObject<CImageOb>();
+        pImage->m_listStrings.AddTail("pest " + std::to_string(p) + ".GIF");
+        doc.m_mapImages.SetAt(strName + "--", pImage);
+    }
+}

@@ -1,0 +1,13 @@
+#include "diagnosis/PictureDlg.h"
+
+namespace {
+constexpr int IDC_BROWSER = 1159;
+}  // namespace
+
+CPictureDlg::CPictureDlg() : CDialog(IDD), m_wndBrowser(GetBrowser(IDC_BROWSER)) {}
+
+bool CPictureDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    m_wndBrowser.Navigate(m_strPage);
+    return true;
+}

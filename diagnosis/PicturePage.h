@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CDocument;
+
+// The generated picture page "1.htm": one <img> element per picture, nothing
+// else (no heading, no separators), written in UTF-8 beside the knowledge base.
+namespace PicturePage {
+
+// The page's file name in the knowledge base's folder.
+inline constexpr const char* kPageName = "1.htm";
+
+// The absolute folder of the document's file (UTF-8); the current directory
+// when the path name has no folder part.
+std::filesystem::path DocumentFolder(const CDocument& doc);
+
+// "file://" + the absolute folder + "/image/": the URL form of the pictures'
+// folder on this platform, for instance "file:///home/u/kb/image/".
+std::string ImageBaseUrl(const std::filesystem::path& folder);
+
+// The text with &, <, > and " written as character references, so that it can
+// neither end a double-quoted attribute nor add markup.
+std::string EscapeAttribute(std::string_view strText);
+
+// <img src="BASE+NAME"></img> for each name, in order, with the whole address
+// escaped. Base and names are UTF-8.
+std::string PageHtml(std::string_view strBaseUrl, const std::vector<std::string>& listNames);
+
+// Replaces the file's content with strHtml. On failure returns false with the
+// errno of the failing step in nError (0 when none was given).
+bool WritePage(const std::filesystem::path& page, std::string_view strHtml, int& nError);
+
+// The platform's file-error message naming the file (UTF-8), for a write that
+// failed with nError.
+std::string WriteFailureMessage(const std::filesystem::path& page, int nError);
+
+}  // namespace PicturePage
