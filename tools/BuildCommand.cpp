@@ -1,5 +1,6 @@
-// fulbex-kb build [--wm] SOURCE -o FILE: writes the archive of a YAML source
-// through the archive layer's own storing code. A faulty source writes nothing.
+// fulbex-kb build [--wm [--kb KB]] SOURCE -o FILE: writes the archive of a YAML source
+// through the archive layer's own storing code. A faulty source writes nothing; with
+// --kb, working memories must also fit that knowledge base.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const char* const kUsage = "[--wm] SOURCE -o FILE";
+const char* const kUsage = "[--wm [--kb KB]] SOURCE -o FILE";
 
 int Usage() {
     std::fprintf(stderr, "usage: fulbex-kb build %s\n", kUsage);
@@ -52,10 +53,12 @@ bool WriteFileWhole(const std::string& strPath, const std::vector<std::uint8_t>&
 
 int RunBuild(const std::vector<std::string>& args) {
     bool bWm = false;
-    std::string strSource, strOut;
+    std::string strSource, strOut, strKb;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--wm")
             bWm = true;
+        else if (args[i] == "--kb" && i + 1 < args.size())
+            strKb = args[++i];
         else if (args[i] == "-o" && i + 1 < args.size())
             strOut = args[++i];
         else if (strSource.empty() && !args[i].empty() && args[i][0] != '-')
@@ -63,26 +66,25 @@ int RunBuild(const std::vector<std::string>& args) {
         else
             return Usage();
     }
-    if (strSource.empty() || strOut.empty())
+    if (strSource.empty() || strOut.empty() || (!strKb.empty() && !bWm))
         return Usage();
 
-    std::string strText;
     std::vector<CSourceError> listErrors;
-    if (!ReadSourceFile(strSource, strText, listErrors))
-        return Report(listErrors);
     std::vector<std::uint8_t> bytes;
     if (bWm) {
+        CKbSource kb;
+        if (!strKb.empty() && !LoadKbSource(strKb, kb, listErrors))
+            return Report(listErrors);
         CWmSource source;
         CDoc2 doc;
-        if (!ReadWmSource(strText, strSource, source, listErrors) ||
-            !BuildWmDocument(source, doc, listErrors))
+        if (!ReadBuildWmSource(strSource, source, doc, listErrors, strKb.empty() ? nullptr : &kb)
+                 .bBuilt)
             return Report(listErrors);
         bytes = doc.StoreToBytes();
     } else {
         CKbSource source;
         CZenkorDoc doc;
-        if (!ReadKbSource(strText, strSource, source, listErrors) ||
-            !BuildKbDocument(source, doc, listErrors))
+        if (!ReadBuildKbSource(strSource, source, doc, listErrors).bBuilt)
             return Report(listErrors);
         bytes = doc.StoreToBytes();
     }
@@ -93,6 +95,9 @@ int RunBuild(const std::vector<std::string>& args) {
     return 0;
 }
 
-const bool registered = RegisterCommand("build", kUsage, &RunBuild);
+const bool registered = RegisterCommand(
+    "build", kUsage, &RunBuild,
+    "Writes the archive of a YAML source (--wm: of working memories, checked against --kb);\n"
+    "a faulty source writes nothing and gives exit status 1.");
 
 }  // namespace

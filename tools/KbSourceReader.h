@@ -10,8 +10,10 @@ struct CSourceError {
     std::string m_strFile;
     int m_nLine = 0;  // 1-based; 0 when the fault has no line
     std::string m_strMessage;
+    int m_nColumn = 0;  // 1-based, in characters; 0 when not known
 
-    std::string Format() const;  // "file:line: message"
+    // "file:line:column: message", or with a level "file:line:column: error: message"
+    std::string Format(const char* pszLevel = nullptr) const;
 };
 
 // Reads the YAML source of a knowledge base or of a working-memory file.
@@ -22,6 +24,10 @@ bool ReadKbSource(const std::string& strText, const std::string& strFile, CKbSou
                   std::vector<CSourceError>& listErrors);
 bool ReadWmSource(const std::string& strText, const std::string& strFile, CWmSource& source,
                   std::vector<CSourceError>& listErrors);
+
+// The offset of the first byte of strText that is not part of well-formed UTF-8,
+// npos when it all is.
+std::size_t FirstNonUtf8Byte(const std::string& strText);
 
 // Reads a whole file into strText; false (with an error) when it cannot.
 bool ReadSourceFile(const std::string& strPath, std::string& strText,

@@ -40,6 +40,8 @@ int RunSession(const std::vector<std::string>& args) {
     return session.Run(today ? &clock : nullptr);
 }
 
-const bool registered = RegisterCommand("session", kUsage, &RunSession);
+const bool registered = RegisterCommand(
+    "session", kUsage, &RunSession,
+    "Runs the whole program headless in the current directory, played by a JSON script.");
 
 }  // namespace
