@@ -2,6 +2,7 @@
 
 #include "KbLintCoverage.h"
 #include "KbLintNotation.h"
+#include "LintText.h"
 #include "KbSourcePosition.h"
 
 #include <algorithm>
@@ -59,25 +60,6 @@ bool IsAllowed(const CSourceProperty& property, const std::string& strValue) {
 bool AsksFor(const CSourceProperty& property) {
     return property.m_strType == "nominal" || property.m_strType == "date" ||
            property.m_strType == "real" || property.m_strType == "integer";
-}
-
-std::string Quoted(const std::string& str) {
-    return "\"" + str + "\"";
-}
-
-// A decimal number, which compares the same with or without quotes.
-bool IsNumber(const std::string& str) {
-    std::size_t n = (!str.empty() && (str[0] == '-' || str[0] == '+')) ? 1 : 0;
-    bool bDigits = false, bDot = false;
-    for (; n < str.size(); ++n) {
-        if (str[n] >= '0' && str[n] <= '9')
-            bDigits = true;
-        else if (str[n] == '.' && !bDot)
-            bDot = true;
-        else
-            return false;
-    }
-    return bDigits;
 }
 
 class CLinter {

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "LintText.h"
 #include "engine/Tcl80.h"
 
 namespace {
@@ -52,24 +53,6 @@ bool IsConditionOperator(char c) {
 
 bool EndsArithmeticName(char c) {
     return std::string_view("= (,)-+/*").find(c) != std::string_view::npos;
-}
-
-bool IsNumber(std::string_view str) {
-    std::size_t n = (!str.empty() && (str[0] == '-' || str[0] == '+')) ? 1 : 0;
-    bool bDigits = false, bDot = false;
-    for (; n < str.size(); ++n) {
-        if (str[n] >= '0' && str[n] <= '9')
-            bDigits = true;
-        else if (str[n] == '.' && !bDot)
-            bDot = true;
-        else
-            return false;
-    }
-    return bDigits;
-}
-
-std::string Quoted(std::string_view str) {
-    return "\"" + std::string(str) + "\"";
 }
 
 // A few characters of the written text from nOffset, cut at a character boundary.

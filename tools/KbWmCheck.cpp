@@ -1,24 +1,8 @@
 #include "KbWmCheck.h"
 
+#include "LintText.h"
+
 namespace {
-
-std::string Quoted(const std::string& str) {
-    return "\"" + str + "\"";
-}
-
-bool IsNumber(const std::string& str) {
-    std::size_t n = (!str.empty() && (str[0] == '-' || str[0] == '+')) ? 1 : 0;
-    bool bDigits = false, bDot = false;
-    for (; n < str.size(); ++n) {
-        if (str[n] >= '0' && str[n] <= '9')
-            bDigits = true;
-        else if (str[n] == '.' && !bDot)
-            bDot = true;
-        else
-            return false;
-    }
-    return bDigits;
-}
 
 // The concept and property whose slot key is strKey; a concept name may itself hold
 // a "-", so every concept that starts the key is tried.

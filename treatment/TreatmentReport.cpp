@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "common/HtmlText.h"
 #include "engine/Calendar.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
@@ -244,33 +245,6 @@ CTreatmentReport BuildTreatmentReport(CZenkorDoc& doc, const std::vector<std::st
         }
     }
     return report;
-}
-
-std::string EscapeHtml(const std::string& strText) {
-    std::string strOut;
-    strOut.reserve(strText.size());
-    for (char c : strText) {
-        switch (c) {
-            case '&':
-                strOut += "&amp;";
-                break;
-            case '<':
-                strOut += "&lt;";
-                break;
-            case '>':
-                strOut += "&gt;";
-                break;
-            case '"':
-                strOut += "&quot;";
-                break;
-            case '\'':
-                strOut += "&#39;";
-                break;
-            default:
-                strOut += c;
-        }
-    }
-    return strOut;
 }
 
 namespace {

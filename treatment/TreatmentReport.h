@@ -52,5 +52,3 @@ CTreatmentReport BuildTreatmentReport(CZenkorDoc& doc, const std::vector<std::st
 // knowledge base escaped.
 std::string TreatmentReportHtml(const CTreatmentReport& report);
 
-// Text escaped for HTML content and attribute values.
-std::string EscapeHtml(const std::string& strText);
