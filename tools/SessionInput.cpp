@@ -141,9 +141,9 @@ std::string ChooseMenuEntry(CCommand& command, const Json& line) {
         }
     }
     command.Fail("control " + std::to_string(pControl->GetDlgCtrlID()) +
-                 (listEntries.empty() ? std::string(" has no context menu")
-                                      : " has no context-menu entry \"" +
-                                            line[2].get<std::string>() + "\""));
+                 (listEntries.empty()
+                      ? std::string(" has no context menu")
+                      : " has no context-menu entry \"" + line[2].get<std::string>() + "\""));
     return command.Error();
 }
 
@@ -211,8 +211,9 @@ std::string Apply(CDialog& dialog, const Json& line) {
         return text ? done(pEdit->UserType(*text)) : command.Error();
     }
     if (strName == "menu") {
-        if (!command.Takes("is", "a control id and an entry of its context menu: "
-                                 "[\"menu\", ID, TEXT]"))
+        if (!command.Takes("is",
+                           "a control id and an entry of its context menu: "
+                           "[\"menu\", ID, TEXT]"))
             return command.Error();
         return ChooseMenuEntry(command, line);
     }
