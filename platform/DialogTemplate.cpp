@@ -319,6 +319,7 @@ class CParser {
             {"readonly", &CControlTemplate::bReadOnly, true},
             {"sort", &CControlTemplate::bSort, true},
             {"vscroll", &CControlTemplate::bVScroll, true},
+            {"wordwrap", &CControlTemplate::bWordWrap, true},
             {"default", &CControlTemplate::bDefault, true},
             {"group", &CControlTemplate::bGroup, true},
             {"tabstop", &CControlTemplate::bTabStop, true},

@@ -48,9 +48,10 @@ struct CControlTemplate {
     bool bReadOnly = false;  // edit
     bool bSort = false;      // list box keeps its items in collated order
     bool bVScroll = false;
-    bool bDefault = false;  // push button that Enter presses when no push button has the focus
-    bool bGroup = false;    // starts a group of radio buttons
-    bool bTabStop = false;  // defaults per kind, changed by "tabstop"/"notabstop"
+    bool bWordWrap = false;  // list box: a long item wraps onto more lines
+    bool bDefault = false;   // push button that Enter presses when no push button has the focus
+    bool bGroup = false;     // starts a group of radio buttons
+    bool bTabStop = false;   // defaults per kind, changed by "tabstop"/"notabstop"
     bool bTransparent = false;
     bool bClientEdge = false;
     bool bStaticEdge = false;

@@ -178,6 +178,10 @@ class CListBoxView : public CQtControlView {
         w->setVerticalScrollBarPolicy(list.GetTemplate().bVScroll ? Qt::ScrollBarAsNeeded
                                                                   : Qt::ScrollBarAlwaysOff);
         w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (list.GetTemplate().bWordWrap) {
+            w->setWordWrap(true);
+            w->setResizeMode(QListView::Adjust);
+        }
         // Selection, not the current item: a list gaining the focus makes an
         // item current without the user choosing it.
         Keep(QObject::connect(w, &QListWidget::itemSelectionChanged, [this, w] {
