@@ -33,8 +33,8 @@ class CInterpreterView : public CView {
     CRuleBuffers& GetRuleBuffers() { return m_buffers; }
 
     // The conditions compiled for the rules fired here (on unless switched
-    // off; a firing observer is shown the translated text, so rules then
-    // take the textual path).
+    // off; a firing observer that wants the translated text is shown it, so
+    // rules then take the textual path).
     CCompiledConditions& GetCompiledConditions() { return m_compiled; }
 
   private:

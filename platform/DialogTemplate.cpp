@@ -276,6 +276,7 @@ class CParser {
             {"multiline", &CControlTemplate::bMultiLine, true},
             {"sort", &CControlTemplate::bSort, true},
             {"vscroll", &CControlTemplate::bVScroll, true},
+            {"wordwrap", &CControlTemplate::bWordWrap, true},
             {"default", &CControlTemplate::bDefault, true},
             {"group", &CControlTemplate::bGroup, true},
             {"tabstop", &CControlTemplate::bTabStop, true},

@@ -362,6 +362,63 @@ void ShootDiagnosis(CScreenshots& shots, const std::filesystem::path& runDir) {
         [](CDialog& dlg) { dlg.GetEdit(1161).UserType("15/9/2026"); }, true);
 }
 
+// "لماذا؟" for the rust, over the diagnosis screen: predicted by two symptoms, then
+// confirmed with the lens. Same sample, sowing date and day as ShootDiagnosis.
+void ShootExplanation(CScreenshots& shots, const std::filesystem::path& runDir) {
+    CZenkorDoc doc;
+    std::error_code error;
+    const std::string strPath = std::filesystem::absolute(runDir / "Fulbex.KB", error).string();
+    if (!doc.OnOpenDocument(strPath)) {
+        std::fprintf(stderr, "screenshots: cannot open %s\n", strPath.c_str());
+        shots.Fail();
+        return;
+    }
+    doc.SetPathName(strPath);
+    CZenkorView view;
+    doc.AddView(&view);
+    const CFixedClock clock(CDateTime{2026, 10, 31, 12, 0, 0});
+    view.SetClock(&clock);
+
+    auto Open = [&] {
+        CDiagnosisDlg dlg;
+        dlg.SetDocuments(&doc, nullptr);
+        dlg.DoModal();
+    };
+    auto SowingDate = [](CDialog& dlg) {
+        dlg.GetEdit(1161).UserType("1/9/2026");
+        dlg.UserPressEnter();
+    };
+    auto Predict = [](CDialog& dlg) {
+        ChooseSymptom(dlg, "الأوراق", "البقع على الأوراق", "بثرات صغيرة بنية محمرة");
+        ChooseSymptom(dlg, "الطقس", "حالة الجو", "ندى غزير في الصباح");
+    };
+    auto AskWhy = [](CDialog& dlg, int nList) {
+        if (SelectItem(dlg, nList, "الصدأ")) {
+            dlg.GetListBox(nList).UserChooseMenuEntry(0);
+        }
+    };
+    auto IsExplanation = [](CDialog& dlg) { return dlg.GetTemplateID() == 190; };
+    shots.ShootWhere("explanation-prediction", Open,
+                     {{153, SowingDate},
+                      {CDiagnosisDlg::IDD,
+                       [&](CDialog& dlg) {
+                           Predict(dlg);
+                           AskWhy(dlg, 1085);
+                       }}},
+                     IsExplanation, {}, true);
+    shots.ShootWhere("explanation-confirmation", Open,
+                     {{153, SowingDate},
+                      {CDiagnosisDlg::IDD,
+                       [&](CDialog& dlg) {
+                           Predict(dlg);
+                           dlg.GetButton(1102).UserClick();
+                           ChooseSymptom(dlg, "الأوراق", "فحص الأوراق بالعدسة",
+                                         "بالعدسة بثرات بارزة مستديرة تنفجر عن جراثيم بنية محمرة");
+                           AskWhy(dlg, 1097);
+                       }}},
+                     IsExplanation, {}, true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -432,6 +489,7 @@ int main(int argc, char** argv) {
 
     ShootTreatment(shots, runDir);
     ShootDiagnosis(shots, runDir);
+    ShootExplanation(shots, runDir);
 
     return shots.Failed() || g_nMissingItems > 0 ? 1 : 0;
 }

@@ -7,12 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QTextOption>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QValidator>
 
@@ -221,6 +223,10 @@ class CListBoxView : public CQtControlView {
         w->setVerticalScrollBarPolicy(list.GetTemplate().bVScroll ? Qt::ScrollBarAsNeeded
                                                                   : Qt::ScrollBarAlwaysOff);
         w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (list.GetTemplate().bWordWrap) {
+            w->setWordWrap(true);
+            w->setResizeMode(QListView::Adjust);
+        }
         // Selection, not the current item: a list gaining the focus makes an
         // item current without the user choosing it.
         Keep(QObject::connect(w, &QListWidget::itemSelectionChanged, [this, w] {
@@ -277,6 +283,17 @@ class CListBoxView : public CQtControlView {
         } else if (w->currentRow() != nSel || !w->item(nSel)->isSelected()) {
             w->setCurrentRow(nSel, QItemSelectionModel::ClearAndSelect);
             w->scrollToItem(w->item(nSel));
+        }
+    }
+    QPoint KeyboardMenuPoint() const override {
+        auto* w = static_cast<QListWidget*>(m_pWidget);
+        QListWidgetItem* item = w->currentItem();
+        return item ? w->visualItemRect(item).center() : CQtControlView::KeyboardMenuPoint();
+    }
+    void PrepareContextMenu(const QPoint& pos) override {
+        auto* w = static_cast<QListWidget*>(m_pWidget);
+        if (QListWidgetItem* item = w->itemAt(pos); item && w->row(item) != m_list.GetCurSel()) {
+            m_list.UserSelect(w->row(item));
         }
     }
     CListBox& m_list;
@@ -516,6 +533,48 @@ void CQtControlView::ApplyState() {
 
 void CQtControlView::ApplyChange(EModelChange, int) {}
 
+QWidget* CQtControlView::ContextOrigin() const {
+    auto* area = qobject_cast<QAbstractScrollArea*>(m_pWidget);
+    return area ? area->viewport() : m_pWidget;
+}
+
+QPoint CQtControlView::KeyboardMenuPoint() const {
+    return ContextOrigin()->rect().center();
+}
+
+void CQtControlView::InstallContextMenu() {
+    m_pWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The menu key reaches the widget as a context-menu request already on
+    // most desktops; the shortcuts make both keys work everywhere.
+    Keep(QObject::connect(m_pWidget, &QWidget::customContextMenuRequested,
+                          [this](const QPoint& pos) { ShowContextMenu(pos, true); }));
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* shortcut = new QShortcut(keys, m_pWidget);
+        shortcut->setContext(Qt::WidgetShortcut);
+        Keep(QObject::connect(shortcut, &QShortcut::activated,
+                              [this] { ShowContextMenu(KeyboardMenuPoint(), false); }));
+    }
+}
+
+void CQtControlView::ShowContextMenu(const QPoint& pos, bool bFromMouse) {
+    if (Updating() || m_control.GetContextMenu().empty() || !m_control.AcceptsUserInput()) {
+        return;
+    }
+    if (bFromMouse) {
+        PrepareContextMenu(pos);
+    }
+    QMenu menu(m_pWidget);
+    menu.setLayoutDirection(Qt::RightToLeft);
+    int nEntry = 0;
+    for (const std::string& strEntry : m_control.GetContextMenu()) {
+        menu.addAction(ToQString(strEntry))->setData(nEntry++);
+    }
+    if (QAction* chosen = menu.exec(ContextOrigin()->mapToGlobal(pos))) {
+        m_control.UserChooseMenuEntry(chosen->data().toInt());
+    }
+}
+
 std::unique_ptr<CQtControlView> MakeControlView(CControl& control, QWidget* pParent,
                                                 const CDialogUnits& units) {
     std::unique_ptr<CQtControlView> view;
@@ -561,5 +620,8 @@ std::unique_ptr<CQtControlView> MakeControlView(CControl& control, QWidget* pPar
                                               : view->GetWidget()->focusPolicy());
     }
     view->Sync();
+    if (!control.GetContextMenu().empty()) {
+        view->InstallContextMenu();
+    }
     return view;
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -20,6 +22,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -630,4 +633,46 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+TEST_F(QtBackendTest, ContextMenuOpensOnRightClickAndShiftF10AndSelectsTheItemUnderTheMouse) {
+    CListDlg dlg;
+    CListBox& model = dlg.GetListBox(1100);
+    model.SetContextMenu({A("لماذا؟"), A("أخرى")});
+    std::vector<std::pair<int, std::string>> chosen;
+    dlg.OnMenuCommand(1100, [&] {
+        chosen.emplace_back(model.GetMenuCommand(), model.GetText(model.GetCurSel()));
+    });
+    // Chooses entry nEntry of the menu once it is up.
+    auto chooseWhenShown = [](int nEntry, QStringList* pShown) {
+        QTimer::singleShot(0, [nEntry, pShown] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "no context menu";
+            for (QAction* action : menu->actions()) *pShown << action->text();
+            EXPECT_EQ(menu->layoutDirection(), Qt::RightToLeft);
+            for (int n = 0; n <= nEntry; ++n) QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+    };
+    Run(dlg, [&](QWidget& window) {
+        QListWidget* list = List(window);
+        ASSERT_NE(list, nullptr);
+        QStringList shown;
+        chooseWhenShown(0, &shown);
+        QRect rect = list->visualItemRect(list->item(3));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(),
+                                list->viewport()->mapToGlobal(rect.center()));
+        QApplication::sendEvent(list->viewport(), &event);
+        EXPECT_EQ(shown, (QStringList{"لماذا؟", "أخرى"}));
+
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        list->setFocus();
+        chooseWhenShown(1, &shown);
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        QTest::mouseClick(Button(window, "موافق"), Qt::LeftButton);
+    });
+    // The right click selected the item under it first, as a left click would.
+    std::vector<std::pair<int, std::string>> expected = {{0, A("رملية")}, {1, A("رملية")}};
+    EXPECT_EQ(chosen, expected);
 }
