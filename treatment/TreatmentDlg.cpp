@@ -8,14 +8,6 @@
 #include "treatment/TreatmentSlots.h"
 
 namespace {
-constexpr int IDC_MATERIALS = 1107;
-constexpr int IDC_CONCENTRATION = 1110;
-constexpr int IDC_METHOD = 1111;
-constexpr int IDC_ADVICE = 1108;
-constexpr int IDC_TREATED_PESTS = 1109;
-constexpr int IDC_HELP = 2;
-constexpr int IDC_EXIT = 1;
-constexpr int IDC_PRINT = 1112;
 
 // Fills the list with the values of pConcerned that are confirmed diseases,
 // in slot order.

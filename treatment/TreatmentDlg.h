@@ -16,6 +16,15 @@ class CZenkorDoc;
 class CTreatmentDlg : public CDialog {
   public:
     static constexpr int IDD = 160;
+    // Controls.
+    static constexpr int IDC_MATERIALS = 1107;
+    static constexpr int IDC_CONCENTRATION = 1110;
+    static constexpr int IDC_METHOD = 1111;
+    static constexpr int IDC_ADVICE = 1108;
+    static constexpr int IDC_TREATED_PESTS = 1109;
+    static constexpr int IDC_HELP = 2;
+    static constexpr int IDC_EXIT = 1;
+    static constexpr int IDC_PRINT = 1112;
 
     CTreatmentDlg();
 

@@ -13,10 +13,6 @@ namespace {
 using namespace TreatmentKb;
 using Strings = std::vector<std::string>;
 
-constexpr int IDC_MATERIALS = 1107;
-constexpr int IDC_ADVICE = 1108;
-constexpr int IDC_PRINT = 1112;
-
 class TreatmentReportTest : public CTreatmentFixture {
   protected:
     // Rust and mildew confirmed, sulfur and copper chosen, the advice the
@@ -35,8 +31,8 @@ class TreatmentReportTest : public CTreatmentFixture {
     // Runs the programme screen, selects an advice, presses "طباعة".
     void PrintFromScreen() {
         m_backend.Expect(IDD_TREATMENT, [](CDialog& dlg) {
-            Select(dlg, IDC_ADVICE, kAdviceDebris);
-            Click(dlg, IDC_PRINT);
+            Select(dlg, CTreatmentDlg::IDC_ADVICE, kAdviceDebris);
+            Click(dlg, CTreatmentDlg::IDC_PRINT);
             dlg.UserPressEscape();
         });
         CTreatmentDlg dlg;
