@@ -2,8 +2,8 @@
 
 #include "KbLintCoverage.h"
 #include "KbLintNotation.h"
-#include "LintText.h"
 #include "KbSourcePosition.h"
+#include "LintText.h"
 
 #include <algorithm>
 #include <climits>

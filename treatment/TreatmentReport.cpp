@@ -205,7 +205,8 @@ std::vector<std::string> AdvicePests(CZenkorDoc& doc, const std::string& strAdvi
 
 }  // namespace
 
-CTreatmentReport BuildTreatmentReport(CZenkorDoc& doc, const std::vector<std::string>& listMaterials,
+CTreatmentReport BuildTreatmentReport(CZenkorDoc& doc,
+                                      const std::vector<std::string>& listMaterials,
                                       const std::vector<std::string>& listAdvice,
                                       const CDateTime& today) {
     CTreatmentReport report;
@@ -280,18 +281,19 @@ const char* const kTableOpen =
 }  // namespace
 
 std::string TreatmentReportHtml(const CTreatmentReport& report) {
-    std::string strHtml =
-        "<html dir=\"rtl\"><head><title>" + EscapeHtml(report.strTitle) +
-        "</title><style>"
-        "body { font-size: 8.5pt; } p { margin-top: 2px; }"
-        " td, th { line-height: 110%; } th { background-color: #e8eee0; } p.notice { font-size: 8pt; margin-top: 10px; }"
-        "</style></head><body dir=\"rtl\">\n";
+    std::string strHtml = "<html dir=\"rtl\"><head><title>" + EscapeHtml(report.strTitle) +
+                          "</title><style>"
+                          "body { font-size: 8.5pt; } p { margin-top: 2px; }"
+                          " td, th { line-height: 110%; } th { background-color: #e8eee0; } "
+                          "p.notice { font-size: 8pt; margin-top: 10px; }"
+                          "</style></head><body dir=\"rtl\">\n";
     strHtml += "<p align=\"center\" style=\"font-size: 14pt; margin-bottom: 2px\"><b>" +
                EscapeHtml(report.strTitle) + "</b></font></p>\n";
 
     std::string strFacts = Literal("التاريخ: ") + EscapeHtml(report.strDate);
     if (!report.strSowingDate.empty()) {
-        strFacts += " &nbsp;&nbsp; " + Literal("تاريخ الزراعة: ") + EscapeHtml(report.strSowingDate);
+        strFacts +=
+            " &nbsp;&nbsp; " + Literal("تاريخ الزراعة: ") + EscapeHtml(report.strSowingDate);
     }
     if (!report.strPlantAge.empty()) {
         strFacts += " &nbsp;&nbsp; " + Literal("عمر النبات: ") + EscapeHtml(report.strPlantAge) +
@@ -309,9 +311,10 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
         strHtml += "</table>\n";
     }
 
-    strHtml += kHeading + Literal("الآفات المؤكدة") + "</b></font></p>\n<p>" +
-               (report.listConfirmed.empty() ? std::string("-") : JoinEscaped(report.listConfirmed)) +
-               "</p>\n";
+    strHtml +=
+        kHeading + Literal("الآفات المؤكدة") + "</b></font></p>\n<p>" +
+        (report.listConfirmed.empty() ? std::string("-") : JoinEscaped(report.listConfirmed)) +
+        "</p>\n";
 
     strHtml += kHeading + Literal("المواد") + "</b></font></p>\n";
     if (report.listMaterials.empty()) {

@@ -11,7 +11,7 @@ struct CDateTime;
 // spells it; empty fields are not printed.
 struct CTreatmentReport {
     struct CSymptom {
-        std::string strElement;  // the element's caption
+        std::string strElement;   // the element's caption
         std::string strProperty;  // the property's caption
         std::string strValue;
     };
@@ -44,11 +44,11 @@ struct CTreatmentReport {
 // come from "IsRecommendedWhen", run once per advice as selecting it does;
 // the two advice slots are put back as they were afterwards, so building the
 // report leaves working memory as the screen had it.
-CTreatmentReport BuildTreatmentReport(CZenkorDoc& doc, const std::vector<std::string>& listMaterials,
+CTreatmentReport BuildTreatmentReport(CZenkorDoc& doc,
+                                      const std::vector<std::string>& listMaterials,
                                       const std::vector<std::string>& listAdvice,
                                       const CDateTime& today);
 
 // The report as one right-to-left HTML page (Windows-1256), every text of the
 // knowledge base escaped.
 std::string TreatmentReportHtml(const CTreatmentReport& report);
-

@@ -10,12 +10,12 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPlainTextEdit>
-#include <QTextDocument>
-#include <QTextOption>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QValidator>
 
 #include "platform/Button.h"

@@ -33,6 +33,5 @@ EPrintResult CQtBackend::PrintDocument(const CPrintJob& job) {
         return EPrintResult::Cancelled;
     }
     PaintReport(*pDocument, printer);
-    return printer.printerState() == QPrinter::Error ? EPrintResult::Failed
-                                                     : EPrintResult::Printed;
+    return printer.printerState() == QPrinter::Error ? EPrintResult::Failed : EPrintResult::Printed;
 }

@@ -68,14 +68,17 @@ TEST_F(AlternativesTest, OpensWithTheDiseasesThatNeedAChoice) {
     Confirm({kRust, kMildew, kBlight, kAphid});
     m_backend.Expect(IDD_ALTERNATIVES, [&](CDialog& dlg) {
         EXPECT_EQ(dlg.GetWindowText(), Ar("شاشة إختيار البدائل  المعالجة"));
-        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_TREATED_PESTS), Sorted(Ar({kMildew, kBlight, kAphid})));
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_TREATED_PESTS),
+                  Sorted(Ar({kMildew, kBlight, kAphid})));
         EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_ALTERNATIVES).GetCount(), 0);
         EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_CHOSEN).GetCount(), 0);
         EXPECT_EQ(Slot(kChosenSlot), Ar({kSulfur})) << "the automatic one in memory only";
         Select(dlg, CAlternativesDlg::IDC_TREATED_PESTS, kAphid);
-        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_ALTERNATIVES), Sorted(Ar({kSulfur, kImidacloprid})));
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_ALTERNATIVES),
+                  Sorted(Ar({kSulfur, kImidacloprid})));
         Select(dlg, CAlternativesDlg::IDC_TREATED_PESTS, kBlight);
-        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_ALTERNATIVES), Sorted(Ar({kCopper, kMancozeb80})));
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_ALTERNATIVES),
+                  Sorted(Ar({kCopper, kMancozeb80})));
         Click(dlg, CAlternativesDlg::IDC_CHOOSE);  // nothing selected
         Click(dlg, CAlternativesDlg::IDC_GIVE_UP);
         EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_CHOSEN).GetCount(), 0);
@@ -93,7 +96,8 @@ TEST_F(AlternativesTest, SharedMaterialTakesBothDiseasesAndGivesThemBack) {
     m_backend.Expect(IDD_ALTERNATIVES, [&](CDialog& dlg) {
         ChooseFor(dlg, kMildew, kCopper);
         EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_TREATED_PESTS).GetCount(), 0);
-        EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_ALTERNATIVES).GetCount(), 0) << "emptied after a choice";
+        EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_ALTERNATIVES).GetCount(), 0)
+            << "emptied after a choice";
         EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_CHOSEN), Ar({kCopper}));
         EXPECT_EQ(Slot(kChosenSlot), Ar({kSulfur, kCopper}));
 

@@ -75,9 +75,11 @@ TEST_F(DiseaseSelectTest, ClassificationModeOffersAndAddsOnlyThatClassification)
             << "kept until a classification is selected";
 
         Select(dlg, CDiseaseSelectDlg::IDC_CLASSIFICATIONS, kFungal);
-        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_DISEASES), Sorted(Ar({kRust, kMildew, kBlight, kWilt})));
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_DISEASES),
+                  Sorted(Ar({kRust, kMildew, kBlight, kWilt})));
         Click(dlg, CDiseaseSelectDlg::IDC_ADD_ALL);
-        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_CHOSEN), Sorted(Ar({kAphid, kRust, kMildew, kBlight, kWilt})));
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_CHOSEN),
+                  Sorted(Ar({kAphid, kRust, kMildew, kBlight, kWilt})));
 
         // The mite belongs to two classifications; it is chosen once.
         Select(dlg, CDiseaseSelectDlg::IDC_CLASSIFICATIONS, kMites);
@@ -216,7 +218,8 @@ TEST_F(DiseaseSelectTest, MainScreenTreatmentButtonOpensIt) {
         dlg.UserPressEscape();
     });
     m_backend.Expect(IDD_DISEASE_SELECT, [](CDialog& dlg) {
-        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_DISEASES), kAllDiseases) << "the main screen's document";
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_DISEASES), kAllDiseases)
+            << "the main screen's document";
         dlg.UserPressEscape();
     });
     CMainMenuDlg main;

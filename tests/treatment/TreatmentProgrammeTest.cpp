@@ -62,7 +62,8 @@ TEST_F(TreatmentProgrammeTest, MaterialShowsItsDefaultsAndTheConfirmedDiseasesIt
         for (int n : {0, 1}) {
             SCOPED_TRACE(n);
             ASSERT_TRUE(materials.UserSelect(n));
-            EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_CONCENTRATION), Ar(kSulfurConcentration));
+            EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_CONCENTRATION),
+                      Ar(kSulfurConcentration));
             EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_METHOD), Ar(kSulfurMethod));
             EXPECT_EQ(Items(dlg, CTreatmentDlg::IDC_TREATED_PESTS), Sorted(Ar({kRust, kAphid})));
         }
@@ -83,7 +84,8 @@ TEST_F(TreatmentProgrammeTest, MissingPropertiesOrConceptShowEmptyTexts) {
         Select(dlg, CTreatmentDlg::IDC_MATERIALS, kAbamectin);
         EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_CONCENTRATION), "");
         EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_METHOD), "");
-        EXPECT_EQ(Items(dlg, CTreatmentDlg::IDC_TREATED_PESTS), Ar({kMite})) << "only confirmed diseases";
+        EXPECT_EQ(Items(dlg, CTreatmentDlg::IDC_TREATED_PESTS), Ar({kMite}))
+            << "only confirmed diseases";
         Select(dlg, CTreatmentDlg::IDC_MATERIALS, "مادة مجهولة");
         EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_CONCENTRATION), "");
         EXPECT_EQ(dlg.GetListBox(CTreatmentDlg::IDC_TREATED_PESTS).GetCount(), 0);

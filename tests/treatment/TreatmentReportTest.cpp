@@ -108,8 +108,8 @@ TEST_F(TreatmentReportTest, HtmlEscapesTheKnowledgeBaseTexts) {
     const std::string strHtml = TreatmentReportHtml(report);
     EXPECT_EQ(strHtml.find("<script>"), std::string::npos);
     EXPECT_EQ(strHtml.find("<b><b>"), std::string::npos);
-    for (const char* psz : {"&lt;script&gt;&amp;", "1 &lt; 2", "&quot;a&quot; &#39;b&#39;",
-                            "&lt;b&gt;", "x&gt;y"}) {
+    for (const char* psz :
+         {"&lt;script&gt;&amp;", "1 &lt; 2", "&quot;a&quot; &#39;b&#39;", "&lt;b&gt;", "x&gt;y"}) {
         EXPECT_NE(strHtml.find(psz), std::string::npos) << psz;
     }
     EXPECT_NE(strHtml.find("dir=\"rtl\""), std::string::npos);
