@@ -68,6 +68,16 @@ class CCp1256Validator : public QValidator {
     }
 };
 
+// Whether the text holds a letter of any script (it has a reading direction).
+bool HasLetters(const QString& text) {
+    for (QChar c : text) {
+        if (c.isLetter()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class CButtonView : public CQtControlView {
   public:
     CButtonView(CButton& button, QWidget* pParent)
@@ -116,6 +126,12 @@ class CButtonView : public CQtControlView {
             g->setTitle(text);
             g->setAlignment(TextAlignment(m_button.GetTemplate().nAlign));
         } else if (auto* b = qobject_cast<QAbstractButton*>(m_pWidget)) {
+            // A caption of symbols alone ("<<", ">") is an arrow: in a right-to-left
+            // paragraph it would be mirrored and point the other way, so it is
+            // held between left-to-right marks.
+            if (qobject_cast<QPushButton*>(b) != nullptr && !text.isEmpty() && !HasLetters(text)) {
+                text = QChar(0x200E) + text + QChar(0x200E);
+            }
             b->setText(text);
             if (b->isCheckable()) {
                 b->setChecked(m_button.GetCheck() != 0);

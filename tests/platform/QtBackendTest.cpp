@@ -591,6 +591,25 @@ control edit 1111 10 40 80 40 readonly multiline
     });
 }
 
+// An arrow caption points the way it is written; a worded one reads right to left.
+TEST_F(QtBackendTest, ArrowButtonsAreNotMirrored) {
+    const char kArrows[] = R"(dialog 802
+size 120 60
+font "MS Sans Serif" 8
+caption "اختبار"
+style caption modalframe
+control button 11 10 10 30 14 "<<"
+control button 12 50 10 60 14 "إضافة"
+)";
+    CDialog dlg(Template(kArrows));
+    Run(dlg, [&](QWidget& window) {
+        const QString lrm(QChar(0x200E));
+        ASSERT_NE(Button(window, lrm + "<<" + lrm), nullptr) << "held left to right";
+        ASSERT_NE(Button(window, "إضافة"), nullptr) << "a worded caption as it is";
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+}
+
 TEST_F(QtBackendTest, MessageBoxIsCaptionedWithTheTitle) {
     QString strTitle, strText;
     backend.SetShownHook([&](CDialog* pDialog, QWidget& window) {
