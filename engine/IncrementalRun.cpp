@@ -11,6 +11,7 @@
 #include "engine/Firing.h"
 #include "engine/FiringRecorder.h"
 #include "engine/InterpreterView.h"
+#include "engine/WorkingMemoryOps.h"
 #include "kb/Cluster.h"
 #include "kb/Inference.h"
 #include "kb/Rule.h"
@@ -314,25 +315,55 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         return content;
     }
 
-    // Makes working memory hold the slot's content before rule nRule.
+    // Makes working memory hold the slot's content before rule nRule. What it
+    // holds is the content before nFresh, so only the stores in between are
+    // applied; a slot not yet in working memory is made whole.
     void Bring(std::uint32_t nKey, std::uint32_t nRule) {
         CSlot& slot = m_slots[nKey];
         if (slot.nFresh >= nRule)
             return;
-        auto it = slot.stores.lower_bound(PosOf(slot.nFresh));
-        bool bStale = it != slot.stores.end() && it->first < PosOf(nRule);
+        Pos from = PosOf(slot.nFresh);
+        Pos to = PosOf(nRule);
+        auto it = slot.stores.lower_bound(from);
+        bool bStale = it != slot.stores.end() && it->first < to;
         slot.nFresh = nRule;
         if (!bStale)
             return;
-        CContent content = ContentBefore(slot, nRule);
-        CValueList* pList = m_pMemory->MakeValueList();
-        for (std::string& strValue : content.values)
-            pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
-        if (!slot.bInMemory) {
-            m_waiting.erase({slot.stores.begin()->first, nKey});
-            slot.bInMemory = true;
+        CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, slot.strKey) : nullptr;
+        if (pSlot == nullptr) {
+            CContent content = ContentBefore(slot, nRule);
+            CValueList* pList = m_pMemory->MakeValueList();
+            for (std::string& strValue : content.values)
+                pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
+            if (!slot.bInMemory) {
+                m_waiting.erase({slot.stores.begin()->first, nKey});
+                slot.bInMemory = true;
+            }
+            m_pMemory->SetAt(std::string_view(slot.strKey), pList);
+            return;
         }
-        m_pMemory->SetAt(std::string_view(slot.strKey), pList);
+        if (slot.nNotSkip == 0) {
+            // Only the values first stored in between are new to the slot.
+            std::vector<std::pair<Pos, const std::string*>> added;
+            for (const auto& [strValue, places] : slot.places)
+                if (!places.empty() && places.front() >= from && places.front() < to)
+                    added.push_back({places.front(), &strValue});
+            std::sort(added.begin(), added.end());
+            for (const auto& [pos, pValue] : added)
+                if (!SlotHolds(*pSlot, *pValue))
+                    pSlot->m_values.Add(m_pMemory->MakeValue(*pValue));
+            return;
+        }
+        for (auto itEnd = slot.stores.lower_bound(to); it != itEnd; ++it) {
+            const auto& [nStore, strValue] = it->second;
+            if (nStore == EStore::Replace) {
+                pSlot = m_pMemory->MakeValueList();
+                pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
+                m_pMemory->SetAt(std::string_view(slot.strKey), pSlot);
+            } else if (nStore == EStore::AppendDup || !SlotHolds(*pSlot, strValue)) {
+                pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
+            }
+        }
     }
 
     // Puts into working memory, in the order a full run creates them, the
