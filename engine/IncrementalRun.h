@@ -26,6 +26,10 @@ class CZenkorDoc;
 // create it, so working memory ends byte for byte (slot order included) as a
 // full run leaves it, with the same prompts and cursors.
 //
+// Off unless switched on: on the sample's screens the recording costs more
+// than it saves so far (bench/consultation), while it pays off on large rule
+// bases with few readers per slot (bench/peer).
+//
 // The knowledge base is taken as fixed while its document stays loaded: after
 // a rule's condition or action text or a property's type is changed in
 // memory, Clear() must be called. The document and view are compared; the
@@ -54,6 +58,6 @@ class CIncrementalRuns {
   private:
     std::unordered_map<std::string, std::unique_ptr<CRecord>> m_mapRecords;
     const CZenkorDoc* m_pDoc = nullptr;
-    bool m_bEnabled = true;
+    bool m_bEnabled = false;
     std::size_t m_nLastFirings = 0;
 };

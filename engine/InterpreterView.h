@@ -38,8 +38,8 @@ class CInterpreterView : public CView {
     // take the textual path).
     CCompiledConditions& GetCompiledConditions() { return m_compiled; }
 
-    // The records of the inferences run here, for repeated runs (on unless
-    // switched off; a firing observer is shown every firing, so runs then
+    // The records of the inferences run here, for repeated runs (off unless
+    // switched on; a firing observer is shown every firing, so runs then
     // fire every rule).
     CIncrementalRuns& GetIncrementalRuns() { return m_incremental; }
 
