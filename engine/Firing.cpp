@@ -7,6 +7,8 @@
 #include "engine/CompiledCondition.h"
 #include "engine/ConditionWalk.h"
 #include "engine/FiringObserver.h"
+#include "engine/FiringRecorder.h"
+#include "engine/IncrementalRun.h"
 #include "engine/InterpreterView.h"
 #include "engine/Notation.h"
 #include "engine/RuleEnvironment.h"
@@ -22,6 +24,14 @@
 #include "kb/ZenkorDoc.h"
 
 void RunInference(CZenkorDoc& doc, std::string_view strInference) {
+    if (auto* pView = dynamic_cast<CInterpreterView*>(doc.GetFirstView())) {
+        CIncrementalRuns& runs = pView->GetIncrementalRuns();
+        if (runs.IsEnabled() && pView->GetFiringObserver() == nullptr && doc.m_pWorkingMemory &&
+            CFiringRecorder::Current() == nullptr) {
+            runs.Run(doc, strInference, *pView);
+            return;
+        }
+    }
     CInference* pInference = nullptr;
     if (!doc.m_mapInferences.Lookup(strInference, pInference))
         return;
@@ -88,6 +98,15 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
         doc.m_pCurRule = pRule;
         Fire(*pRule, doc, &cluster, pEntries ? &(*pEntries)[nAt] : nullptr);
     }
+}
+
+bool FireRuleOfCluster(CRule& rule, CZenkorDoc& doc, CCluster& cluster, std::size_t nAt) {
+    if (auto* pView = dynamic_cast<CInterpreterView*>(doc.GetFirstView())) {
+        auto& entries =
+            pView->GetCompiledConditions().ClusterEntries(&cluster, cluster.m_mapRules.GetCount());
+        return Fire(rule, doc, &cluster, &entries[nAt]);
+    }
+    return Fire(rule, doc, &cluster, nullptr);
 }
 
 bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster) {

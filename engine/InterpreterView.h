@@ -2,6 +2,7 @@
 
 #include "engine/Clock.h"
 #include "engine/CompiledCondition.h"
+#include "engine/IncrementalRun.h"
 #include "engine/PromptPort.h"
 #include "engine/RuleEnvironment.h"
 #include "engine/Tcl80.h"
@@ -37,6 +38,11 @@ class CInterpreterView : public CView {
     // rules then take the textual path).
     CCompiledConditions& GetCompiledConditions() { return m_compiled; }
 
+    // The records of the inferences run here, for repeated runs (off unless
+    // switched on; a firing observer is shown every firing, so runs then
+    // fire every rule).
+    CIncrementalRuns& GetIncrementalRuns() { return m_incremental; }
+
   private:
     CTcl80 m_wndInterpreter;
     CPromptPort* m_pPromptPort = nullptr;
@@ -46,4 +52,5 @@ class CInterpreterView : public CView {
     CLocalClock m_localClock;
     CRuleBuffers m_buffers;
     CCompiledConditions m_compiled;
+    CIncrementalRuns m_incremental;
 };
