@@ -36,6 +36,7 @@ CDiagnosisDlg::CDiagnosisDlg()
     OnClicked(IDC_TREATMENT_TABLE, [this] { OnTreatmentTable(); });
     OnClicked(IDC_HELP, [this] { OnHelp(); });
     OnClicked(IDC_EXIT, [this] { OnOK(); });
+    OfferExplanations();
 }
 
 void CDiagnosisDlg::SetDocuments(CZenkorDoc* pDoc, CDoc2* pDoc2) {

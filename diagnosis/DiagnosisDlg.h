@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "diagnosis/PestExplanation.h"
+#include "engine/ConclusionRecorder.h"
 #include "kb/StringList.h"
 #include "platform/Dialog.h"
 
@@ -24,10 +26,11 @@ class CZenkorDoc;
 // The caller sets both documents before DoModal; the screen owns none of the
 // document's objects. Texts are Windows-1256, compared byte for byte.
 //
-// Its operations live in four files by concern: DiagnosisDlg.cpp (opening and
+// Its operations live in five files by concern: DiagnosisDlg.cpp (opening and
 // the element cascade), DiagnosisSymptoms.cpp (symptoms, grid, re-evaluation),
-// DiagnosisPhases.cpp (the phases and the treatment table) and
-// DiagnosisPictures.cpp (pictures and help).
+// DiagnosisPhases.cpp (the phases and the treatment table),
+// DiagnosisPictures.cpp (pictures and help) and DiagnosisExplain.cpp ("لماذا؟",
+// the context menu of both pest lists).
 class CDiagnosisDlg : public CDialog {
   public:
     static constexpr int IDD = 149;
@@ -84,6 +87,11 @@ class CDiagnosisDlg : public CDialog {
     void ShowPestPicture(CListBox& list);
     void OnHelp();
 
+    // "لماذا؟" for the selected pest of the list (expected or confirmed).
+    void OnWhy(CListBox& list);
+    // The symptom grid's filled rows.
+    std::vector<CSymptomRow> RecordedSymptoms() const;
+
     CZenkorDoc* m_pDoc = nullptr;
     CDoc2* m_pDoc2 = nullptr;  // kept for the screens' contract; never read
     // 0: prediction, 1: confirmation.
@@ -102,6 +110,10 @@ class CDiagnosisDlg : public CDialog {
     CListBox& m_wndConfirmed;
     CMSFlexGrid& m_wndSymptoms;
 
+    // Which rules concluded what in the last "pridect" and "Confirm" runs.
+    CConclusionRecorder m_recPrediction;
+    CConclusionRecorder m_recConfirmation;
+
   private:
     // Whether an element with this caption may be offered at the current age:
     // "القرون" (the pods) waits until the plant is 45 days old.
@@ -111,4 +123,5 @@ class CDiagnosisDlg : public CDialog {
     void GovernPictureButton(CListBox& list, CButton& button);
     CConcept* ConceptOfCaption(std::string_view strCaption) const;
     void ResetResultLists();
+    void OfferExplanations();
 };

@@ -34,5 +34,7 @@ constexpr const char* kMultiValue = "Multi-Value";
 
 // "القرون" in Windows-1256.
 const std::string& PodsCaption();
+// "لماذا؟", the entry of the pest lists' context menu, in Windows-1256.
+const std::string& WhyEntry();
 
 }  // namespace Diagnosis

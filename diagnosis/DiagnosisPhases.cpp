@@ -14,6 +14,7 @@ void CDiagnosisDlg::OnConfirmedDiseases() {
     BuildConfirmationElements();
     m_wndConfirmed.ResetContent();
     RemoveValues(*m_pDoc, "disorders", "confirmed");
+    m_recConfirmation.Clear();
     m_nPhase = kPhaseConfirmation;
     GetButton(IDC_CONFIRMED_DISEASES).EnableWindow(false);
     // The confirmed list is empty now, whatever an earlier run had confirmed.
@@ -43,6 +44,8 @@ void CDiagnosisDlg::OnStartDiagnosis() {
     ResetResultLists();
     ClearSelectableConcepts();
     m_pDoc->NewWorkingMemory();
+    m_recPrediction.Clear();
+    m_recConfirmation.Clear();
     GetButton(IDC_CONFIRMED_DISEASES).EnableWindow(false);
     GetButton(IDC_TREATMENT_TABLE).EnableWindow(false);
     m_nPhase = kPhasePrediction;

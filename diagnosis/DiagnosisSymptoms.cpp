@@ -188,7 +188,11 @@ void CDiagnosisDlg::ReevaluateDiagnosis() {
 void CDiagnosisDlg::PredictPests() {
     m_wndExpected.ResetContent();
     RemoveValues(*m_pDoc, "disorders", "suspected");
-    RunInference(*m_pDoc, "pridect");
+    m_recPrediction.Clear();
+    {
+        CRecordingScope recording(*m_pDoc, m_recPrediction);
+        RunInference(*m_pDoc, "pridect");
+    }
     FillPestList("disorders", "suspected");
     GetButton(IDC_CONFIRMED_DISEASES).EnableWindow(m_wndExpected.GetCount() > 0);
 }
@@ -196,7 +200,11 @@ void CDiagnosisDlg::PredictPests() {
 void CDiagnosisDlg::ConfirmPests() {
     m_wndConfirmed.ResetContent();
     RemoveValues(*m_pDoc, "disorders", "confirmed");
-    RunInference(*m_pDoc, "Confirm");
+    m_recConfirmation.Clear();
+    {
+        CRecordingScope recording(*m_pDoc, m_recConfirmation);
+        RunInference(*m_pDoc, "Confirm");
+    }
     FillPestList("disorders", "confirmed");
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <system_error>
 
+#include "common/HtmlText.h"
 #include "kb/Document.h"
 
 namespace PicturePage {
@@ -27,35 +28,11 @@ std::string ImageBaseUrl(const std::filesystem::path& folder) {
     return "file://" + strFolder + "/image/";
 }
 
-std::string EscapeAttribute(std::string_view strText) {
-    std::string strOut;
-    strOut.reserve(strText.size());
-    for (char c : strText) {
-        switch (c) {
-            case '&':
-                strOut += "&amp;";
-                break;
-            case '<':
-                strOut += "&lt;";
-                break;
-            case '>':
-                strOut += "&gt;";
-                break;
-            case '"':
-                strOut += "&quot;";
-                break;
-            default:
-                strOut += c;
-        }
-    }
-    return strOut;
-}
-
 std::string PageHtml(std::string_view strBaseUrl, const std::vector<std::string>& listNames) {
     std::string strHtml;
     for (const std::string& strName : listNames) {
         strHtml += "<img src=\"";
-        strHtml += EscapeAttribute(std::string(strBaseUrl) + strName);
+        strHtml += EscapeHtml(std::string(strBaseUrl) + strName);
         strHtml += "\"></img>";
     }
     return strHtml;

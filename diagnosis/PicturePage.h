@@ -22,10 +22,6 @@ std::filesystem::path DocumentFolder(const CDocument& doc);
 // folder on this platform, for instance "file:///home/u/kb/image/".
 std::string ImageBaseUrl(const std::filesystem::path& folder);
 
-// The text with &, <, > and " written as character references, so that it can
-// neither end a double-quoted attribute nor add markup.
-std::string EscapeAttribute(std::string_view strText);
-
 // <img src="BASE+NAME"></img> for each name, in order, with the whole address
 // escaped. Base and names are UTF-8.
 std::string PageHtml(std::string_view strBaseUrl, const std::vector<std::string>& listNames);

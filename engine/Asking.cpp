@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Notation.h"
+#include "engine/FiringRecorder.h"
 #include "engine/PromptPort.h"
 #include "engine/RuleEnvironment.h"
 #include "engine/Tcl80.h"
@@ -95,6 +96,8 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
         std::string replacement = "\"\"";
         if (pProperty != nullptr)
             request.strPrompt = pProperty->m_strPrompt;
+        if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
+            pRecorder->OnOutside();
         if (strType == "nominal") {
             request.nKind = PromptKind::List;
             for (const auto& assoc : pProperty->m_mapAllowedValues)

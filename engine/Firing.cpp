@@ -5,7 +5,10 @@
 
 #include "engine/Action.h"
 #include "engine/CompiledCondition.h"
+#include "engine/ConditionWalk.h"
 #include "engine/FiringObserver.h"
+#include "engine/FiringRecorder.h"
+#include "engine/IncrementalRun.h"
 #include "engine/InterpreterView.h"
 #include "engine/Notation.h"
 #include "engine/RuleEnvironment.h"
@@ -21,6 +24,14 @@
 #include "kb/ZenkorDoc.h"
 
 void RunInference(CZenkorDoc& doc, std::string_view strInference) {
+    if (auto* pView = dynamic_cast<CInterpreterView*>(doc.GetFirstView())) {
+        CIncrementalRuns& runs = pView->GetIncrementalRuns();
+        if (runs.IsEnabled() && pView->GetFiringObserver() == nullptr && doc.m_pWorkingMemory &&
+            CFiringRecorder::Current() == nullptr) {
+            runs.Run(doc, strInference, *pView);
+            return;
+        }
+    }
     CInference* pInference = nullptr;
     if (!doc.m_mapInferences.Lookup(strInference, pInference))
         return;
@@ -43,12 +54,14 @@ bool Fire(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster,
     CRuleEnvironment env = EnvironmentOf(rule);
     CRuleBuffers ownBuffers;
     CRuleBuffers& buffers = env.pBuffers ? *env.pBuffers : ownBuffers;
-    if (env.pView && env.pObserver == nullptr) {
+    if (env.pView && (env.pObserver == nullptr || !env.pObserver->WantsExpression())) {
         CCompiledConditions& compiled = env.pView->GetCompiledConditions();
         if (compiled.IsEnabled()) {
             std::optional<bool> held = pEntry ? compiled.Evaluate(rule, doc, env.tcl, *pEntry)
                                               : compiled.Evaluate(rule, doc, env.tcl);
             if (held) {
+                if (env.pObserver)
+                    env.pObserver->OnRuleFired(pCluster, rule, std::string(), *held);
                 if (*held)
                     ExecuteAction(rule, rule.m_strAction, buffers);
                 return *held;
@@ -87,6 +100,15 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
     }
 }
 
+bool FireRuleOfCluster(CRule& rule, CZenkorDoc& doc, CCluster& cluster, std::size_t nAt) {
+    if (auto* pView = dynamic_cast<CInterpreterView*>(doc.GetFirstView())) {
+        auto& entries =
+            pView->GetCompiledConditions().ClusterEntries(&cluster, cluster.m_mapRules.GetCount());
+        return Fire(rule, doc, &cluster, &entries[nAt]);
+    }
+    return Fire(rule, doc, &cluster, nullptr);
+}
+
 bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster) {
     return Fire(rule, doc, pCluster, nullptr);
 }
@@ -114,61 +136,15 @@ CProperty& AskableProperty(CZenkorDoc& doc, const std::string& strConcept,
     return *pPropertyCopy;
 }
 
-void WalkCondition(CZenkorDoc& doc, std::string condition) {
-    for (std::size_t p = condition.find('@'); p != std::string::npos; p = condition.find('@')) {
-        std::size_t dot = condition.find('.', p + 1);
-        if (dot == std::string::npos)
-            return;  // no reference can follow
-        std::size_t end = dot + 1;
-        while (end < condition.size() && !IsConditionOperator(condition[end])) ++end;
-        std::string strConcept = condition.substr(p + 1, dot - p - 1);
-        std::string strProperty = condition.substr(dot + 1, end - dot - 1);
-        std::string token = condition.substr(p, end - p);
-        CProperty* pProperty = LookupProperty(doc, strConcept, strProperty);
-        std::string strType = pProperty ? pProperty->m_strType : std::string();
-        if (strType != "Multi-Value" && strType != "nominal") {
-            ReplaceAll(condition, token, "1");
-            continue;
-        }
-        // The clause: token, operator up to the next double quote, quoted value.
-        std::size_t open = condition.find('"', end);
-        std::string clause = token;
-        bool bQuoted = open != std::string::npos;
-        std::string value;
-        if (bQuoted) {
-            std::size_t close = condition.find('"', open + 1);
-            std::size_t clauseEnd = close == std::string::npos ? condition.size() : close + 1;
-            clause = condition.substr(p, clauseEnd - p);
-            value = condition.substr(
-                open + 1, (close == std::string::npos ? condition.size() : close) - open - 1);
-        }
-        if (bQuoted) {
-            CValueList* pSlot = FindSlot(doc, SlotKey(strConcept, strProperty));
-            bool bRecord =
-                pSlot == nullptr || (strType == "Multi-Value" && !SlotHolds(*pSlot, value));
-            if (bRecord) {
-                CProperty& copy =
-                    AskableProperty(doc, strConcept, strProperty, *doc.m_pCurConcept, *pProperty);
-                copy.m_mapAllowedValues.SetAt(value, value);
-            }
-        }
-        ReplaceAll(condition, clause, "1");
-    }
-}
-
 }  // namespace
 
 void CollectConditionValues(CZenkorDoc& doc, std::string_view strCluster,
                             std::string_view strText) {
-    CCluster* pCluster = nullptr;
-    if (!doc.m_mapClusters.Lookup(strCluster, pCluster))
-        return;
-    for (const auto& assoc : pCluster->m_mapRules) {
-        auto* pRule = dynamic_cast<CRule*>(assoc.value);
-        if (pRule == nullptr)
-            continue;
-        doc.m_pCurRule = pRule;
-        if (pRule->m_strAction.find(strText) != std::string::npos)
-            WalkCondition(doc, pRule->m_strCondition);
-    }
+    WalkClusterConditions(doc, strCluster, strText, [&doc](const CConditionClause& clause) {
+        if (!clause.bCompared || clause.bSettled)
+            return;
+        CProperty& copy = AskableProperty(doc, clause.strConcept, clause.strProperty,
+                                          *clause.pConcept, *clause.pProperty);
+        copy.m_mapAllowedValues.SetAt(clause.strValue, clause.strValue);
+    });
 }

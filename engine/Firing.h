@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 class CCluster;
@@ -11,6 +12,10 @@ class CZenkorDoc;
 
 // Runs the clusters the inference lists, in list order, stopping for good at
 // the first name that is not a cluster. An unknown inference runs nothing.
+// Through an interpreter view with repeated runs switched on and no firing
+// observer, a repeated run fires
+// only the rules a change of working memory can reach (IncrementalRun.h),
+// with the same result.
 void RunInference(CZenkorDoc& doc, std::string_view strInference);
 
 // Fires every rule of the cluster in its rule map's order, each made the
@@ -22,6 +27,10 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc);
 // it, tells the view's firing observer, and performs the action when the
 // condition gave exactly 1. pCluster is only passed on to the observer.
 bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster = nullptr);
+
+// FireRule for the rule at nAt in the cluster's rule map (so with the
+// compiled condition the cluster keeps there), as FireCluster fires it.
+bool FireRuleOfCluster(CRule& rule, CZenkorDoc& doc, CCluster& cluster, std::size_t nAt);
 
 // For every rule of the cluster whose action contains strText, walks its
 // condition as stored and records in m_mapAskable, under trimmed copies of

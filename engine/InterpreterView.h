@@ -2,6 +2,7 @@
 
 #include "engine/Clock.h"
 #include "engine/CompiledCondition.h"
+#include "engine/IncrementalRun.h"
 #include "engine/PromptPort.h"
 #include "engine/RuleEnvironment.h"
 #include "engine/Tcl80.h"
@@ -33,9 +34,14 @@ class CInterpreterView : public CView {
     CRuleBuffers& GetRuleBuffers() { return m_buffers; }
 
     // The conditions compiled for the rules fired here (on unless switched
-    // off; a firing observer is shown the translated text, so rules then
-    // take the textual path).
+    // off; a firing observer that wants the translated text is shown it, so
+    // rules then take the textual path).
     CCompiledConditions& GetCompiledConditions() { return m_compiled; }
+
+    // The records of the inferences run here, for repeated runs (off unless
+    // switched on; a firing observer is shown every firing, so runs then
+    // fire every rule).
+    CIncrementalRuns& GetIncrementalRuns() { return m_incremental; }
 
   private:
     CTcl80 m_wndInterpreter;
@@ -46,4 +52,5 @@ class CInterpreterView : public CView {
     CLocalClock m_localClock;
     CRuleBuffers m_buffers;
     CCompiledConditions m_compiled;
+    CIncrementalRuns m_incremental;
 };

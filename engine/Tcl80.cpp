@@ -167,13 +167,14 @@ int Compare(const Operand& a, const Operand& b) {
 class CTextLexer {
   public:
     explicit CTextLexer(std::string_view text)
-        : m_p(text.data()), m_end(text.data() + text.size()) {}
+        : m_p(text.data()), m_end(text.data() + text.size()), m_pToken(text.data()) {}
     bool AtEnd() const { return m_p == m_end; }
 
     // Reads the next token into m_tok, and m_op or `slot`.
     void Next(Operand& slot) {
         const char* p = m_p;
         for (;; ++p) {
+            m_pToken = p;
             if (p == m_end) {
                 m_p = p;
                 m_tok = Tok::End;
@@ -319,6 +320,7 @@ class CTextLexer {
 
     const char* m_p;
     const char* m_end;
+    const char* m_pToken;  // where the current token begins
     Tok m_tok = Tok::End;
     Op m_op = Op::Mul;
     Status m_status = Status::Syntax;
@@ -382,6 +384,17 @@ class Evaluator {
             result.nValue = v.n;
         }
         return result;
+    }
+
+    // The grammar alone (text lexer only): with every computation skipped from
+    // the start, only what the text itself gets wrong can reject it. nOffset:
+    // where the token that rejected it begins (the length when one is missing).
+    CTcl80::Status Check(std::size_t& nOffset) {
+        const char* pBegin = m_lex.m_p;
+        m_bSkip = true;
+        const CTcl80::Status status = Parse() ? Status::Ok : m_status;
+        nOffset = status == Status::Ok ? 0 : static_cast<std::size_t>(m_lex.m_pToken - pBegin);
+        return status;
     }
 
   private:
@@ -691,6 +704,10 @@ int Saturate(const CTcl80::Result& r) {
 
 CTcl80::Result CTcl80::Evaluate(std::string_view strExpression) const {
     return Evaluator<CTextLexer>(CTextLexer(strExpression)).Run();
+}
+
+CTcl80::Status CTcl80::CheckSyntax(std::string_view strExpression, std::size_t& nOffset) {
+    return Evaluator<CTextLexer>(CTextLexer(strExpression)).Check(nOffset);
 }
 
 int CTcl80::EvalInteger(std::string_view strExpression) const {

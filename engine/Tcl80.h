@@ -102,6 +102,12 @@ class CTcl80 {
     // The whole evaluation with its outcome; the three calls below read it.
     Result Evaluate(std::string_view strExpression) const;
 
+    // Reads the expression with the same grammar without computing anything:
+    // Ok when some values could make it evaluate, otherwise what rejects it
+    // on any values (Syntax, BareWord, TooDeep, NotFinite) and in nOffset the
+    // byte where the rejecting token begins (the length when one is missing).
+    static Status CheckSyntax(std::string_view strExpression, std::size_t& nOffset);
+
     // The value as an integer (a real cut toward zero, saturated to the 32-bit
     // range); 0 when rejected.
     int EvalInteger(std::string_view strExpression) const;

@@ -8,6 +8,7 @@
 #include "engine/Asking.h"
 #include "engine/Calendar.h"
 #include "engine/Clock.h"
+#include "engine/FiringRecorder.h"
 #include "engine/Notation.h"
 #include "engine/RuleEnvironment.h"
 #include "engine/Tcl80.h"
@@ -228,6 +229,8 @@ std::string ApplyDateRules(CRule& rule, std::string strText) {
     CRuleEnvironment env = EnvironmentOf(rule);
 
     if (s.find("now") != std::string::npos) {
+        if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
+            pRecorder->OnOutside();
         CDateTime now = env.clock.Now();
         char today[64];
         std::snprintf(today, sizeof today, "#%d/%d/%d#", now.nDay, now.nMonth, now.nYear);

@@ -1,5 +1,6 @@
 #include "engine/WorkingMemoryOps.h"
 
+#include "engine/FiringRecorder.h"
 #include "engine/Notation.h"
 #include "kb/Concept.h"
 #include "kb/Property.h"
@@ -29,9 +30,10 @@ CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept,
         return nullptr;
     doc.m_pCurConcept = pConcept;
     CProperty* pProperty = FindObject<CProperty>(pConcept->m_mapProperties, strProperty);
-    if (pProperty == nullptr)
-        return nullptr;
-    doc.m_pCurProperty = pProperty;
+    if (pProperty)
+        doc.m_pCurProperty = pProperty;
+    if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
+        pRecorder->OnCursor(pConcept, pProperty);
     return pProperty;
 }
 
@@ -42,7 +44,19 @@ const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept,
     return pProperty ? pProperty->m_strType : kNoType;
 }
 
+namespace {
+
+CValueList* FindSlotUnrecorded(const CZenkorDoc& doc, std::string_view strSlotKey) {
+    if (!doc.m_pWorkingMemory)
+        return nullptr;
+    return FindObject<CValueList>(*doc.m_pWorkingMemory, strSlotKey);
+}
+
+}  // namespace
+
 CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey) {
+    if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
+        pRecorder->OnRead(strSlotKey);
     if (!doc.m_pWorkingMemory)
         return nullptr;
     return FindObject<CValueList>(*doc.m_pWorkingMemory, strSlotKey);
@@ -104,8 +118,15 @@ void StoreValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view s
     if (pMemory == nullptr)
         return;
     CSlotKey key(strConcept, strProperty);
+    if (CFiringRecorder* pRecorder = CFiringRecorder::Current()) {
+        using EStore = CFiringRecorder::EStore;
+        EStore nStore = strType != "Multi-Value"            ? EStore::Replace
+                        : repeat == EMultiValueRepeat::Skip ? EStore::AppendSkip
+                                                            : EStore::AppendDup;
+        pRecorder->OnStore(key.View(), nStore, strValue);
+    }
     if (strType == "Multi-Value") {
-        CValueList* pSlot = FindSlot(doc, key);
+        CValueList* pSlot = FindSlotUnrecorded(doc, key);
         if (pSlot == nullptr) {
             pSlot = pMemory->MakeValueList();
             pMemory->SetAt(key.View(), pSlot);

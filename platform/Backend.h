@@ -6,6 +6,8 @@
 
 class CDialog;
 class CSettingsStore;
+struct CPrintJob;
+enum class EPrintResult;
 
 // Message box types and results (only what the program uses).
 enum : unsigned {
@@ -44,6 +46,10 @@ class CPlatformBackend {
     virtual bool ShellOpen(const std::string& strPath) = 0;
 
     virtual CSettingsStore& Settings() = 0;
+
+    // Prints the job (platform/PrintJob.h); a backend that cannot print says
+    // Failed.
+    virtual EPrintResult PrintDocument(const CPrintJob& job);
 };
 
 // The backend in use; the program and every test install one. Using the

@@ -1,5 +1,7 @@
 #include "platform/Control.h"
 
+#include <utility>
+
 #include "platform/Dialog.h"
 
 CControl::CControl(CDialog& dialog, const CControlTemplate& tmpl)
@@ -38,6 +40,19 @@ bool CControl::HasFocus() const {
 
 bool CControl::AcceptsUserInput() const {
     return m_bEnabled && m_bVisible && m_dialog.IsActive();
+}
+
+void CControl::SetContextMenu(std::vector<std::string> listEntries) {
+    m_listMenu = std::move(listEntries);
+}
+
+bool CControl::UserChooseMenuEntry(int nEntry) {
+    if (!AcceptsUserInput() || nEntry < 0 || nEntry >= static_cast<int>(m_listMenu.size())) {
+        return false;
+    }
+    m_nMenuCommand = nEntry;
+    Notify(ENotify::MenuCommand);
+    return true;
 }
 
 void CControl::Reset() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/DialogTemplate.h"
 
@@ -10,10 +11,11 @@ class CControl;
 // Notifications a control sends its dialog; the dialog calls the handler the
 // screen mapped for (control id, notification).
 enum class ENotify {
-    Clicked,    // push button, radio, check box; grid cell click
-    SelChange,  // list box: the user changed the selection
-    DblClk,     // list box: the user double-clicked an item
-    Change,     // edit: the user changed the text; date picker: the user changed the date
+    Clicked,      // push button, radio, check box; grid cell click
+    SelChange,    // list box: the user changed the selection
+    DblClk,       // list box: the user double-clicked an item
+    Change,       // edit: the user changed the text; date picker: the user changed the date
+    MenuCommand,  // any control: the user chose an entry of its context menu
 };
 
 // What changed in a model, for the backend's widget to catch up.
@@ -66,6 +68,17 @@ class CControl {
     // Whether the user can reach the control now (enabled, visible, dialog active).
     bool AcceptsUserInput() const;
 
+    // The context menu the screen gives the control (Windows-1256 entries,
+    // none by default): the backend offers it where the user asks for one
+    // (right click, the menu key, Shift+F10). Like the handlers, it is the
+    // screen's and survives Reset.
+    void SetContextMenu(std::vector<std::string> listEntries);
+    const std::vector<std::string>& GetContextMenu() const { return m_listMenu; }
+    // The user chooses entry nEntry of the context menu: MenuCommand, with
+    // GetMenuCommand() telling which entry until the next choice.
+    bool UserChooseMenuEntry(int nEntry);
+    int GetMenuCommand() const { return m_nMenuCommand; }
+
     // Back to the template's state; DoModal does this before every run.
     virtual void Reset();
 
@@ -85,4 +98,6 @@ class CControl {
     bool m_bEnabled = true;
     bool m_bVisible = true;
     IControlView* m_pView = nullptr;
+    std::vector<std::string> m_listMenu;
+    int m_nMenuCommand = -1;
 };

@@ -89,6 +89,9 @@ class CDialog {
     }
     void OnDblClk(int nID, CHandler handler) { OnNotify(nID, ENotify::DblClk, std::move(handler)); }
     void OnChange(int nID, CHandler handler) { OnNotify(nID, ENotify::Change, std::move(handler)); }
+    void OnMenuCommand(int nID, CHandler handler) {
+        OnNotify(nID, ENotify::MenuCommand, std::move(handler));
+    }
 
     const CDialogTemplate& GetTemplate() const { return m_tmpl; }
     int GetTemplateID() const { return m_tmpl.nID; }

@@ -273,8 +273,10 @@ class CParser {
             {"disabled", &CControlTemplate::bDisabled, true},
             {"hidden", &CControlTemplate::bHidden, true},
             {"readonly", &CControlTemplate::bReadOnly, true},
+            {"multiline", &CControlTemplate::bMultiLine, true},
             {"sort", &CControlTemplate::bSort, true},
             {"vscroll", &CControlTemplate::bVScroll, true},
+            {"wordwrap", &CControlTemplate::bWordWrap, true},
             {"default", &CControlTemplate::bDefault, true},
             {"group", &CControlTemplate::bGroup, true},
             {"tabstop", &CControlTemplate::bTabStop, true},
@@ -300,6 +302,9 @@ class CParser {
         bool bGrid = c.nKind == EControlKind::Grid;
         if (key == "picture" && c.nKind == EControlKind::Image) {
             return Text(CToken{value, token.bQuoted, false}, c.strPicture);
+        }
+        if (key == "shortcut" && c.nKind == EControlKind::PushButton) {
+            return Shortcut(value, c.strShortcut);
         }
         if (bGrid && key == "cols") {
             return Number(value, 1, kMaxGridCols, c.nCols);
@@ -328,6 +333,17 @@ class CParser {
         }
         m_strError = "unknown key \"" + key + "\" for a " + ControlKindKeyword(c.nKind);
         return false;
+    }
+
+    bool Shortcut(const std::string& value, std::string& strOut) {
+        const bool bOk = value.size() == 6 && value.compare(0, 5, "Ctrl+") == 0 &&
+                         value[5] >= 'A' && value[5] <= 'Z';
+        if (!bOk) {
+            m_strError = "a shortcut is \"Ctrl+\" and a capital letter, not \"" + value + "\"";
+            return false;
+        }
+        strOut = value;
+        return true;
     }
 
     bool Number(const std::string& value, int nMin, int nMax, int& nOut) {

@@ -45,12 +45,14 @@ struct CControlTemplate {
     std::vector<std::string> listTexts;
     bool bDisabled = false;
     bool bHidden = false;
-    bool bReadOnly = false;  // edit
-    bool bSort = false;      // list box keeps its items in collated order
+    bool bReadOnly = false;   // edit
+    bool bMultiLine = false;  // edit: wraps its text over several lines
+    bool bSort = false;       // list box keeps its items in collated order
     bool bVScroll = false;
-    bool bDefault = false;  // push button that Enter presses when no push button has the focus
-    bool bGroup = false;    // starts a group of radio buttons
-    bool bTabStop = false;  // defaults per kind, changed by "tabstop"/"notabstop"
+    bool bWordWrap = false;  // list box: a long item wraps onto more lines
+    bool bDefault = false;   // push button that Enter presses when no push button has the focus
+    bool bGroup = false;     // starts a group of radio buttons
+    bool bTabStop = false;   // defaults per kind, changed by "tabstop"/"notabstop"
     ETextAlign nAlign = ETextAlign::Right;
     // Grid: columns, rows (fixed row included), fixed rows, column widths in
     // dialog units (a column without one fits its texts; the last takes what is left).
@@ -60,6 +62,9 @@ struct CControlTemplate {
     std::vector<int> listColWidths;
     // Image: the embedded picture's resource name (for example "pictures/MainMenu.jpg").
     std::string strPicture;
+    // Push button: the key that clicks it from anywhere in the dialog, as
+    // "Ctrl+" and a letter (for example "Ctrl+P"); empty for none.
+    std::string strShortcut;
 };
 
 struct CDialogTemplate {

@@ -181,10 +181,23 @@ class CScreenshots {
     bool m_bFailed = false;
 };
 
-// Selects the item with this caption (UTF-8); false when the list lacks it.
+// Items a screen was to show and did not offer (a caption the sample no longer
+// has): the picture would not show what its caption says, so the run fails.
+int g_nMissingItems = 0;
+
+void ReportMissing(const char* pszUtf8, int nList) {
+    std::fprintf(stderr, "screenshots: no item %s in list %d\n", pszUtf8, nList);
+    ++g_nMissingItems;
+}
+
+// Selects the item with this caption (UTF-8), or reports it missing.
 bool SelectItem(CDialog& dlg, int nList, const char* pszUtf8) {
     CListBox& list = dlg.GetListBox(nList);
-    return list.UserSelect(list.FindStringExact(-1, Ar(pszUtf8)));
+    if (list.UserSelect(list.FindStringExact(-1, Ar(pszUtf8)))) {
+        return true;
+    }
+    ReportMissing(pszUtf8, nList);
+    return false;
 }
 
 // Working memory as the treatment button leaves it for these diseases.
@@ -248,8 +261,8 @@ void ShootTreatment(CScreenshots& shots, const std::filesystem::path& runDir) {
             for (const char* pszDisease : confirmed) {
                 CountMaterials(doc, Ar(pszDisease));
             }
-            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("كبريت ميكروني 80% WG"),
-                       EMultiValueRepeat::Skip);
+            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value",
+                       Ar("كبريت ميكروني 80% WG"), EMultiValueRepeat::Skip);
             StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("مانكوزيب 80% WP"),
                        EMultiValueRepeat::Skip);
             StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("فلونيكاميد 50% WG"),
@@ -258,7 +271,8 @@ void ShootTreatment(CScreenshots& shots, const std::filesystem::path& runDir) {
             dlg.m_pDoc = &doc;
             dlg.DoModal();
         },
-        [](CDialog& dlg) { SelectItem(dlg, 1107, "مانكوزيب 80% WP"); });
+        // The material that three of the confirmed diseases share.
+        [](CDialog& dlg) { SelectItem(dlg, 1107, "كبريت ميكروني 80% WG"); });
 }
 
 // Element, property, then a double-click on the phenomenon, by their texts (UTF-8).
@@ -272,7 +286,7 @@ void ChooseSymptom(CDialog& dlg, const char* pszElement, const char* pszProperty
                 return;
             }
         }
-        std::fprintf(stderr, "screenshots: no item %s in list %d\n", pszText, nID);
+        ReportMissing(pszText, nID);
     };
     Pick(1084, pszElement, false);
     Pick(1086, pszProperty, false);
@@ -318,9 +332,11 @@ void ShootDiagnosis(CScreenshots& shots, const std::filesystem::path& runDir) {
     shots.ShootWhere("diagnosis-confirmation", Open, answerAge, IsDiagnosis, [&](CDialog& dlg) {
         Predict(dlg);
         dlg.GetButton(1102).UserClick();
-        ChooseSymptom(dlg, "الطقس", "حالة الجو", "ندى غزير في الصباح");
-        ChooseSymptom(dlg, "الطقس", "حالة الجو", "نهار جاف وليل بارد");
-        SelectItem(dlg, 1084, "الأوراق");
+        // The signs of a closer look that confirm two of the expected pests.
+        ChooseSymptom(dlg, "الأوراق", "فحص الأوراق بالعدسة",
+                      "بالعدسة بثرات بارزة مستديرة تنفجر عن جراثيم بنية محمرة");
+        ChooseSymptom(dlg, "الأوراق", "فحص الأوراق بالعدسة",
+                      "المسحوق الأبيض يزول بالمسح ويترك تحته نسيجاً مصفراً");
         SelectItem(dlg, 1097, "الصدأ");
     });
     shots.ShootWhere("diagnosis-picture", Open,
@@ -344,6 +360,63 @@ void ShootDiagnosis(CScreenshots& shots, const std::filesystem::path& runDir) {
           }}},
         [&](CDialog& dlg) { return bStarted && dlg.GetTemplateID() == 153; },
         [](CDialog& dlg) { dlg.GetEdit(1161).UserType("15/9/2026"); }, true);
+}
+
+// "لماذا؟" for the rust, over the diagnosis screen: predicted by two symptoms, then
+// confirmed with the lens. Same sample, sowing date and day as ShootDiagnosis.
+void ShootExplanation(CScreenshots& shots, const std::filesystem::path& runDir) {
+    CZenkorDoc doc;
+    std::error_code error;
+    const std::string strPath = std::filesystem::absolute(runDir / "Fulbex.KB", error).string();
+    if (!doc.OnOpenDocument(strPath)) {
+        std::fprintf(stderr, "screenshots: cannot open %s\n", strPath.c_str());
+        shots.Fail();
+        return;
+    }
+    doc.SetPathName(strPath);
+    CZenkorView view;
+    doc.AddView(&view);
+    const CFixedClock clock(CDateTime{2026, 10, 31, 12, 0, 0});
+    view.SetClock(&clock);
+
+    auto Open = [&] {
+        CDiagnosisDlg dlg;
+        dlg.SetDocuments(&doc, nullptr);
+        dlg.DoModal();
+    };
+    auto SowingDate = [](CDialog& dlg) {
+        dlg.GetEdit(1161).UserType("1/9/2026");
+        dlg.UserPressEnter();
+    };
+    auto Predict = [](CDialog& dlg) {
+        ChooseSymptom(dlg, "الأوراق", "البقع على الأوراق", "بثرات صغيرة بنية محمرة");
+        ChooseSymptom(dlg, "الطقس", "حالة الجو", "ندى غزير في الصباح");
+    };
+    auto AskWhy = [](CDialog& dlg, int nList) {
+        if (SelectItem(dlg, nList, "الصدأ")) {
+            dlg.GetListBox(nList).UserChooseMenuEntry(0);
+        }
+    };
+    auto IsExplanation = [](CDialog& dlg) { return dlg.GetTemplateID() == 190; };
+    shots.ShootWhere("explanation-prediction", Open,
+                     {{153, SowingDate},
+                      {CDiagnosisDlg::IDD,
+                       [&](CDialog& dlg) {
+                           Predict(dlg);
+                           AskWhy(dlg, 1085);
+                       }}},
+                     IsExplanation, {}, true);
+    shots.ShootWhere("explanation-confirmation", Open,
+                     {{153, SowingDate},
+                      {CDiagnosisDlg::IDD,
+                       [&](CDialog& dlg) {
+                           Predict(dlg);
+                           dlg.GetButton(1102).UserClick();
+                           ChooseSymptom(dlg, "الأوراق", "فحص الأوراق بالعدسة",
+                                         "بالعدسة بثرات بارزة مستديرة تنفجر عن جراثيم بنية محمرة");
+                           AskWhy(dlg, 1097);
+                       }}},
+                     IsExplanation, {}, true);
 }
 
 }  // namespace
@@ -416,6 +489,7 @@ int main(int argc, char** argv) {
 
     ShootTreatment(shots, runDir);
     ShootDiagnosis(shots, runDir);
+    ShootExplanation(shots, runDir);
 
-    return shots.Failed() ? 1 : 0;
+    return shots.Failed() || g_nMissingItems > 0 ? 1 : 0;
 }

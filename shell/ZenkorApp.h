@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "common/MessageBoxReportPort.h"
 #include "platform/Settings.h"
 #include "shell/MainFrame.h"
-#include "common/MessageBoxReportPort.h"
 
 class CClock;
 class CDoc2;

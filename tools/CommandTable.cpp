@@ -5,9 +5,12 @@
 
 namespace {
 
+constexpr int kExitUsage = 64;
+
 struct Command {
     const char* usage;
     CommandFunction run;
+    const char* summary;
 };
 
 std::map<std::string, Command>& Commands() {
@@ -15,25 +18,53 @@ std::map<std::string, Command>& Commands() {
     return commands;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage:\n");
-    for (const auto& [name, command] : Commands())
-        std::fprintf(stderr, "  fulbex-kb %s %s\n", name.c_str(), command.usage);
-    return 64;
+void PrintUsage(FILE* out) {
+    std::fprintf(out,
+                 "usage: fulbex-kb COMMAND [ARGUMENTS]   (fulbex-kb COMMAND --help for one)\n");
+    for (const auto& [name, command] : Commands()) {
+        std::fprintf(out, "  fulbex-kb %s %s\n", name.c_str(), command.usage);
+        if (command.summary)
+            std::fprintf(out, "      %s\n", command.summary);
+    }
+    std::fprintf(out, "The knowledge engineer's guide: docs/knowledge-engineer.md\n");
+}
+
+bool IsHelp(const std::string& arg) {
+    return arg == "--help" || arg == "-h";
 }
 
 }  // namespace
 
-bool RegisterCommand(const char* name, const char* usage, CommandFunction run) {
-    Commands()[name] = Command{usage, run};
+bool RegisterCommand(const char* name, const char* usage, CommandFunction run,
+                     const char* summary) {
+    Commands()[name] = Command{usage, run, summary};
     return true;
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2)
-        return Usage();
-    auto it = Commands().find(argv[1]);
-    if (it == Commands().end())
-        return Usage();
-    return it->second.run(std::vector<std::string>(argv + 2, argv + argc));
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    const std::string strName = argv[1];
+    if (IsHelp(strName) || strName == "help") {
+        PrintUsage(stdout);
+        return 0;
+    }
+    auto it = Commands().find(strName);
+    if (it == Commands().end()) {
+        std::fprintf(stderr, "fulbex-kb: unknown command \"%s\"\n", strName.c_str());
+        PrintUsage(stderr);
+        return kExitUsage;
+    }
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    for (const std::string& arg : args)
+        if (IsHelp(arg)) {
+            std::printf("usage: fulbex-kb %s %s\n", strName.c_str(), it->second.usage);
+            if (it->second.summary)
+                std::printf("%s\n", it->second.summary);
+            std::printf("More in docs/knowledge-engineer.md\n");
+            return 0;
+        }
+    return it->second.run(args);
 }

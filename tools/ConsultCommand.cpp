@@ -30,9 +30,11 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kExitOk = 0;
+constexpr int kExitStrict = 1;
 constexpr int kExitOpenFailed = 2;
 constexpr int kExitBadScript = 3;
 constexpr int kExitUsage = 64;
+constexpr const char* kUsage = "FILE [--today D/M/YYYY] [--script SCRIPT] [--trace] [--strict]";
 
 std::string Utf8(const std::string& strCp1256) {
     return Cp1256::ToUtf8(strCp1256);
@@ -51,6 +53,7 @@ struct CConsultOptions {
     std::optional<CDateTime> today;
     std::string strScript;  // empty: standard input
     bool bTrace = false;
+    bool bStrict = false;  // a warning ends the consultation as an error
 };
 
 bool ParseArguments(const std::vector<std::string>& args, CConsultOptions& options) {
@@ -68,6 +71,8 @@ bool ParseArguments(const std::vector<std::string>& args, CConsultOptions& optio
             options.strScript = args[++i];
         } else if (arg == "--trace") {
             options.bTrace = true;
+        } else if (arg == "--strict") {
+            options.bStrict = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return false;
         } else if (!bHavePath) {
@@ -148,9 +153,70 @@ Json AskableOf(const CZenkorDoc& doc) {
     return concepts;
 }
 
+// What a script line names that the knowledge base does not have, or a text that
+// Windows-1256 cannot hold: the line would otherwise test nothing and pass.
+std::vector<std::string> Warnings(const CZenkorDoc& doc, const std::vector<std::string>& line) {
+    std::vector<std::string> listWarnings;
+    for (std::size_t n = 1; n < line.size(); ++n)
+        if (Utf8(Cp1256Text(line[n])) != line[n])
+            listWarnings.push_back("\"" + line[n] +
+                                   "\" holds a character that Windows-1256 cannot store (it would "
+                                   "be read as '?')");
+    if (line.empty())
+        return listWarnings;
+    const std::string& command = line[0];
+    auto name = [&](std::size_t n) { return Cp1256Text(line[n]); };
+    if (command == "infer" && line.size() == 2) {
+        if (!doc.m_mapInferences.Find(name(1)))
+            listWarnings.push_back("no inference \"" + line[1] + "\"");
+    } else if (command == "collect" && line.size() == 3) {
+        if (!doc.m_mapClusters.Find(name(1)))
+            listWarnings.push_back("no cluster \"" + line[1] + "\"");
+    } else if (command == "removematching" && line.size() == 3) {
+        // A pattern: some slot key of the knowledge base must hold it after its first byte.
+        const std::string strPattern = name(1) + "-" + name(2);
+        bool bMatches = false;
+        for (const auto& conceptAssoc : doc.m_mapConcepts)
+            if (auto* pConcept = dynamic_cast<const CConcept*>(conceptAssoc.value))
+                for (const auto& propertyAssoc : pConcept->m_mapProperties)
+                    bMatches = bMatches ||
+                               (conceptAssoc.key + "-" + propertyAssoc.key).find(strPattern, 1) !=
+                                   std::string::npos;
+        if (!bMatches)
+            listWarnings.push_back("no slot of the knowledge base matches \"" + line[1] + "-" +
+                                   line[2] + "\"");
+    } else if ((command == "get" || command == "assign" || command == "remove") &&
+               line.size() >= 3) {
+        CConcept* pConcept = nullptr;
+        if (!doc.m_mapConcepts.Lookup(name(1), pConcept) || !pConcept)
+            listWarnings.push_back("no concept \"" + line[1] + "\"");
+        else if (!pConcept->m_mapProperties.Find(name(2)))
+            listWarnings.push_back("concept \"" + line[1] + "\" has no property \"" + line[2] +
+                                   "\"");
+    }
+    return listWarnings;
+}
+
 class CConsultation {
   public:
     CConsultation(CZenkorDoc& doc, CQueuedPromptPort& port) : m_doc(doc), m_port(port) {}
+
+    // Whether the line is a known command with its number of arguments; why not in strError.
+    static bool Check(const std::vector<std::string>& line, std::string& strError) {
+        static const std::pair<const char*, std::size_t> kCommands[] = {
+            {"answer", 1}, {"cancel", 0},         {"infer", 1}, {"assign", 3},       {"remove", 2},
+            {"remove", 3}, {"removematching", 2}, {"new", 0},   {"clearaskable", 0}, {"get", 2},
+            {"wm", 0},     {"collect", 2}};
+        const std::string command = line.empty() ? std::string() : line[0];
+        const std::size_t nArgs = line.empty() ? 0 : line.size() - 1;
+        for (const auto& [pszName, nWanted] : kCommands)
+            if (command == pszName && nArgs == nWanted)
+                return true;
+        strError = command.empty() ? "an empty command"
+                                   : "unknown command \"" + command + "\" with " +
+                                         std::to_string(nArgs) + " argument(s)";
+        return false;
+    }
 
     // Runs one script line; false (with strError set) when the line is not a
     // known command.
@@ -230,8 +296,7 @@ bool ParseLine(const std::string& text, std::vector<std::string>& line, std::str
 int RunConsult(const std::vector<std::string>& args) {
     CConsultOptions options;
     if (!ParseArguments(args, options)) {
-        std::cerr
-            << "usage: fulbex-kb consult FILE [--today D/M/YYYY] [--script SCRIPT] [--trace]\n";
+        std::cerr << "usage: fulbex-kb consult " << kUsage << '\n';
         return kExitUsage;
     }
     std::ifstream scriptFile;
@@ -281,15 +346,24 @@ int RunConsult(const std::vector<std::string>& args) {
         if (IsBlankLine(text))
             continue;
         std::string strError;
-        if (!ParseLine(text, line, strError) || !consultation.Run(line, strError)) {
+        if (!ParseLine(text, line, strError) || !consultation.Check(line, strError)) {
             std::cerr << "consult: line " << nLine << ": " << strError << '\n';
             return kExitBadScript;
         }
+        for (const std::string& strWarning : Warnings(doc, line)) {
+            std::cerr << "consult: line " << nLine
+                      << (options.bStrict ? ": error: " : ": warning: ") << strWarning << '\n';
+            if (options.bStrict)
+                return kExitStrict;
+        }
+        consultation.Run(line, strError);
     }
     return kExitOk;
 }
 
-const bool registered =
-    RegisterCommand("consult", "FILE [--today D/M/YYYY] [--script SCRIPT] [--trace]", &RunConsult);
+const bool registered = RegisterCommand(
+    "consult", kUsage, &RunConsult,
+    "Runs a scripted consultation on the real engine: one JSON array per script line in, one\n"
+    "JSON object per output line out; --strict makes a name the knowledge base lacks an error.");
 
 }  // namespace

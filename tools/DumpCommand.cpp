@@ -227,6 +227,9 @@ int RunDump(const std::vector<std::string>& args) {
     return std::cout ? 0 : kExitFailure;
 }
 
-const bool registered = RegisterCommand("dump", "[--wm] [--yaml] FILE", &RunDump);
+const bool registered = RegisterCommand(
+    "dump", "[--wm] [--yaml] FILE", &RunDump,
+    "Prints an archive (or a source) as JSON, or with --yaml as a UTF-8 source that builds\n"
+    "back to the same bytes.");
 
 }  // namespace

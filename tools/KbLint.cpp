@@ -1,6 +1,9 @@
 #include "KbLint.h"
 
 #include "KbLintCoverage.h"
+#include "KbLintNotation.h"
+#include "KbSourcePosition.h"
+#include "LintText.h"
 
 #include <algorithm>
 #include <climits>
@@ -59,25 +62,6 @@ bool AsksFor(const CSourceProperty& property) {
            property.m_strType == "real" || property.m_strType == "integer";
 }
 
-std::string Quoted(const std::string& str) {
-    return "\"" + str + "\"";
-}
-
-// A decimal number, which compares the same with or without quotes.
-bool IsNumber(const std::string& str) {
-    std::size_t n = (!str.empty() && (str[0] == '-' || str[0] == '+')) ? 1 : 0;
-    bool bDigits = false, bDot = false;
-    for (; n < str.size(); ++n) {
-        if (str[n] >= '0' && str[n] <= '9')
-            bDigits = true;
-        else if (str[n] == '.' && !bDot)
-            bDot = true;
-        else
-            return false;
-    }
-    return bDigits;
-}
-
 class CLinter {
   public:
     CLinter(const CKbSource& source, const CLintOptions& options)
@@ -102,6 +86,7 @@ class CLinter {
                         "inference " + Quoted(inference.m_strKey),
                         "names the cluster " + Quoted(strCluster) +
                             ", which does not exist: a run stops there");
+        LintReachability();
         LintImages();
         LintScreenNames();
         LintConfirmation();
@@ -222,6 +207,8 @@ class CLinter {
         const int nLine = rule.m_nConditionLine;
         const bool bDiagnosis = m_setDiagnosisClusters.count(cluster.m_strKey) > 0;
         const bool bConfirm = cluster.m_strKey == "Confirm";
+        for (const CNotationFinding& finding : CheckConditionGrammar(m_source, strText))
+            AddAt(finding.bError, rule, true, finding.nOffset, strWhere, finding.strMessage);
         for (std::size_t nAt = strText.find('@'); nAt != std::string::npos;
              nAt = strText.find('@', nAt + 1)) {
             const std::size_t nDot = strText.find('.', nAt);
@@ -354,40 +341,38 @@ class CLinter {
                     " holds one of & | @ $ # ; which the engine reads as notation");
     }
 
+    // A finding at a byte of a rule's condition or action: its line and column in the
+    // source, or for an archive the character within the text.
+    void AddAt(bool bError, const CSourceRule& rule, bool bCondition, std::size_t nOffset,
+               const std::string& strWhere, std::string strMessage) {
+        const std::string& strText = bCondition ? rule.m_strCondition : rule.m_strAction;
+        const std::size_t nPos = bCondition ? rule.m_nConditionPos : rule.m_nActionPos;
+        int nLine = bCondition ? rule.m_nConditionLine : rule.m_nActionLine, nColumn = 0;
+        if (m_source.m_strText.empty() || nPos == std::string::npos ||
+            !PointInScalar(m_source.m_strText, nPos, nOffset, nLine, nColumn)) {
+            std::size_t nCharacter = 1;
+            for (std::size_t n = 0; n < nOffset && n < strText.size(); ++n)
+                nCharacter += (static_cast<unsigned char>(strText[n]) & 0xC0) != 0x80;
+            strMessage += " (character " + std::to_string(nCharacter) + " of the " +
+                          (bCondition ? "condition" : "action") + ")";
+        }
+        m_listFindings.push_back(
+            {bError ? CLintFinding::Level::Error : CLintFinding::Level::Warning, nLine, strWhere,
+             strMessage, nColumn});
+    }
+
     // Reads an action the way the engine performs it: assignments up to ';'.
     void LintAction(const CSourceRule& rule, const std::string& strWhere) {
-        std::string strText = rule.m_strAction;
         const int nLine = rule.m_nActionLine;
-        while (true) {
-            const std::size_t nAt = strText.find('@');
-            if (nAt == std::string::npos)
-                break;
-            if (!Trim(strText.substr(0, nAt)).empty())
-                Add(CLintFinding::Level::Warning, nLine, strWhere,
-                    "action: " + Quoted(Trim(strText.substr(0, nAt))) +
-                        " before an assignment is not read");
-            const std::size_t nDot = strText.find('.', nAt);
-            if (nDot == std::string::npos) {
-                Add(CLintFinding::Level::Error, nLine, strWhere,
-                    "action: '@' without a '.' after it");
-                return;
-            }
-            std::size_t nEnd = nDot + 1;
-            while (nEnd < strText.size() && strText[nEnd] != '=' && !IsBlank(strText[nEnd])) ++nEnd;
-            const std::string strConcept = strText.substr(nAt + 1, nDot - nAt - 1);
-            const std::string strProperty = strText.substr(nDot + 1, nEnd - nDot - 1);
+        std::vector<CAssignment> listAssignments;
+        for (const CNotationFinding& finding :
+             CheckAction(m_source, rule.m_strAction, listAssignments))
+            AddAt(finding.bError, rule, false, finding.nOffset, strWhere, finding.strMessage);
+        for (const CAssignment& assignment : listAssignments) {
+            const std::string& strConcept = assignment.strConcept;
+            const std::string& strProperty = assignment.strProperty;
             const std::string strToken = "@" + strConcept + "." + strProperty;
-            const std::size_t nSemicolon = strText.find(';', nEnd);
-            std::string strValue = Trim(strText.substr(
-                nEnd, nSemicolon == std::string::npos ? std::string::npos : nSemicolon - nEnd));
-            strText =
-                nSemicolon == std::string::npos ? std::string() : strText.substr(nSemicolon + 1);
-            if (strValue.empty() || strValue.front() != '=') {
-                Add(CLintFinding::Level::Error, nLine, strWhere,
-                    "action: " + Quoted(strToken) + " is not followed by '='");
-                continue;
-            }
-            strValue = Trim(strValue.substr(1));
+            const std::string& strValue = assignment.strValue;
             const CSourceProperty* pProperty = Lookup(strConcept, strProperty);
             if (!m_source.FindConcept(strConcept)) {
                 Add(CLintFinding::Level::Error, nLine, strWhere,
@@ -402,30 +387,21 @@ class CLinter {
                 continue;
             }
             const std::string& strType = pProperty->m_strType;
-            if (strType == "nominal" || strType == "string" || strType == kMultiValue) {
+            if (strType == "nominal" || strType == kMultiValue) {
                 const std::size_t nClose = strValue.find('"', 1);
-                if (strValue.empty() || strValue.front() != '"' || nClose == std::string::npos) {
-                    Add(CLintFinding::Level::Error, nLine, strWhere,
-                        "action: the value assigned to " + Quoted(strToken) +
-                            " must be in double quotes");
-                    continue;
-                }
-                if (strType != "string")
+                if (!strValue.empty() && strValue.front() == '"' && nClose != std::string::npos)
                     LintValue(nLine, strWhere, "action", strToken, strValue.substr(1, nClose - 1),
                               *pProperty);
                 continue;
             }
-            if (strValue.find_first_of("()+-/*") == std::string::npos)
+            if (strType == "string" || strValue.find_first_of("()+-/*") == std::string::npos)
                 continue;
             // Arithmetic: the references it reads must exist.
             for (std::size_t nRef = strValue.find('@'); nRef != std::string::npos;
                  nRef = strValue.find('@', nRef + 1)) {
                 const std::size_t nRefDot = strValue.find('.', nRef);
-                if (nRefDot == std::string::npos) {
-                    Add(CLintFinding::Level::Error, nLine, strWhere,
-                        "action: '@' without a '.' after it");
-                    break;
-                }
+                if (nRefDot == std::string::npos)
+                    break;  // reported with the grammar
                 std::size_t nRefEnd = nRefDot + 1;
                 while (nRefEnd < strValue.size() && !EndsArithmeticName(strValue[nRefEnd]))
                     ++nRefEnd;
@@ -438,6 +414,32 @@ class CLinter {
                             Quoted("@" + strRefConcept + "." + strRefProperty) +
                             ", which does not exist");
             }
+        }
+    }
+
+    // Clusters no inference names, inferences that name one twice: rules that never
+    // fire, or fire twice in one run.
+    void LintReachability() {
+        std::set<std::string> setNamed;
+        for (const CSourceInference& inference : m_source.m_listInferences) {
+            std::set<std::string> setOwn;
+            for (const std::string& strCluster : inference.m_listClusters) {
+                setNamed.insert(strCluster);
+                if (!setOwn.insert(strCluster).second)
+                    Add(CLintFinding::Level::Warning, inference.m_nLine,
+                        "inference " + Quoted(inference.m_strKey),
+                        "names the cluster " + Quoted(strCluster) +
+                            " twice: its rules fire twice in one run");
+            }
+        }
+        for (const CSourceCluster& cluster : m_source.m_listClusters) {
+            // The confirmation phase reads the rules of "Confirm" by the cluster's name.
+            if (setNamed.count(cluster.m_strKey) || cluster.m_strKey == "Confirm")
+                continue;
+            Add(CLintFinding::Level::Warning, cluster.m_nLine,
+                "cluster " + Quoted(cluster.m_strKey),
+                "no inference names this cluster: no run reaches its " +
+                    std::to_string(cluster.m_listRules.size()) + " rule(s)");
         }
     }
 
@@ -590,6 +592,8 @@ std::string CLintFinding::Format(const std::string& strFile) const {
     std::string strOut = strFile;
     if (m_nLine > 0)
         strOut += ":" + std::to_string(m_nLine);
+    if (m_nLine > 0 && m_nColumn > 0)
+        strOut += ":" + std::to_string(m_nColumn);
     strOut += m_level == Level::Error ? ": error: " : ": warning: ";
     return strOut + m_strWhere + ": " + m_strMessage;
 }

@@ -15,8 +15,9 @@ struct CLintFinding {
     int m_nLine = 0;         // source line, 0 for an archive
     std::string m_strWhere;  // what the finding is about, e.g. cluster "pridect" rule "r1"
     std::string m_strMessage;
+    int m_nColumn = 0;  // in characters, 0 when the finding has no column
 
-    // "file:line: error: where: message" (no line for an archive)
+    // "file:line:column: error: where: message" (no line for an archive)
     std::string Format(const std::string& strFile) const;
 };
 

@@ -8,10 +8,12 @@ namespace {
 
 // The only picture files the diagnosis shows while the plant is 45 days old or younger.
 const char* const kYoungPlantPictures[] = {
-    "Alternaria leaf spot 2.GIF", "Bacterial Brown spot 1.GIF", "Bacterial Brown Spot 2 .GIF",
-    "Fusarium Root Rot.GIF",      "Root- Knot Nematoda 1.GIF",  "Root- Knot Nematoda 2.GIF",
-    "powdery mildew 1.GIF",       "powdery mildew 2.GIF",       "pythium RootRot 2.GIF",
-    "Rust 2.GIF",                 "yellow mosaic.GIF",          "zink deficiency.GIF",
+    "Alternaria leaf spot 2.GIF",  "Bacterial Brown spot 1.GIF",
+    "Bacterial Brown Spot 2 .GIF", "Fusarium Root Rot.GIF",
+    "Root- Knot Nematoda 1.GIF",   "Root- Knot Nematoda 2.GIF",
+    "powdery mildew 1.GIF",        "powdery mildew 2.GIF",
+    "pythium RootRot 2.GIF",       "Rust 2.GIF",
+    "yellow mosaic.GIF",           "zink deficiency.GIF",
 };
 
 // Below 45 days the diagnosis does not offer the element with this caption.
@@ -133,7 +135,8 @@ void LintConfirmationDeadEnds(const CKbSource& source, std::vector<CLintFinding>
     std::set<std::string> setSeen;
     for (const CSourceCluster& cluster : source.m_listClusters)
         for (const CSourceRule& rule : cluster.m_listRules)
-            for (const std::string& strPest : AssignedValues(rule.m_strAction, "@disorders.suspected")) {
+            for (const std::string& strPest :
+                 AssignedValues(rule.m_strAction, "@disorders.suspected")) {
                 if (!setSeen.insert(strPest).second)
                     continue;
                 const CSourceRule* pFirst = nullptr;

@@ -52,6 +52,10 @@ struct CSourceRule {
     int m_nLine = 0;
     int m_nConditionLine = 0;
     int m_nActionLine = 0;
+    // Where the condition's and the action's scalars start in the source text
+    // (npos for an archive), so that a finding can name its column.
+    std::size_t m_nConditionPos = std::string::npos;
+    std::size_t m_nActionPos = std::string::npos;
 };
 
 // An element of a cluster's carried object lists: nothing, one of the
@@ -91,6 +95,7 @@ inline constexpr const char* kImageKeySuffix = "--";
 
 struct CKbSource {
     std::string m_strFile;  // where it was read from, for findings
+    std::string m_strText;  // the source as read (empty for an archive), for columns
     std::uint32_t m_nHeader1 = 0;
     std::uint32_t m_nHeader2 = 0;
     std::vector<CSourceInference> m_listInferences;

@@ -1,6 +1,7 @@
 #include "KbSourceLoad.h"
 
 #include "KbSourceArchive.h"
+#include "KbWmCheck.h"
 #include "kb/Doc2.h"
 #include "kb/ZenkorDoc.h"
 
@@ -43,4 +44,29 @@ bool LoadWmSource(const std::string& strPath, CWmSource& source,
         return false;
     }
     return ReadWmDocument(doc, strPath, source, listErrors);
+}
+
+CSourceRead ReadBuildKbSource(const std::string& strPath, CKbSource& source, CZenkorDoc& doc,
+                              std::vector<CSourceError>& listErrors) {
+    CSourceRead read;
+    std::string strText;
+    read.bOpened = ReadSourceFile(strPath, strText, listErrors);
+    read.bRead = read.bOpened && ReadKbSource(strText, strPath, source, listErrors);
+    read.bBuilt = read.bRead && BuildKbDocument(source, doc, listErrors);
+    return read;
+}
+
+CSourceRead ReadBuildWmSource(const std::string& strPath, CWmSource& source, CDoc2& doc,
+                              std::vector<CSourceError>& listErrors, const CKbSource* pKb) {
+    CSourceRead read;
+    std::string strText;
+    read.bOpened = ReadSourceFile(strPath, strText, listErrors);
+    read.bRead = read.bOpened && ReadWmSource(strText, strPath, source, listErrors);
+    if (!read.bRead)
+        return read;
+    const std::size_t nErrorsBefore = listErrors.size();
+    if (pKb)
+        CheckWmAgainstKb(source, *pKb, listErrors);
+    read.bBuilt = BuildWmDocument(source, doc, listErrors) && listErrors.size() == nErrorsBefore;
+    return read;
 }

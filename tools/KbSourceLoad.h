@@ -16,6 +16,28 @@ bool LoadKbSource(const std::string& strPath, CKbSource& source,
 bool LoadWmSource(const std::string& strPath, CWmSource& source,
                   std::vector<CSourceError>& listErrors);
 
+class CDoc2;
+class CZenkorDoc;
+
+// How far reading a YAML source got: opened, read into the model, built into a
+// document. Build and lint both read through ReadBuildKbSource and ReadBuildWmSource,
+// so that they make the same checks and never disagree on a source.
+struct CSourceRead {
+    bool bOpened = false;
+    bool bRead = false;   // the model is whole (it may still hold texts the code page lacks)
+    bool bBuilt = false;  // the document is whole and may be stored
+};
+
+// Reads the file (UTF-8, YAML, fields, names) and builds the document from it
+// (every text must fit the Arabic code page). Every fault goes to listErrors.
+CSourceRead ReadBuildKbSource(const std::string& strPath, CKbSource& source, CZenkorDoc& doc,
+                              std::vector<CSourceError>& listErrors);
+// The same for working memories; with pKb, each slot is also checked against that
+// knowledge base (CheckWmAgainstKb), and a fault there leaves bBuilt false.
+CSourceRead ReadBuildWmSource(const std::string& strPath, CWmSource& source, CDoc2& doc,
+                              std::vector<CSourceError>& listErrors,
+                              const CKbSource* pKb = nullptr);
+
 // `dump --yaml`: prints the source form of an archive (or of a source) on stdout.
 // Returns the exit status: 0, or 2 when the file cannot be read or said in the source form.
 int DumpAsYaml(const std::string& strPath, bool bWm);

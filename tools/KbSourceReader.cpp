@@ -11,11 +11,48 @@
 #include <initializer_list>
 #include <set>
 
-std::string CSourceError::Format() const {
+std::string CSourceError::Format(const char* pszLevel) const {
     std::string strOut = m_strFile;
     if (m_nLine > 0)
         strOut += ":" + std::to_string(m_nLine);
-    return strOut + ": " + m_strMessage;
+    if (m_nLine > 0 && m_nColumn > 0)
+        strOut += ":" + std::to_string(m_nColumn);
+    return strOut + ": " + (pszLevel ? std::string(pszLevel) + ": " : std::string()) + m_strMessage;
+}
+
+std::size_t FirstNonUtf8Byte(const std::string& strText) {
+    const auto* p = reinterpret_cast<const unsigned char*>(strText.data());
+    const std::size_t nSize = strText.size();
+    for (std::size_t n = 0; n < nSize;) {
+        const unsigned char c = p[n];
+        std::size_t nLength = 0;
+        char32_t chMin = 0;
+        if (c < 0x80) {
+            ++n;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            nLength = 2;
+            chMin = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            nLength = 3;
+            chMin = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            nLength = 4;
+            chMin = 0x10000;
+        } else {
+            return n;
+        }
+        char32_t ch = c & (0x7F >> nLength);
+        for (std::size_t k = 1; k < nLength; ++k) {
+            if (n + k >= nSize || (p[n + k] & 0xC0) != 0x80)
+                return n;
+            ch = (ch << 6) | (p[n + k] & 0x3F);
+        }
+        if (ch < chMin || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF))
+            return n;
+        n += nLength;
+    }
+    return std::string::npos;
 }
 
 bool ReadSourceFile(const std::string& strPath, std::string& strText,
@@ -309,9 +346,12 @@ void ReadCluster(CNodeReader& reader, const std::string& strWhere, const YAML::N
                                     reader.Text(field, strWhatField, rule.m_strName);
                                 else if (strRuleField == "if") {
                                     rule.m_nConditionLine = CNodeReader::LineOf(field);
+                                    rule.m_nConditionPos =
+                                        static_cast<std::size_t>(field.Mark().pos);
                                     reader.Text(field, strWhatField, rule.m_strCondition);
                                 } else if (strRuleField == "then") {
                                     rule.m_nActionLine = CNodeReader::LineOf(field);
+                                    rule.m_nActionPos = static_cast<std::size_t>(field.Mark().pos);
                                     reader.Text(field, strWhatField, rule.m_strAction);
                                 } else if (strRuleField == "number")
                                     reader.Number(field, strWhatField, rule.m_nNumber);
@@ -333,9 +373,38 @@ void ReadCluster(CNodeReader& reader, const std::string& strWhere, const YAML::N
         }
 }
 
+// One error for a text that is not UTF-8, where its first bad byte is: the cause is
+// one (a file saved in another code page), whatever else the reader would then say.
+bool IsUtf8Source(const std::string& strText, const std::string& strFile,
+                  std::vector<CSourceError>& listErrors) {
+    const std::size_t nBad = FirstNonUtf8Byte(strText);
+    if (nBad == std::string::npos)
+        return true;
+    int nLine = 1, nColumn = 1;
+    for (std::size_t n = 0; n < nBad; ++n) {
+        if (strText[n] == '\n') {
+            ++nLine;
+            nColumn = 1;
+        } else if ((static_cast<unsigned char>(strText[n]) & 0xC0) != 0x80) {
+            ++nColumn;
+        }
+    }
+    static const char* const kHex = "0123456789ABCDEF";
+    const unsigned char c = static_cast<unsigned char>(strText[nBad]);
+    listErrors.push_back(
+        {strFile, nLine,
+         std::string("the source is not UTF-8 (byte 0x") + kHex[c >> 4] + kHex[c & 15] +
+             " here): save it as UTF-8; `fulbex-kb dump --yaml` of an archive always writes "
+             "UTF-8",
+         nColumn});
+    return false;
+}
+
 YAML::Node ParseYaml(const std::string& strText, const std::string& strFile,
                      std::vector<CSourceError>& listErrors, bool& bOk) {
     bOk = false;
+    if (!IsUtf8Source(strText, strFile, listErrors))
+        return YAML::Node();
     try {
         YAML::Node root = YAML::Load(strText);
         bOk = true;
@@ -359,6 +428,7 @@ bool ReadKbSource(const std::string& strText, const std::string& strFile, CKbSou
     if (!bParsed)
         return false;
     source.m_strFile = strFile;
+    source.m_strText = strText;
     if (root.IsNull())
         return true;  // an empty source is an empty knowledge base
     CNodeReader reader(strFile, listErrors);

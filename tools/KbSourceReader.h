@@ -11,8 +11,10 @@ struct CSourceError {
     std::string m_strFile;
     int m_nLine = 0;  // 1-based; 0 when the fault has no line
     std::string m_strMessage;
+    int m_nColumn = 0;  // 1-based, in characters; 0 when not known
 
-    std::string Format() const;  // "file:line: message"
+    // "file:line:column: message", or with a level "file:line:column: error: message"
+    std::string Format(const char* pszLevel = nullptr) const;
 };
 
 // Reads the YAML source of a knowledge base or of a working-memory file.
@@ -26,6 +28,10 @@ bool ReadWmSource(const std::string& strText, const std::string& strFile, CWmSou
 
 // The largest source file read: the sample is a few hundred kilobytes.
 inline constexpr std::size_t kMaxSourceBytes = std::size_t(64) << 20;
+
+// The offset of the first byte of strText that is not part of well-formed UTF-8,
+// npos when it all is.
+std::size_t FirstNonUtf8Byte(const std::string& strText);
 
 // Reads a whole regular file into strText; false (with an error) when it cannot, when it
 // is not a regular file (a FIFO, a device) or when it is larger than kMaxSourceBytes.

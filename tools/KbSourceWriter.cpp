@@ -4,8 +4,23 @@
 
 namespace {
 
+// What a YAML 1.1 reader takes for a boolean: y, yes, n, no, true, false, on, off
+// (any case here, which quotes a little more than needed).
+bool IsYaml11Boolean(const std::string& str) {
+    std::string strLower;
+    for (char c : str) strLower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    for (const char* psz : {"y", "yes", "n", "no", "true", "false", "on", "off"})
+        if (strLower == psz)
+            return true;
+    return false;
+}
+
 bool NeedsQuotes(const std::string& str, bool bInFlow) {
     if (str.empty() || str == "~" || str == "null" || str == "Null" || str == "NULL")
+        return true;
+    // Booleans, and anything that may read as a number (12, +1, .5, .inf, 1_000, 0x1F).
+    if (IsYaml11Boolean(str) || (str.front() >= '0' && str.front() <= '9') || str.front() == '+' ||
+        str.front() == '.')
         return true;
     if (str.front() == ' ' || str.back() == ' ' || str.front() == '-')
         return true;
@@ -187,10 +202,14 @@ std::string QuoteYaml(const std::string& strText, bool bInFlow) {
 
 std::string WriteKbSource(const CKbSource& source) {
     CYamlOut out;
+    // Sections are set apart by a blank line, but the text starts with its first.
+    auto section = [&](const char* pszName) {
+        out.Stream() << (out.Text().empty() ? "" : "\n") << pszName << ":\n";
+    };
     if (source.m_nHeader1 || source.m_nHeader2)
         out.Stream() << "header: [" << source.m_nHeader1 << ", " << source.m_nHeader2 << "]\n";
     if (!source.m_listInferences.empty()) {
-        out.Stream() << "\ninferences:\n";
+        section("inferences");
         for (const CSourceInference& inference : source.m_listInferences) {
             if (inference.m_strName == inference.m_strKey) {
                 out.FlowList(1, inference.m_strKey, inference.m_listClusters);
@@ -202,7 +221,7 @@ std::string WriteKbSource(const CKbSource& source) {
         }
     }
     if (!source.m_listConcepts.empty()) {
-        out.Stream() << "\nconcepts:\n";
+        section("concepts");
         for (const CSourceConcept& kbConcept : source.m_listConcepts) {
             out.Open(1, kbConcept.m_strKey);
             if (kbConcept.m_strName != kbConcept.m_strKey)
@@ -221,7 +240,7 @@ std::string WriteKbSource(const CKbSource& source) {
         }
     }
     if (!source.m_listClusters.empty()) {
-        out.Stream() << "\nclusters:\n";
+        section("clusters");
         for (const CSourceCluster& cluster : source.m_listClusters) {
             out.Open(1, cluster.m_strKey);
             if (cluster.m_strName != cluster.m_strKey)
@@ -245,7 +264,7 @@ std::string WriteKbSource(const CKbSource& source) {
         }
     }
     if (!source.m_listImages.empty()) {
-        out.Stream() << "\nimages:\n";
+        section("images");
         const std::string strSuffix = kImageKeySuffix;
         for (const CSourceImages& images : source.m_listImages) {
             const std::string& strKey = images.m_strKey;

@@ -9,6 +9,9 @@
 #include "SessionDriver.h"
 #include "TodayOption.h"
 #include "engine/Clock.h"
+#ifdef FULBEX_SESSION_PDF
+#include "platform/ReportPdf.h"
+#endif
 
 namespace {
 
@@ -30,9 +33,15 @@ int RunSession(const std::vector<std::string>& args) {
     }
     CFixedClock clock(today.value_or(CDateTime{}));
     CJsonSession session(std::cin, std::cout, std::cerr);
+#ifdef FULBEX_SESSION_PDF
+    // Qt's text layout enters only here, and only once a PDF is asked for.
+    session.SetPdfWriter(&WriteReportPdfHeadless);
+#endif
     return session.Run(today ? &clock : nullptr);
 }
 
-const bool registered = RegisterCommand("session", kUsage, &RunSession);
+const bool registered = RegisterCommand(
+    "session", kUsage, &RunSession,
+    "Runs the whole program headless in the current directory, played by a JSON script.");
 
 }  // namespace

@@ -55,6 +55,8 @@ void CJsonSession::Drive(CDialog& dialog) {
             CSessionBackend::Cancel(dialog);
             return;
         }
+        if (PrintCommand(dialog, strLine))
+            continue;
         const std::string strError = ApplySessionCommand(dialog, strLine);
         if (!strError.empty())
             Refuse(strError);
@@ -76,6 +78,55 @@ void CJsonSession::OnMessageBox(const std::string& strText, const std::string& s
 
 void CJsonSession::OnShellOpen(const std::string& strPath) {
     m_listEvents.push_back(Json{{"shell", strPath}});
+}
+
+bool CJsonSession::PrintCommand(CDialog& dialog, const std::string& strLine) {
+    const Json line = Json::parse(strLine, nullptr, false);
+    if (!line.is_array() || line.empty() || line[0] != "print")
+        return false;
+    if (line.size() != 2 || !line[1].is_string() || line[1].get<std::string>().empty()) {
+        Refuse("\"print\" takes the PDF file to write: [\"print\", PATH]");
+        return true;
+    }
+    if (!m_pdfWriter) {
+        Refuse("this build of fulbex-kb writes no PDF");
+        return true;
+    }
+    CButton* pButton = nullptr;
+    for (const auto& control : dialog.GetControls()) {
+        if (control->GetKind() == EControlKind::PushButton &&
+            control->GetTemplate().strShortcut == "Ctrl+P" && control->IsWindowVisible() &&
+            control->IsWindowEnabled())
+            pButton = static_cast<CButton*>(control.get());
+    }
+    if (pButton == nullptr) {
+        Refuse("dialog " + std::to_string(dialog.GetTemplateID()) + " has nothing to print");
+        return true;
+    }
+    m_strPrintPath = line[1].get<std::string>();
+    m_bPrintRequested = false;
+    const bool bClicked = pButton->UserClick();
+    m_strPrintPath.clear();
+    if (!bClicked || !m_bPrintRequested)
+        Refuse("pressing Ctrl+P on dialog " + std::to_string(dialog.GetTemplateID()) +
+               " printed nothing");
+    return true;
+}
+
+EPrintResult CJsonSession::OnPrint(const CPrintJob& job) {
+    if (m_strPrintPath.empty()) {
+        // The button pressed by ["click", ID]: the print dialog is closed.
+        m_listEvents.push_back(Json{{"print", SessionState::Text(job.strTitle)}});
+        return EPrintResult::Cancelled;
+    }
+    m_bPrintRequested = true;
+    std::string strError;
+    if (!m_pdfWriter(job, m_strPrintPath, strError)) {
+        Refuse(strError);
+        return EPrintResult::Failed;
+    }
+    m_listEvents.push_back(Json{{"printed", m_strPrintPath}});
+    return EPrintResult::Printed;
 }
 
 CJsonSession::ERead CJsonSession::ReadLine(std::string& strLine) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,7 +19,11 @@ class CZenkorDoc;
 // flushed at once, then a last line with "dialog": null:
 //   {"dialog": ID, "controls": {...}, "wm": {...}, "events": [...]}
 // The events since the previous line: {"opened": ID}, {"closed": ID, "result": N},
-// {"message": TEXT, "caption": TEXT}, {"shell": PATH}, {"error": TEXT}.
+// {"message": TEXT, "caption": TEXT}, {"shell": PATH}, {"error": TEXT},
+// {"print": TITLE} (the print dialog was closed), {"printed": PATH}.
+// Besides the commands of SessionInput.h, ["print", PATH] presses the waiting
+// dialog's Ctrl+P button and saves what it prints as a PDF file at PATH
+// (relative to the current directory).
 // At the end of input every dialog still open is cancelled, innermost first.
 // The last line is written as soon as the program has ended.
 class CJsonSession : public CSessionDriver {
@@ -47,12 +52,18 @@ class CJsonSession : public CSessionDriver {
     // Whether some command did not apply so far.
     bool HasRefused() const { return m_bRefused; }
 
+    // What writes a print job to a PDF file (UTF-8 path); false with the
+    // reason. Without one, ["print", PATH] is refused.
+    using CPdfWriter = std::function<bool(const CPrintJob&, const std::string&, std::string&)>;
+    void SetPdfWriter(CPdfWriter writer) { m_pdfWriter = std::move(writer); }
+
     void OnOpened(CDialog& dialog) override;
     void Drive(CDialog& dialog) override;
     void OnClosed(CDialog& dialog) override;
     void OnRefused(CDialog& dialog) override;
     void OnMessageBox(const std::string& strText, const std::string& strCaption) override;
     void OnShellOpen(const std::string& strPath) override;
+    EPrintResult OnPrint(const CPrintJob& job) override;
 
   private:
     using Json = nlohmann::ordered_json;
@@ -63,6 +74,8 @@ class CJsonSession : public CSessionDriver {
     bool NextCommand(std::string& strLine);
     void Refuse(const std::string& strError);
     void PrintState(const CDialog* pDialog);
+    // ["print", PATH]: true when the line is that command (applied or not).
+    bool PrintCommand(CDialog& dialog, const std::string& strLine);
 
     std::istream& m_in;
     std::ostream& m_out;
@@ -74,4 +87,7 @@ class CJsonSession : public CSessionDriver {
     bool m_bEndOfInput = false;
     bool m_bRefused = false;
     int m_nCancelled = 0;
+    CPdfWriter m_pdfWriter;
+    std::string m_strPrintPath;  // while ["print", PATH] presses the button
+    bool m_bPrintRequested = false;
 };

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 
 #include "platform/Dialog.h"
 #include "platform/Text.h"
@@ -118,6 +119,34 @@ class CCommand {
     std::string m_strError;
 };
 
+// ["menu", ID, TEXT]: the entry of control ID's context menu equal to TEXT.
+std::string ChooseMenuEntry(CCommand& command, const Json& line) {
+    CControl* pControl = command.Control(
+        {EControlKind::PushButton, EControlKind::RadioButton, EControlKind::CheckBox,
+         EControlKind::Static, EControlKind::Edit, EControlKind::ListBox, EControlKind::DateTime,
+         EControlKind::Grid, EControlKind::Browser, EControlKind::Image},
+        "a control");
+    if (!pControl)
+        return command.Error();
+    std::optional<std::string> text = command.Text(2);
+    if (!text)
+        return command.Error();
+    const std::vector<std::string>& listEntries = pControl->GetContextMenu();
+    for (std::size_t n = 0; n < listEntries.size(); ++n) {
+        if (listEntries[n] == *text) {
+            if (!pControl->UserChooseMenuEntry(static_cast<int>(n)))
+                command.Fail("the context menu of control " +
+                             std::to_string(pControl->GetDlgCtrlID()) + " could not be used");
+            return command.Error();
+        }
+    }
+    command.Fail("control " + std::to_string(pControl->GetDlgCtrlID()) +
+                 (listEntries.empty()
+                      ? std::string(" has no context menu")
+                      : " has no context-menu entry \"" + line[2].get<std::string>() + "\""));
+    return command.Error();
+}
+
 std::string Apply(CDialog& dialog, const Json& line) {
     CCommand command(dialog, line);
     const std::string strName = command.Name();
@@ -180,6 +209,13 @@ std::string Apply(CDialog& dialog, const Json& line) {
         }
         std::optional<std::string> text = command.Text(2);
         return text ? done(pEdit->UserType(*text)) : command.Error();
+    }
+    if (strName == "menu") {
+        if (!command.Takes("is",
+                           "a control id and an entry of its context menu: "
+                           "[\"menu\", ID, TEXT]"))
+            return command.Error();
+        return ChooseMenuEntry(command, line);
     }
     if (strName == "escape" || strName == "enter" || strName == "close") {
         if (!command.Takes("", "no arguments"))

@@ -11,6 +11,7 @@ class CDialog;
 //   ["dblclk", ID, TEXT]   selects that item, then double-clicks it
 //   ["row", ID, N]         a cell of grid row N (below the header) becomes current
 //   ["type", ID, TEXT]     replaces the text of edit ID as typed
+//   ["menu", ID, TEXT]     chooses entry TEXT of control ID's context menu
 //   ["escape"], ["enter"], ["close"] (the close box, where the dialog has one)
 // Texts are UTF-8 and must exist in Windows-1256. Returns empty when the
 // command applied; otherwise why not, and the dialog is unchanged.

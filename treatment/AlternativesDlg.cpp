@@ -10,16 +10,6 @@
 #include "treatment/CountMaterials.h"
 #include "treatment/TreatmentSlots.h"
 
-namespace {
-constexpr int IDC_CHOSEN = 1108;
-constexpr int IDC_ALTERNATIVES = 1112;
-constexpr int IDC_TREATED_PESTS = 1111;
-constexpr int IDC_CHOOSE = 2;
-constexpr int IDC_GIVE_UP = 3;
-constexpr int IDC_NEXT = 1;
-constexpr int IDC_HELP = 4;
-}  // namespace
-
 CAlternativesDlg::CAlternativesDlg()
     : CDialog(IDD),
       m_wndChosen(GetListBox(IDC_CHOSEN)),

@@ -13,6 +13,14 @@ class CZenkorDoc;
 class CAlternativesDlg : public CDialog {
   public:
     static constexpr int IDD = 161;
+    // Controls.
+    static constexpr int IDC_CHOSEN = 1108;
+    static constexpr int IDC_ALTERNATIVES = 1112;
+    static constexpr int IDC_TREATED_PESTS = 1111;
+    static constexpr int IDC_CHOOSE = 2;
+    static constexpr int IDC_GIVE_UP = 3;
+    static constexpr int IDC_NEXT = 1;
+    static constexpr int IDC_HELP = 4;
 
     CAlternativesDlg();
 

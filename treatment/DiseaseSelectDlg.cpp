@@ -8,18 +8,6 @@
 #include "treatment/OpenTreatmentScreens.h"
 
 namespace {
-constexpr int IDC_CLASSIFICATIONS = 1127;
-constexpr int IDC_DISEASES = 1125;
-constexpr int IDC_CHOSEN = 1124;
-constexpr int IDC_ADD_ONE = 1126;
-constexpr int IDC_REMOVE_ONE = 1157;
-constexpr int IDC_ADD_ALL = 1129;
-constexpr int IDC_REMOVE_ALL = 1158;
-constexpr int IDC_INDEPENDENT = 1163;
-constexpr int IDC_BY_CLASSIFICATION = 1164;
-constexpr int IDC_TREATMENT_SYSTEM = 1128;
-constexpr int IDC_HELP = 4;
-constexpr int IDC_EXIT = 1;
 
 // The concept whose number the classifications name as their parent.
 const CConcept* FindDisorders(const CZenkorDoc& doc) {

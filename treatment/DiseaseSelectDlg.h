@@ -15,6 +15,19 @@ class CZenkorDoc;
 class CDiseaseSelectDlg : public CDialog {
   public:
     static constexpr int IDD = 172;
+    // Controls.
+    static constexpr int IDC_CLASSIFICATIONS = 1127;
+    static constexpr int IDC_DISEASES = 1125;
+    static constexpr int IDC_CHOSEN = 1124;
+    static constexpr int IDC_ADD_ONE = 1126;
+    static constexpr int IDC_REMOVE_ONE = 1157;
+    static constexpr int IDC_ADD_ALL = 1129;
+    static constexpr int IDC_REMOVE_ALL = 1158;
+    static constexpr int IDC_INDEPENDENT = 1163;
+    static constexpr int IDC_BY_CLASSIFICATION = 1164;
+    static constexpr int IDC_TREATMENT_SYSTEM = 1128;
+    static constexpr int IDC_HELP = 4;
+    static constexpr int IDC_EXIT = 1;
 
     CDiseaseSelectDlg();
 

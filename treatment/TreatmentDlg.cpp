@@ -8,13 +8,6 @@
 #include "treatment/TreatmentSlots.h"
 
 namespace {
-constexpr int IDC_MATERIALS = 1107;
-constexpr int IDC_CONCENTRATION = 1110;
-constexpr int IDC_METHOD = 1111;
-constexpr int IDC_ADVICE = 1108;
-constexpr int IDC_TREATED_PESTS = 1109;
-constexpr int IDC_HELP = 2;
-constexpr int IDC_EXIT = 1;
 
 // Fills the list with the values of pConcerned that are confirmed diseases,
 // in slot order.
@@ -40,6 +33,7 @@ CTreatmentDlg::CTreatmentDlg()
     OnSelChange(IDC_ADVICE, [this] { OnSelectAdvice(); });
     OnClicked(IDC_HELP, [this] { OnHelp(); });
     OnClicked(IDC_EXIT, [this] { OnExit(); });
+    OnClicked(IDC_PRINT, [this] { OnPrint(); });
 }
 
 bool CTreatmentDlg::OnInitDialog() {

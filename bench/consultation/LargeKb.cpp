@@ -1,5 +1,8 @@
 #include "LargeKb.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "kb/Cluster.h"
 #include "kb/Concept.h"
 #include "kb/Cp1256.h"
@@ -15,6 +18,9 @@ namespace {
 constexpr int kElementsPerUnit = 10;
 constexpr int kPestsPerUnit = 25;
 constexpr int kMaterialsPerUnit = 20;
+constexpr int kClassificationsPerUnit = 7;
+// Advice every pest shares with its neighbours, beside its own.
+constexpr int kSharedAdvicePerUnit = 1;
 constexpr int kValuesPerProperty = 5;
 
 // One or two properties per element, as in the sample (15 for 10 elements).
@@ -44,10 +50,15 @@ CProperty& AddProperty(CZenkorDoc& doc, CConcept& owner, const std::string& strN
     return *pProperty;
 }
 
-CConcept& AddConcept(CZenkorDoc& doc, const std::string& strName, const std::string& strCaption) {
+// Numbered in order of creation from 1, as the sample numbers its concepts, so
+// that parent numbers (the disease classifications) mean what they say.
+CConcept& AddConcept(CZenkorDoc& doc, const std::string& strName, const std::string& strCaption,
+                     std::uint32_t nParent = 0) {
     CConcept* pConcept = doc.MakeObject<CConcept>();
     pConcept->m_strName = strName;
     pConcept->m_strCaption = strCaption;
+    pConcept->m_nNumber = static_cast<std::uint32_t>(doc.m_mapConcepts.GetCount()) + 1;
+    pConcept->m_nParentNumber = nParent;
     doc.m_mapConcepts.SetAt(strName, pConcept);
     return *pConcept;
 }
@@ -86,6 +97,9 @@ std::string MaterialName(int n) {
 }
 std::string MaterialCaption(int n) {
     return Numbered("مادة", n);
+}
+std::string AdviceCaption(int n) {
+    return Numbered("نصيحة", n);
 }
 
 // The clause that tests one phenomenon.
@@ -129,6 +143,15 @@ void BuildLargeKb(CZenkorDoc& doc, int nScale) {
         confirmed.m_mapAllowedValues.SetAt(strPest, "");
     }
 
+    // The classifications the disease selection offers, children of "disorders".
+    const int nClassifications = kClassificationsPerUnit * nScale;
+    std::vector<std::uint32_t> listClassifications;
+    for (int c = 0; c < nClassifications; ++c) {
+        listClassifications.push_back(AddConcept(doc, "classification" + std::to_string(c),
+                                                 Numbered("تصنيف", c), disorders.m_nNumber)
+                                          .m_nNumber);
+    }
+
     CConcept& plant = AddConcept(doc, "plant", Word("النبات"));
     CProperty& sowing = AddProperty(doc, plant, "sowing_date", Word("تاريخ الزراعة"), "date");
     sowing.m_strPrompt = Word("ما تاريخ زراعة البذور؟ (يوم/شهر/سنة)");
@@ -155,11 +178,18 @@ void BuildLargeKb(CZenkorDoc& doc, int nScale) {
     AddProperty(doc, pesticide, "PesticiedsName", Word("المواد المختارة"), "Multi-Value");
     CConcept& advices = AddConcept(doc, "Advices", Word("النصائح"));
     AddProperty(doc, advices, "Value", Word("النصيحة"), "Multi-Value");
+    AddProperty(doc, advices, "AssociatedDisorder", Word("الآفات المرتبطة بالنصيحة"),
+                "Multi-Value");
     CConcept& spider = AddConcept(doc, "BeanSpider", Word("العنكبوت الأحمر"));
     CProperty& spiderTreated =
         AddProperty(doc, spider, "Treated_By", Word("المواد المعالجة"), "Multi-Value");
     for (int m = 0; m < nMaterials; ++m) {
-        CConcept& material = AddConcept(doc, MaterialName(m), MaterialCaption(m));
+        CConcept& material =
+            AddConcept(doc, MaterialName(m), MaterialCaption(m), pesticide.m_nNumber);
+        AddProperty(doc, material, "Concentration", Word("التركيز"), "string").m_strDefault =
+            Numbered("سم3 لكل لتر ماء، أي 200 لتر ماء للفدان، المادة", m);
+        AddProperty(doc, material, "Application_Method", Word("طريقة الاستخدام"), "string")
+            .m_strDefault = Numbered("رش الأوراق في الصباح الباكر، فترة الأمان بالأيام", m % 21);
         AddProperty(doc, material, "Treat_Disorder", Word("الآفات التي تعالجها"), "Multi-Value");
         spiderTreated.m_mapAllowedValues.SetAt(MaterialCaption(m), "");
     }
@@ -169,6 +199,24 @@ void BuildLargeKb(CZenkorDoc& doc, int nScale) {
     CCluster& treatedBy = AddCluster(doc, "Treated_By");
     CCluster& treat = AddCluster(doc, "Treat");
     CCluster& recommend = AddCluster(doc, "Recommend");
+    CCluster& recommendedWhen = AddCluster(doc, "IsRecommendedWhen");
+    const int nShared = kSharedAdvicePerUnit * nScale;
+    // A pest's own advice concerns it and its successor; a shared one every pest
+    // of its residue class.
+    for (int a = 0; a < nPests + nShared; ++a) {
+        std::string strAction;
+        if (a < nPests) {
+            for (int p : {a, (a + 1) % nPests}) {
+                strAction += "@Advices.AssociatedDisorder=" + Quoted(LargeKb::PestCaption(p)) + ";";
+            }
+        } else {
+            for (int p = a - nPests; p < nPests; p += nShared) {
+                strAction += "@Advices.AssociatedDisorder=" + Quoted(LargeKb::PestCaption(p)) + ";";
+            }
+        }
+        AddRule(doc, recommendedWhen, "advice" + std::to_string(a),
+                "@Advices.Value==" + Quoted(AdviceCaption(a)), strAction);
+    }
     auto Symptom = [&](int nPest, int nWhich) {
         // Spread over every phenomenon: pest p uses elements p*k and its neighbours.
         const int e = (nPest * 2 + nWhich) % nElements;
@@ -178,7 +226,8 @@ void BuildLargeKb(CZenkorDoc& doc, int nScale) {
     };
     for (int p = 0; p < nPests; ++p) {
         const std::string strPest = Quoted(LargeKb::PestCaption(p));
-        CConcept& pest = AddConcept(doc, PestName(p), LargeKb::PestCaption(p));
+        CConcept& pest = AddConcept(doc, PestName(p), LargeKb::PestCaption(p),
+                                    listClassifications[p % nClassifications]);
         AddProperty(doc, pest, "Treated_By", Word("المواد المعالجة"), "Multi-Value");
         const std::string strName = PestName(p);
         AddRule(doc, predict, strName + "_1", Symptom(p, 0),
@@ -199,7 +248,8 @@ void BuildLargeKb(CZenkorDoc& doc, int nScale) {
                     "@" + MaterialName(m) + ".Treat_Disorder=" + strPest + ";");
         }
         AddRule(doc, recommend, strName, strConfirmed,
-                "@Advices.Value=" + Quoted(Numbered("نصيحة", p)) + ";");
+                "@Advices.Value=" + Quoted(AdviceCaption(p)) +
+                    ";@Advices.Value=" + Quoted(AdviceCaption(nPests + p % nShared)) + ";");
 
         CImageOb* pImage = doc.MakeObject<CImageOb>();
         pImage->m_listStrings.AddTail("pest " + std::to_string(p) + ".GIF");

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/Backend.h"
+#include "platform/PrintJob.h"
 #include "platform/qt/QtSettingsStore.h"
 
 class QWidget;
@@ -38,6 +39,8 @@ class CQtBackend : public CPlatformBackend {
                        unsigned nType) override;
     bool ShellOpen(const std::string& strPath) override;
     CSettingsStore& Settings() override;
+    // The desktop's print dialog (its printers and "print to file" as PDF).
+    EPrintResult PrintDocument(const CPrintJob& job) override;
 
   private:
     std::map<const CDialog*, std::unique_ptr<CQtDialogWindow>> m_mapWindows;

@@ -7,10 +7,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTableWidget>
+#include <QTextDocument>
+#include <QTextOption>
 #include <QValidator>
 
 #include "platform/Button.h"
@@ -63,6 +68,16 @@ class CCp1256Validator : public QValidator {
     }
 };
 
+// Whether the text holds a letter of any script (it has a reading direction).
+bool HasLetters(const QString& text) {
+    for (QChar c : text) {
+        if (c.isLetter()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class CButtonView : public CQtControlView {
   public:
     CButtonView(CButton& button, QWidget* pParent)
@@ -111,6 +126,12 @@ class CButtonView : public CQtControlView {
             g->setTitle(text);
             g->setAlignment(TextAlignment(m_button.GetTemplate().nAlign));
         } else if (auto* b = qobject_cast<QAbstractButton*>(m_pWidget)) {
+            // A caption of symbols alone ("<<", ">") is an arrow: in a right-to-left
+            // paragraph it would be mirrored and point the other way, so it is
+            // held between left-to-right marks.
+            if (qobject_cast<QPushButton*>(b) != nullptr && !text.isEmpty() && !HasLetters(text)) {
+                text = QChar(0x200E) + text + QChar(0x200E);
+            }
             b->setText(text);
             if (b->isCheckable()) {
                 b->setChecked(m_button.GetCheck() != 0);
@@ -162,6 +183,47 @@ class CEditView : public CQtControlView {
         QString text = ToQString(m_edit.GetWindowText());
         if (line->text() != text) {
             line->setText(text);
+            // A text set from the model reads from its start, not its end.
+            line->setCursorPosition(0);
+        }
+    }
+    CEdit& m_edit;
+};
+
+// An edit whose text wraps over its lines (template flag "multiline"): a long
+// read-only text such as a material's method of application, shown whole.
+class CMultiLineEditView : public CQtControlView {
+  public:
+    CMultiLineEditView(CEdit& edit, QWidget* pParent)
+        : CQtControlView(edit, new QPlainTextEdit(pParent)), m_edit(edit) {
+        auto* text = static_cast<QPlainTextEdit*>(m_pWidget);
+        text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        text->setTabChangesFocus(true);
+        Keep(QObject::connect(text, &QPlainTextEdit::textChanged, [this, text] {
+            if (Updating()) {
+                return;
+            }
+            // What the code page cannot hold is refused, as the one-line edit does.
+            if (std::optional<std::string> strTyped = FromQString(text->toPlainText())) {
+                m_edit.UserType(*strTyped);
+            } else {
+                ApplyState();
+            }
+        }));
+    }
+
+  private:
+    void ApplyState() override {
+        CUpdate update(*this);
+        CQtControlView::ApplyState();
+        auto* text = static_cast<QPlainTextEdit*>(m_pWidget);
+        text->setReadOnly(m_edit.IsReadOnly());
+        QString strText = ToQString(m_edit.GetWindowText());
+        if (text->toPlainText() != strText) {
+            text->setPlainText(strText);
+            QTextOption option = text->document()->defaultTextOption();
+            option.setAlignment(TextAlignment(m_edit.GetTemplate().nAlign));
+            text->document()->setDefaultTextOption(option);
         }
     }
     CEdit& m_edit;
@@ -177,6 +239,10 @@ class CListBoxView : public CQtControlView {
         w->setVerticalScrollBarPolicy(list.GetTemplate().bVScroll ? Qt::ScrollBarAsNeeded
                                                                   : Qt::ScrollBarAlwaysOff);
         w->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        if (list.GetTemplate().bWordWrap) {
+            w->setWordWrap(true);
+            w->setResizeMode(QListView::Adjust);
+        }
         // Selection, not the current item: a list gaining the focus makes an
         // item current without the user choosing it.
         Keep(QObject::connect(w, &QListWidget::itemSelectionChanged, [this, w] {
@@ -221,6 +287,8 @@ class CListBoxView : public CQtControlView {
                 for (int i = 0; i < m_list.GetCount(); ++i) {
                     w->addItem(MakeItem(i));
                 }
+                // A refilled list shows its first items, not the old scroll offset.
+                w->scrollToTop();
                 break;
             default:
                 break;
@@ -231,6 +299,17 @@ class CListBoxView : public CQtControlView {
         } else if (w->currentRow() != nSel || !w->item(nSel)->isSelected()) {
             w->setCurrentRow(nSel, QItemSelectionModel::ClearAndSelect);
             w->scrollToItem(w->item(nSel));
+        }
+    }
+    QPoint KeyboardMenuPoint() const override {
+        auto* w = static_cast<QListWidget*>(m_pWidget);
+        QListWidgetItem* item = w->currentItem();
+        return item ? w->visualItemRect(item).center() : CQtControlView::KeyboardMenuPoint();
+    }
+    void PrepareContextMenu(const QPoint& pos) override {
+        auto* w = static_cast<QListWidget*>(m_pWidget);
+        if (QListWidgetItem* item = w->itemAt(pos); item && w->row(item) != m_list.GetCurSel()) {
+            m_list.UserSelect(w->row(item));
         }
     }
     CListBox& m_list;
@@ -470,6 +549,48 @@ void CQtControlView::ApplyState() {
 
 void CQtControlView::ApplyChange(EModelChange, int) {}
 
+QWidget* CQtControlView::ContextOrigin() const {
+    auto* area = qobject_cast<QAbstractScrollArea*>(m_pWidget);
+    return area ? area->viewport() : m_pWidget;
+}
+
+QPoint CQtControlView::KeyboardMenuPoint() const {
+    return ContextOrigin()->rect().center();
+}
+
+void CQtControlView::InstallContextMenu() {
+    m_pWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The menu key reaches the widget as a context-menu request already on
+    // most desktops; the shortcuts make both keys work everywhere.
+    Keep(QObject::connect(m_pWidget, &QWidget::customContextMenuRequested,
+                          [this](const QPoint& pos) { ShowContextMenu(pos, true); }));
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)}) {
+        auto* shortcut = new QShortcut(keys, m_pWidget);
+        shortcut->setContext(Qt::WidgetShortcut);
+        Keep(QObject::connect(shortcut, &QShortcut::activated,
+                              [this] { ShowContextMenu(KeyboardMenuPoint(), false); }));
+    }
+}
+
+void CQtControlView::ShowContextMenu(const QPoint& pos, bool bFromMouse) {
+    if (Updating() || m_control.GetContextMenu().empty() || !m_control.AcceptsUserInput()) {
+        return;
+    }
+    if (bFromMouse) {
+        PrepareContextMenu(pos);
+    }
+    QMenu menu(m_pWidget);
+    menu.setLayoutDirection(Qt::RightToLeft);
+    int nEntry = 0;
+    for (const std::string& strEntry : m_control.GetContextMenu()) {
+        menu.addAction(ToQString(strEntry))->setData(nEntry++);
+    }
+    if (QAction* chosen = menu.exec(ContextOrigin()->mapToGlobal(pos))) {
+        m_control.UserChooseMenuEntry(chosen->data().toInt());
+    }
+}
+
 std::unique_ptr<CQtControlView> MakeControlView(CControl& control, QWidget* pParent,
                                                 const CDialogUnits& units) {
     std::unique_ptr<CQtControlView> view;
@@ -484,7 +605,11 @@ std::unique_ptr<CQtControlView> MakeControlView(CControl& control, QWidget* pPar
             view = std::make_unique<CStaticView>(control, pParent);
             break;
         case EControlKind::Edit:
-            view = std::make_unique<CEditView>(static_cast<CEdit&>(control), pParent);
+            if (control.GetTemplate().bMultiLine) {
+                view = std::make_unique<CMultiLineEditView>(static_cast<CEdit&>(control), pParent);
+            } else {
+                view = std::make_unique<CEditView>(static_cast<CEdit&>(control), pParent);
+            }
             break;
         case EControlKind::ListBox:
             view = std::make_unique<CListBoxView>(static_cast<CListBox&>(control), pParent);
@@ -511,5 +636,8 @@ std::unique_ptr<CQtControlView> MakeControlView(CControl& control, QWidget* pPar
                                               : view->GetWidget()->focusPolicy());
     }
     view->Sync();
+    if (!control.GetContextMenu().empty()) {
+        view->InstallContextMenu();
+    }
     return view;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaObject>
+#include <QPoint>
 
 #include <memory>
 #include <vector>
@@ -28,9 +29,22 @@ class CQtControlView : public IControlView {
     // Copies the whole model into the widget.
     void Sync();
 
+    // Offers the model's context menu on the widget: right click, the menu
+    // key and Shift+F10. The chosen entry becomes UserChooseMenuEntry.
+    void InstallContextMenu();
+
   protected:
     virtual void ApplyState();
     virtual void ApplyChange(EModelChange nChange, int nIndex);
+    // Where the menu opens from the keyboard, in the coordinates of
+    // ContextOrigin(); the middle of the widget unless a view knows better.
+    virtual QPoint KeyboardMenuPoint() const;
+    // Before the menu opens at pos (a right click): a list selects the item
+    // there, as a left click would.
+    virtual void PrepareContextMenu(const QPoint&) {}
+    // The widget context-menu positions are measured in (a scroll area's viewport).
+    QWidget* ContextOrigin() const;
+    void ShowContextMenu(const QPoint& pos, bool bFromMouse);
     bool Updating() const { return m_nUpdating > 0; }
     // Keeps a connection from the widget to this view, cut when the view goes
     // (the widgets outlive their views by a moment while the window closes).

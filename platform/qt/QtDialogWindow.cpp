@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QShortcut>
 
 #include "platform/qt/FontMap.h"
 #include "platform/qt/QtControlViews.h"
@@ -71,6 +72,7 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
     } else if (QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().topLeft());
     }
+    AddShortcuts();
 
     m_dialog.SetView(this);
     m_focusConnection =
@@ -88,6 +90,19 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
                 }
             }
         });
+}
+
+void CQtDialogWindow::AddShortcuts() {
+    for (const auto& control : m_dialog.GetControls()) {
+        const std::string& strKey = control->GetTemplate().strShortcut;
+        if (strKey.empty() || control->GetKind() != EControlKind::PushButton) {
+            continue;
+        }
+        auto* pShortcut = new QShortcut(QKeySequence(QString::fromStdString(strKey)), this);
+        CButton* pButton = static_cast<CButton*>(control.get());
+        // The model refuses a click on a disabled or hidden button.
+        connect(pShortcut, &QShortcut::activated, this, [pButton] { pButton->UserClick(); });
+    }
 }
 
 CQtDialogWindow::~CQtDialogWindow() {

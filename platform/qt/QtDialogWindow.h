@@ -33,6 +33,8 @@ class CQtDialogWindow : public QDialog, private CDialog::IDialogView {
     void closeEvent(QCloseEvent* pEvent) override;
 
   private:
+    // A QShortcut for every push button whose template names a key.
+    void AddShortcuts();
     void OnCaptionChanged() override;
     void OnFocusChanged() override;
     void OnEnded() override;

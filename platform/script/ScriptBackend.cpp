@@ -77,3 +77,8 @@ bool CScriptBackend::ShellOpen(const std::string& strPath) {
     m_listShellOpens.push_back(strPath);
     return m_bShellOpenResult;
 }
+
+EPrintResult CScriptBackend::PrintDocument(const CPrintJob& job) {
+    m_listPrintJobs.push_back(job);
+    return m_nPrintResult;
+}

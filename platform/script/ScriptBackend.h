@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/PrintJob.h"
 #include "platform/Settings.h"
 
 // A scripted run went wrong: a dialog opened that no test expected, a script
@@ -57,6 +58,9 @@ class CScriptBackend : public CPlatformBackend {
     const std::vector<std::string>& GetShellOpens() const { return m_listShellOpens; }
     // What ShellOpen answers (true: the desktop took it).
     void SetShellOpenResult(bool bResult) { m_bShellOpenResult = bResult; }
+    // Print requests so far, and what printing answers (Printed unless set).
+    const std::vector<CPrintJob>& GetPrintJobs() const { return m_listPrintJobs; }
+    void SetPrintResult(EPrintResult nResult) { m_nPrintResult = nResult; }
 
     bool BeginModal(CDialog& dialog) override;
     void RunModal(CDialog& dialog) override;
@@ -67,6 +71,7 @@ class CScriptBackend : public CPlatformBackend {
                        unsigned nType) override;
     bool ShellOpen(const std::string& strPath) override;
     CMemorySettingsStore& Settings() override { return m_settings; }
+    EPrintResult PrintDocument(const CPrintJob& job) override;
 
   private:
     std::map<int, std::deque<CScript>> m_mapScripts;
@@ -77,4 +82,6 @@ class CScriptBackend : public CPlatformBackend {
     std::vector<std::string> m_listShellOpens;
     bool m_bShellOpenResult = true;
     CMemorySettingsStore m_settings;
+    std::vector<CPrintJob> m_listPrintJobs;
+    EPrintResult m_nPrintResult = EPrintResult::Printed;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/PrintJob.h"
 #include "platform/Settings.h"
 
 class CDialog;
@@ -30,6 +31,9 @@ class CSessionDriver {
     virtual void OnMessageBox(const std::string& strText, const std::string& strCaption) = 0;
     // The shell's "open" of an absolute path (UTF-8); nothing is started.
     virtual void OnShellOpen(const std::string& strPath) = 0;
+    // A print request: what the grower does in the print dialog. Closed
+    // unless the driver does more.
+    virtual EPrintResult OnPrint(const CPrintJob& /*job*/) { return EPrintResult::Cancelled; }
 };
 
 // The headless backend of `fulbex-kb session`: controls are plain models and
@@ -53,6 +57,7 @@ class CSessionBackend : public CPlatformBackend {
                        unsigned nType) override;
     bool ShellOpen(const std::string& strPath) override;
     CMemorySettingsStore& Settings() override { return m_settings; }
+    EPrintResult PrintDocument(const CPrintJob& job) override { return m_driver.OnPrint(job); }
 
   private:
     CSessionDriver& m_driver;

@@ -1,7 +1,7 @@
-# One consultation of the sample knowledge base: the script's output must be the
-# expected output, line for line.
+# One consultation of the sample knowledge base, strict (a name the knowledge base lacks
+# fails it): the script's output must be the expected output, line for line.
 execute_process(
-  COMMAND ${TOOL} consult ${KB} --today ${TODAY} --script ${SCRIPT}
+  COMMAND ${TOOL} consult ${KB} --today ${TODAY} --script ${SCRIPT} --strict
   OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "consult ended with status ${status}: ${errors}")

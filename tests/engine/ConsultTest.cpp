@@ -179,3 +179,41 @@ TEST_F(ConsultTest, OpenFailureAndUsage) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script naming what the knowledge base lacks passes with a warning, and fails strict.
+TEST_F(ConsultTest, TyposWarnAndFailStrict) {
+    const char* const kTypos[][2] = {
+        {R"(["get","nosuch","prop"])", "no concept \"nosuch\""},
+        {R"(["assign","plant","nosuch","x"])", "concept \"plant\" has no property \"nosuch\""},
+        {R"(["remove","leaf","symptoms"])", "concept \"leaf\" has no property \"symptoms\""},
+        {R"(["infer","NoSuchInference"])", "no inference \"NoSuchInference\""},
+        {R"(["collect","Confirmm","x"])", "no cluster \"Confirmm\""},
+        {R"(["removematching","","nosuch"])", "no slot of the knowledge base matches \"-nosuch\""},
+        {R"(["assign","leaf","symptom","😀"])",
+         "\"😀\" holds a character that Windows-1256 cannot store"},
+        {R"(["answer","日本"])", "\"日本\" holds a character that Windows-1256 cannot store"},
+    };
+    for (const auto& typo : kTypos) {
+        const std::string strScript = std::string(typo[0]) + "\n[\"wm\"]\n";
+        CRun lenient = Consult(strScript);
+        EXPECT_EQ(lenient.nStatus, 0) << typo[0];
+        EXPECT_NE(lenient.strError.find("line 1: warning: " + std::string(typo[1])),
+                  std::string::npos)
+            << lenient.strError;
+        CRun strict = Consult(strScript, "--today 18/12/2026 --strict");
+        EXPECT_EQ(strict.nStatus, 1) << typo[0];
+        EXPECT_NE(strict.strError.find("line 1: error: " + std::string(typo[1])), std::string::npos)
+            << strict.strError;
+        EXPECT_TRUE(strict.listLines.empty()) << typo[0];
+    }
+    CRun clean = Consult(
+        "[\"removematching\",\"\",\"suspected\"]\n[\"infer\",\"pridect\"]\n"
+        "[\"collect\",\"Confirm\",\"x\"]\n",
+        "--today 18/12/2026 --strict");
+    EXPECT_EQ(clean.nStatus, 0) << clean.strError;
+    EXPECT_EQ(clean.strError, "");
+}
+
+}  // namespace

@@ -1,9 +1,12 @@
 // The engine's fast paths against the textual translation, which defines what
 // a run does: seeded random knowledge bases and random consultations, run on
-// two documents opened from the same bytes, one with compiled conditions and
-// one with every condition translated as text. After every step working
-// memory (slot order, values, present-but-empty slots), the prompts shown and
-// the document's cursors must be identical.
+// documents opened from the same bytes, one with a fast path and one with
+// every condition translated as text and every rule fired. After every step
+// working memory (slot order, values, present-but-empty slots), the prompts
+// shown and the document's cursors must be identical.
+//  - compiled conditions: two documents kept side by side;
+//  - repeated runs that fire only what a change reaches: after every step,
+//    a full textual run from a fresh copy of the working memory.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +19,7 @@
 #include "engine/Engine.h"
 #include "engine/InterpreterView.h"
 #include "engine/QueuedPromptPort.h"
+#include "kb/Cluster.h"
 #include "kb/Concept.h"
 #include "kb/Property.h"
 #include "kb/Rule.h"
@@ -198,12 +202,13 @@ class CRandomKb {
 
 // One document with its view, port and clock, as a screen sees them.
 struct CConsultation {
-    explicit CConsultation(const Fixture::Bytes& bytes, bool bCompiled)
+    CConsultation(const Fixture::Bytes& bytes, bool bCompiled, bool bIncremental = false)
         : pDoc(Fixture::OpenKb(bytes)) {
         pDoc->AddView(&view);
         view.SetPromptPort(&port);
         view.SetClock(&clock);
         view.GetCompiledConditions().SetEnabled(bCompiled);
+        view.GetIncrementalRuns().SetEnabled(bIncremental);
         port.SetRecorder([this](const CQueuedPromptPort::CRecord& record) {
             listPrompts.push_back(record.strConcept + "." + record.strProperty + "=" +
                                   record.strAnswer + "|" + record.strRejected);
@@ -269,6 +274,94 @@ void RunSequence(unsigned nSeed, std::size_t& nCompiled) {
         ASSERT_EQ(compiled.State(), textual.State()) << "seed " << nSeed << ", step " << nStep;
     }
     nCompiled += compiled.view.GetCompiledConditions().GetCompiledFirings();
+}
+
+// Working memory and cursors of one consultation copied into another document
+// of the same knowledge base: the same slots in the same order, the cursors
+// at the objects of the same names.
+void CopyConsultation(const CConsultation& from, CConsultation& to) {
+    CZenkorDoc& doc = *to.pDoc;
+    doc.NewWorkingMemory();
+    std::vector<const CNameMap<CObject*>::CAssoc*> slots;
+    for (const auto& assoc : *from.pDoc->m_pWorkingMemory) slots.push_back(&assoc);
+    // A new key goes to the front of its bucket: inserted last to first.
+    for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
+        CValueList* pCopy = doc.m_pWorkingMemory->MakeValueList();
+        if (auto* pSlot = dynamic_cast<const CValueList*>((*it)->value))
+            for (std::size_t n = 0; n < pSlot->GetSize(); ++n)
+                pCopy->m_values.Add(
+                    doc.m_pWorkingMemory->MakeValue(pSlot->GetValue(n)->m_strValue));
+        doc.m_pWorkingMemory->SetAt((*it)->key, pCopy);
+    }
+    doc.m_mapConcepts.Lookup(from.pDoc->m_pCurConcept->m_strName, doc.m_pCurConcept);
+    for (const auto& entry : doc.m_mapConcepts)
+        if (auto* pConcept = dynamic_cast<CConcept*>(entry.value))
+            pConcept->m_mapProperties.Lookup(from.pDoc->m_pCurProperty->m_strName,
+                                             doc.m_pCurProperty);
+}
+
+// One random consultation on the incremental path, each run checked against a
+// full textual run of a fresh document given the same working memory, cursors
+// and waiting answers. Besides the symptom changes, a step may start a new
+// case or empty slots in place.
+void RunIncrementalSequence(unsigned nSeed, std::size_t& nSaved) {
+    Random random(nSeed);
+    CRandomKb kb(random);
+    Fixture::Bytes bytes = kb.Builder().GetBytes();
+    CConsultation incremental(bytes, true, true);
+    static const std::vector<std::string> kAnswers = {"a", "b",        "45",        "12",
+                                                      "",  "1/3/2026", "18/3/2026", "x"};
+    std::vector<std::string> queued;  // every answer queued so far, in order
+    std::size_t nRules = 0;
+    for (const auto& assoc : incremental.pDoc->m_mapClusters)
+        nRules += static_cast<const CCluster*>(assoc.value)->m_mapRules.GetCount();
+    for (int nStep = 0; nStep < 12; ++nStep) {
+        CZenkorDoc& doc = *incremental.pDoc;
+        int nChanges = 1 + Pick(random, 2);
+        for (int nChange = 0; nChange < nChanges; ++nChange) {
+            const CSlotName& slot = PickOf(random, kb.Slots());
+            std::string value = PickOf(random, kValues);
+            int nKind = Pick(random, 12);
+            if (nKind <= 5)
+                AssignValue(doc, slot.strConcept, slot.strProperty, value);
+            else if (nKind <= 7)
+                RemoveValues(doc, slot.strConcept, slot.strProperty);
+            else if (nKind == 8)
+                RemoveValue(doc, slot.strConcept, slot.strProperty, value);
+            else if (nKind == 9)
+                RemoveValuesMatching(doc, "", slot.strProperty);
+            else if (nKind == 10 && Pick(random, 3) == 0)
+                doc.NewWorkingMemory();
+        }
+        for (int n = Pick(random, 3); n > 0; --n) {
+            queued.push_back(PickOf(random, kAnswers));
+            incremental.port.QueueAnswer(queued.back());
+        }
+        if (Pick(random, 4) != 0)
+            for (const CSlotName& out : kb.Outputs())
+                RemoveValues(doc, out.strConcept, out.strProperty);
+
+        CConsultation full(bytes, false, false);
+        CopyConsultation(incremental, full);
+        for (std::size_t n = queued.size() - incremental.port.Pending(); n < queued.size(); ++n)
+            full.port.QueueAnswer(queued[n]);
+        incremental.listPrompts.clear();
+        RunInference(doc, "run");
+        RunInference(*full.pDoc, "run");
+        ASSERT_EQ(incremental.State(), full.State()) << "seed " << nSeed << ", step " << nStep;
+        nSaved += nRules - incremental.view.GetIncrementalRuns().GetLastFirings();
+    }
+}
+
+TEST(Differential, RepeatedRunsMatchAFullTextualRun) {
+    std::size_t nSaved = 0;
+    for (unsigned nSeed = 1; nSeed <= 3000; ++nSeed) {
+        RunIncrementalSequence(nSeed, nSaved);
+        if (HasFatalFailure())
+            return;
+    }
+    // Rules must be left out often enough, or the test proves nothing.
+    EXPECT_GT(nSaved, 3000u * 12u);
 }
 
 TEST(Differential, CompiledConditionsMatchTheTextualTranslation) {

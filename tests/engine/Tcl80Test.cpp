@@ -189,3 +189,42 @@ TEST(Tcl80Test, ReadsOnlyTheGivenText) {
 }
 
 }  // namespace
+
+namespace {
+
+struct SyntaxCase {
+    const char* strExpression;
+    Status nStatus;
+    std::size_t nOffset;  // of the rejecting token
+};
+
+// The grammar alone: values never matter, only what the text gets wrong.
+const SyntaxCase kSyntaxCases[] = {
+    {"1==1", Status::Ok, 0},
+    {"\"a\"+1", Status::Ok, 0},  // a text in arithmetic: rejected on values only
+    {"1/0", Status::Ok, 0},
+    {"!(1>2) || -3 % 2", Status::Ok, 0},
+    {"", Status::Syntax, 0},
+    {"(((", Status::Syntax, 3},
+    {"garbage words", Status::BareWord, 0},
+    {"1 &&& (", Status::Syntax, 4},
+    {"1 = 2", Status::Syntax, 2},
+    {"(1))", Status::Syntax, 3},
+    {"1 == \"open", Status::Syntax, 5},
+    {"2 3", Status::Syntax, 2},
+    {"1 + ", Status::Syntax, 4},
+};
+
+TEST(Tcl80Test, CheckSyntaxFindsTheFirstBadToken) {
+    for (const SyntaxCase& c : kSyntaxCases) {
+        std::size_t nOffset = 99;
+        EXPECT_EQ(CTcl80::CheckSyntax(c.strExpression, nOffset), c.nStatus) << c.strExpression;
+        if (c.nStatus != Status::Ok) {
+            EXPECT_EQ(nOffset, c.nOffset) << c.strExpression;
+        }
+    }
+    std::size_t nOffset = 0;
+    EXPECT_EQ(CTcl80::CheckSyntax(std::string(100000, '('), nOffset), Status::TooDeep);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGlyphRun>
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -19,6 +22,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -30,6 +34,7 @@
 #include "platform/qt/QtBrowser.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "platform/qt/QtGroupBox.h"
+#include "platform/qt/QtText.h"
 
 namespace {
 
@@ -540,6 +545,71 @@ TEST_F(QtBackendTest, HandlerMayRefillTheListThatNotified) {
     });
 }
 
+// Long texts set from the model read from their start: a one-line edit shows
+// the beginning, a multi-line one wraps the whole text, and a refilled list
+// starts at its first item whatever it was scrolled to before.
+TEST_F(QtBackendTest, LongTextsAndRefilledListsShowTheirBeginning) {
+    const char kLong[] = R"(dialog 801
+size 187 118
+font "MS Sans Serif" 8
+caption "اختبار"
+style caption modalframe
+control listbox 1100 100 16 80 30 vscroll
+control edit 1110 10 16 80 14 readonly
+control edit 1111 10 40 80 40 readonly multiline
+)";
+    CDialog dlg(Template(kLong));
+    std::string strLong;
+    for (int i = 0; i < 12; ++i) {
+        strLong += A("رش المجموع الخضري رشا متجانسا ");
+    }
+    Run(dlg, [&](QWidget& window) {
+        dlg.GetEdit(1110).SetWindowText(strLong);
+        dlg.GetEdit(1111).SetWindowText(strLong);
+        CListBox& list = dlg.GetListBox(1100);
+        for (int i = 0; i < 30; ++i) {
+            list.AddString(A("صنف ") + std::to_string(i));
+        }
+        QListWidget* widget = List(window);
+        widget->scrollToBottom();
+        list.ResetContent();
+        for (int i = 0; i < 30; ++i) {
+            list.AddString(A("مادة ") + std::to_string(i));
+        }
+        QApplication::processEvents();
+
+        QLineEdit* line = window.findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->cursorPosition(), 0);
+        QPlainTextEdit* text = window.findChild<QPlainTextEdit*>();
+        ASSERT_NE(text, nullptr) << "a multiline edit is a wrapping text field";
+        EXPECT_TRUE(text->isReadOnly());
+        EXPECT_EQ(text->toPlainText(), ToQString(strLong));
+        EXPECT_GT(text->document()->lineCount(), 1) << "the text wraps";
+        EXPECT_EQ(widget->verticalScrollBar()->value(), 0);
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+}
+
+// An arrow caption points the way it is written; a worded one reads right to left.
+TEST_F(QtBackendTest, ArrowButtonsAreNotMirrored) {
+    const char kArrows[] = R"(dialog 802
+size 120 60
+font "MS Sans Serif" 8
+caption "اختبار"
+style caption modalframe
+control button 11 10 10 30 14 "<<"
+control button 12 50 10 60 14 "إضافة"
+)";
+    CDialog dlg(Template(kArrows));
+    Run(dlg, [&](QWidget& window) {
+        const QString lrm(QChar(0x200E));
+        ASSERT_NE(Button(window, lrm + "<<" + lrm), nullptr) << "held left to right";
+        ASSERT_NE(Button(window, "إضافة"), nullptr) << "a worded caption as it is";
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+}
+
 TEST_F(QtBackendTest, MessageBoxIsCaptionedWithTheTitle) {
     QString strTitle, strText;
     backend.SetShownHook([&](CDialog* pDialog, QWidget& window) {
@@ -582,4 +652,46 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+TEST_F(QtBackendTest, ContextMenuOpensOnRightClickAndShiftF10AndSelectsTheItemUnderTheMouse) {
+    CListDlg dlg;
+    CListBox& model = dlg.GetListBox(1100);
+    model.SetContextMenu({A("لماذا؟"), A("أخرى")});
+    std::vector<std::pair<int, std::string>> chosen;
+    dlg.OnMenuCommand(1100, [&] {
+        chosen.emplace_back(model.GetMenuCommand(), model.GetText(model.GetCurSel()));
+    });
+    // Chooses entry nEntry of the menu once it is up.
+    auto chooseWhenShown = [](int nEntry, QStringList* pShown) {
+        QTimer::singleShot(0, [nEntry, pShown] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr) << "no context menu";
+            for (QAction* action : menu->actions()) *pShown << action->text();
+            EXPECT_EQ(menu->layoutDirection(), Qt::RightToLeft);
+            for (int n = 0; n <= nEntry; ++n) QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+    };
+    Run(dlg, [&](QWidget& window) {
+        QListWidget* list = List(window);
+        ASSERT_NE(list, nullptr);
+        QStringList shown;
+        chooseWhenShown(0, &shown);
+        QRect rect = list->visualItemRect(list->item(3));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, rect.center(),
+                                list->viewport()->mapToGlobal(rect.center()));
+        QApplication::sendEvent(list->viewport(), &event);
+        EXPECT_EQ(shown, (QStringList{"لماذا؟", "أخرى"}));
+
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        list->setFocus();
+        chooseWhenShown(1, &shown);
+        QTest::keyClick(list, Qt::Key_F10, Qt::ShiftModifier);
+        QTest::mouseClick(Button(window, "موافق"), Qt::LeftButton);
+    });
+    // The right click selected the item under it first, as a left click would.
+    std::vector<std::pair<int, std::string>> expected = {{0, A("رملية")}, {1, A("رملية")}};
+    EXPECT_EQ(chosen, expected);
 }

@@ -105,7 +105,7 @@ TEST(KbSourceRoundTrip, KeepsEveryField) {
     for (const char* pszPart :
          {"text1: carried", "numbers: [1, 2, 3, 4]", "first", "sources: [User, Rule]", "number: 9",
           "name: renamed", "{rule: r}", "{value: قيمة}", "- null", "key: no-suffix",
-          "type: Multi-Value", "- two .GIF", "name: differs", "default: 12.5", "ما البقع؟"})
+          "type: Multi-Value", "- two .GIF", "name: differs", "default: '12.5'", "ما البقع؟"})
         EXPECT_NE(strDumped.find(pszPart), std::string::npos) << pszPart << "\n" << strDumped;
 }
 
@@ -232,6 +232,48 @@ TEST(KbSourceWriter, QuotedTextsReadBackUnchanged) {
         EXPECT_EQ(node["k"].IsNull() ? std::string() : node["k"].Scalar(), psz) << strYaml;
         EXPECT_EQ(node["f"][0].IsNull() ? std::string() : node["f"][0].Scalar(), psz) << strYaml;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What a YAML 1.1 reader would take for a boolean or a number is quoted; the source
+// form starts with its first section, not a blank line.
+TEST(KbSourceWriter, Yaml11BooleansAndNumbersAreQuoted) {
+    for (const char* psz :
+         {"yes", "No", "on", "OFF", "y", "true", "12", "1.5", ".5", "+1", ".inf", "0x1F", "1_000"})
+        EXPECT_EQ(QuoteYaml(psz).front(), '\'') << psz;
+    for (const char* psz : {"نعم", "yesterday", "leaves"}) EXPECT_EQ(QuoteYaml(psz), psz);
+    CKbSource source;
+    source.m_listConcepts.push_back(CSourceConcept{});
+    source.m_listConcepts.back().m_strKey = source.m_listConcepts.back().m_strName = "a";
+    const std::string strText = WriteKbSource(source);
+    EXPECT_EQ(strText.rfind("concepts:\n", 0), 0u) << strText;
+}
+
+// A source that is not UTF-8 is one error, at the first bad byte, whatever follows.
+TEST(KbSourceReader, NotUtf8IsOneErrorAtTheFirstBadByte) {
+    struct CCase {
+        std::string strText;
+        int nLine, nColumn;
+    };
+    const CCase kCases[] = {
+        {"concepts:\n  leaves:\n    caption: caf\xE9\n    text1: \xE9\xE9\n", 3, 17},  // Latin-1
+        {"concepts:\n  \xC7\xE1\xC3\xE6\xD1\xC7\xE3: {caption: \xC7}\n", 2, 3},  // Windows-1256
+        {"concepts:\n  \xD8\xA7\xED\xA0\x80: {}\n", 2, 4},  // a surrogate in UTF-8 form
+        {"a: \xC0\xAF\n", 1, 4},                            // an overlong form
+    };
+    for (const CCase& c : kCases) {
+        CKbSource source;
+        std::vector<CSourceError> listErrors;
+        EXPECT_FALSE(ReadKbSource(c.strText, "w.yaml", source, listErrors));
+        ASSERT_EQ(listErrors.size(), 1u) << c.strText;
+        EXPECT_EQ(listErrors[0].m_nLine, c.nLine) << c.strText;
+        EXPECT_EQ(listErrors[0].m_nColumn, c.nColumn) << c.strText;
+        EXPECT_NE(listErrors[0].Format().find("not UTF-8"), std::string::npos);
+    }
+    EXPECT_EQ(FirstNonUtf8Byte("ق€ok\xF0\x9F\x98\x80"), std::string::npos);
 }
 
 }  // namespace

@@ -117,9 +117,9 @@ const CRow kRows[] = {
      L::Warning, 20, "the pest \"الصدأ\" cannot be confirmed once the grower has recorded"},
     {"phenomenon no rule reads", "", L::Warning, 6,
      "the grower may pick \"بنية\", but no rule reads it"},
-#define PEST_WITHOUT_COVERAGE                                                                 \
-    "      confirmed: {type: Multi-Value, values: [الصدأ]}\n  Rust: {number: 101, caption: "    \
-    "الصدأ}\nclusters:\n  pridect:\n    rules:\n      r: {if: '@leaves.spots==\"صفراء\"', "    \
+#define PEST_WITHOUT_COVERAGE                                                                         \
+    "      confirmed: {type: Multi-Value, values: [الصدأ]}\n  Rust: {number: 101, caption: "     \
+    "الصدأ}\nclusters:\n  pridect:\n    rules:\n      r: {if: '@leaves.spots==\"صفراء\"', " \
     "then: '@disorders.suspected=\"الصدأ\";'}\n"
     {"pest without material", PEST_WITHOUT_COVERAGE, L::Warning, 15, "has no material"},
     {"pest without advice", PEST_WITHOUT_COVERAGE, L::Warning, 15, "has no advice"},
@@ -201,6 +201,106 @@ TEST(Lint, MissingPictureFileIsAnError) {
             bFound || (finding.m_level == L::Error &&
                        finding.m_strMessage.find("\"nowhere.GIF\" is not in") != std::string::npos);
     EXPECT_TRUE(bFound);
+}
+
+}  // namespace
+
+namespace {
+
+// One rule written on line 17 as {if: '...', then: '...'}; columns count characters.
+struct CNotationRow {
+    const char* pszCondition;
+    const char* pszAction;
+    L level;
+    int nColumn;  // in the source line
+    const char* pszMessage;
+};
+
+// r: {if: 'CONDITION', then: 'ACTION'}: the condition's first character is at
+// column 16; the action's at 16 + the condition's length + 10.
+const CNotationRow kNotationRows[] = {
+    {"(((", "@leaves.size=1;", L::Error, 19, "ends too soon"},
+    {"garbage words here", "@leaves.size=1;", L::Error, 16, "the word \"garbage\""},
+    {"", "@leaves.size=1;", L::Error, 16, "condition: empty"},
+    {"@leaves.size>1 &&& (", "@leaves.size=1;", L::Error, 33, "a single '&'"},
+    {"@leaves.size = 2", "@leaves.size=1;", L::Error, 29, "a single '='"},
+    {"@leaves.colour==\"أخضر\" && )", "@leaves.size=1;", L::Error, 42, "a ')' without its '('"},
+    {"#1/x/2020#>1", "@leaves.size=1;", L::Error, 19,
+     "the month of a date literal: the word \"x\""},
+    {"#1/2#>1", "@leaves.size=1;", L::Error, 16, "is not #day/month/year#"},
+    {"month(3)==1", "@leaves.size=1;", L::Error, 16, "month(...) needs a date literal"},
+    {"1/@leaves.size>1", "@leaves.size=1;", L::Warning, 18, "a division by \"@leaves.size\""},
+    {"@leaves.size/0>1", "@leaves.size=1;", L::Error, 29, "a division by 0"},
+    {"1==1", "nonsense", L::Error, 30, "\"nonsense\" is not an assignment"},
+    {"1==1", "", L::Error, 30, "action: empty"},
+    {"1==1", "@leaves.size=3;;;garbage", L::Error, 45, "\";;garbage\" after the last assignment"},
+    {"1==1", "x @leaves.size=3;", L::Error, 30, "\"x\" before an assignment"},
+    {"1==1", "@leaves.size=3*(2;", L::Error, 47, "ends too soon"},
+    {"1==1", "@leaves.size=abc;", L::Error, 43, "\"abc\" is neither a number"},
+    {"1==1", "@leaves.colour=\"أخضر\" junk;", L::Error, 51, "\" junk\" after the value"},
+    {"1==1", "@leaves.colour=\"أخضر;", L::Error, 45, "has no closing double quote"},
+    {"1==1", "@leaves.size=10/@leaves.count;", L::Warning, 46, "a division by \"@leaves.count\""},
+};
+
+TEST(Lint, MalformedConditionsAndActionsPointAtTheirColumn) {
+    for (const CNotationRow& row : kNotationRows) {
+        const std::string strSource = std::string(kBase) +
+                                      "clusters:\n  c:\n    rules:\n      r: {if: '" +
+                                      row.pszCondition + "', then: '" + row.pszAction + "'}\n";
+        CKbSource source;
+        std::vector<CSourceError> listErrors;
+        ASSERT_TRUE(ReadKbSource(strSource, "t.yaml", source, listErrors)) << row.pszCondition;
+        bool bFound = false;
+        std::string strAll;
+        for (const CLintFinding& finding : LintKb(source)) {
+            strAll += finding.Format("t.yaml") + "\n";
+            bFound = bFound || (finding.m_level == row.level && finding.m_nLine == 17 &&
+                                finding.m_nColumn == row.nColumn &&
+                                finding.m_strMessage.find(row.pszMessage) != std::string::npos);
+        }
+        EXPECT_TRUE(bFound) << row.pszCondition << " / " << row.pszAction << ": expected column "
+                            << row.nColumn << " \"" << row.pszMessage << "\"\n"
+                            << strAll;
+    }
+}
+
+// Sound rules give no grammar finding, whatever their notation.
+TEST(Lint, WellFormedNotationPasses) {
+    const char* const kConditions[] = {
+        "@leaves.spots==\"صفراء\" && !(@leaves.size>=3.5 || @leaves.count<2)",
+        "month(#1/2/2020#+30)==3 && year(now)>2000 && #1/1/65#<now", "@leaves.size % 2 == 0"};
+    for (const char* pszCondition : kConditions) {
+        const std::string strSource =
+            std::string(kBase) + "clusters:\n  c:\n    rules:\n      r: {if: '" + pszCondition +
+            "', then: '@leaves.size=@leaves.count*2+#1/2/2020#; "
+            "@leaves.colour = \"أخضر\" ;'}\n";
+        CKbSource source;
+        std::vector<CSourceError> listErrors;
+        ASSERT_TRUE(ReadKbSource(strSource, "t.yaml", source, listErrors));
+        for (const CLintFinding& finding : LintKb(source))
+            EXPECT_TRUE(finding.m_strWhere.find("rule") == std::string::npos ||
+                        finding.m_nColumn == 0)
+                << pszCondition << ": " << finding.Format("t.yaml");
+    }
+}
+
+TEST(Lint, UnreachableClustersAndClustersNamedTwice) {
+    CKbSource source;
+    std::vector<CSourceError> listErrors;
+    ASSERT_TRUE(ReadKbSource(std::string(kBase) +
+                                 "inferences:\n  run: [a, a]\nclusters:\n  a: {rules: {}}\n  b: "
+                                 "{rules: {}}\n  Confirm: {rules: {}}\n",
+                             "t.yaml", source, listErrors));
+    std::string strAll;
+    for (const CLintFinding& finding : LintKb(source)) strAll += finding.Format("t.yaml") + "\n";
+    EXPECT_NE(strAll.find("t.yaml:15: warning: inference \"run\": names the cluster \"a\" twice"),
+              std::string::npos)
+        << strAll;
+    EXPECT_NE(strAll.find("t.yaml:18: warning: cluster \"b\": no inference names this cluster"),
+              std::string::npos)
+        << strAll;
+    EXPECT_EQ(strAll.find("cluster \"Confirm\": no inference"), std::string::npos) << strAll;
+    EXPECT_EQ(strAll.find("cluster \"a\": no inference"), std::string::npos) << strAll;
 }
 
 }  // namespace

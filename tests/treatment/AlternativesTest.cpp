@@ -1,4 +1,5 @@
 #include "TreatmentTestSupport.h"
+#include "treatment/AlternativesDlg.h"
 #include "treatment/CountMaterials.h"
 #include "treatment/OpenTreatmentScreens.h"
 
@@ -7,27 +8,20 @@ namespace {
 
 using namespace TreatmentKb;
 
-constexpr int IDC_CHOSEN = 1108;
-constexpr int IDC_ALTERNATIVES = 1112;
-constexpr int IDC_TREATED_PESTS = 1111;
-constexpr int IDC_CHOOSE = 2;
-constexpr int IDC_GIVE_UP = 3;
-constexpr int IDC_NEXT = 1;
-
 const std::string kChosenSlot = "Pesticide-PesticiedsName";
 
 using AlternativesTest = CTreatmentFixture;
 
 // Chooses the material for the disease on the alternatives screen.
 void ChooseFor(CDialog& dlg, const char* pszDisease, const char* pszMaterial) {
-    Select(dlg, IDC_TREATED_PESTS, pszDisease);
-    Select(dlg, IDC_ALTERNATIVES, pszMaterial);
-    Click(dlg, IDC_CHOOSE);
+    Select(dlg, CAlternativesDlg::IDC_TREATED_PESTS, pszDisease);
+    Select(dlg, CAlternativesDlg::IDC_ALTERNATIVES, pszMaterial);
+    Click(dlg, CAlternativesDlg::IDC_CHOOSE);
 }
 
 void GiveUp(CDialog& dlg, const char* pszMaterial) {
-    Select(dlg, IDC_CHOSEN, pszMaterial);
-    Click(dlg, IDC_GIVE_UP);
+    Select(dlg, CAlternativesDlg::IDC_CHOSEN, pszMaterial);
+    Click(dlg, CAlternativesDlg::IDC_GIVE_UP);
 }
 
 // The programme screen's materials, then closed.
@@ -74,19 +68,22 @@ TEST_F(AlternativesTest, OpensWithTheDiseasesThatNeedAChoice) {
     Confirm({kRust, kMildew, kBlight, kAphid});
     m_backend.Expect(IDD_ALTERNATIVES, [&](CDialog& dlg) {
         EXPECT_EQ(dlg.GetWindowText(), Ar("شاشة إختيار البدائل  المعالجة"));
-        EXPECT_EQ(Items(dlg, IDC_TREATED_PESTS), Sorted(Ar({kMildew, kBlight, kAphid})));
-        EXPECT_EQ(dlg.GetListBox(IDC_ALTERNATIVES).GetCount(), 0);
-        EXPECT_EQ(dlg.GetListBox(IDC_CHOSEN).GetCount(), 0);
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_TREATED_PESTS),
+                  Sorted(Ar({kMildew, kBlight, kAphid})));
+        EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_ALTERNATIVES).GetCount(), 0);
+        EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_CHOSEN).GetCount(), 0);
         EXPECT_EQ(Slot(kChosenSlot), Ar({kSulfur})) << "the automatic one in memory only";
-        Select(dlg, IDC_TREATED_PESTS, kAphid);
-        EXPECT_EQ(Items(dlg, IDC_ALTERNATIVES), Sorted(Ar({kSulfur, kImidacloprid})));
-        Select(dlg, IDC_TREATED_PESTS, kBlight);
-        EXPECT_EQ(Items(dlg, IDC_ALTERNATIVES), Sorted(Ar({kCopper, kMancozeb80})));
-        Click(dlg, IDC_CHOOSE);  // nothing selected
-        Click(dlg, IDC_GIVE_UP);
-        EXPECT_EQ(dlg.GetListBox(IDC_CHOSEN).GetCount(), 0);
+        Select(dlg, CAlternativesDlg::IDC_TREATED_PESTS, kAphid);
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_ALTERNATIVES),
+                  Sorted(Ar({kSulfur, kImidacloprid})));
+        Select(dlg, CAlternativesDlg::IDC_TREATED_PESTS, kBlight);
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_ALTERNATIVES),
+                  Sorted(Ar({kCopper, kMancozeb80})));
+        Click(dlg, CAlternativesDlg::IDC_CHOOSE);  // nothing selected
+        Click(dlg, CAlternativesDlg::IDC_GIVE_UP);
+        EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_CHOSEN).GetCount(), 0);
         EXPECT_EQ(Slot(kChosenSlot), Ar({kSulfur}));
-        Click(dlg, IDC_NEXT);
+        Click(dlg, CAlternativesDlg::IDC_NEXT);
     });
     m_backend.Expect(IDD_TREATMENT, ExpectMaterials(Ar({kSulfur})));
     OpenTreatmentScreens(*m_pDoc);
@@ -98,16 +95,17 @@ TEST_F(AlternativesTest, SharedMaterialTakesBothDiseasesAndGivesThemBack) {
     Confirm({kRust, kMildew, kBlight});
     m_backend.Expect(IDD_ALTERNATIVES, [&](CDialog& dlg) {
         ChooseFor(dlg, kMildew, kCopper);
-        EXPECT_EQ(dlg.GetListBox(IDC_TREATED_PESTS).GetCount(), 0);
-        EXPECT_EQ(dlg.GetListBox(IDC_ALTERNATIVES).GetCount(), 0) << "emptied after a choice";
-        EXPECT_EQ(Items(dlg, IDC_CHOSEN), Ar({kCopper}));
+        EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_TREATED_PESTS).GetCount(), 0);
+        EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_ALTERNATIVES).GetCount(), 0)
+            << "emptied after a choice";
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_CHOSEN), Ar({kCopper}));
         EXPECT_EQ(Slot(kChosenSlot), Ar({kSulfur, kCopper}));
 
         GiveUp(dlg, kCopper);
-        EXPECT_EQ(Items(dlg, IDC_TREATED_PESTS), Sorted(Ar({kMildew, kBlight})));
-        EXPECT_EQ(dlg.GetListBox(IDC_CHOSEN).GetCount(), 0);
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_TREATED_PESTS), Sorted(Ar({kMildew, kBlight})));
+        EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_CHOSEN).GetCount(), 0);
         EXPECT_EQ(Slot(kChosenSlot), Ar({kSulfur})) << "the slot stays, sulfur once";
-        Click(dlg, IDC_NEXT);
+        Click(dlg, CAlternativesDlg::IDC_NEXT);
     });
     m_backend.Expect(IDD_TREATMENT, ExpectMaterials(Ar({kSulfur})));
     OpenTreatmentScreens(*m_pDoc);
@@ -119,14 +117,14 @@ TEST_F(AlternativesTest, PrefixOfAChosenCaptionIsRefusedTheLongerOneAccepted) {
     Confirm({kMildew, kBlight});
     m_backend.Expect(IDD_ALTERNATIVES, [&](CDialog& dlg) {
         ChooseFor(dlg, kBlight, kMancozeb80);
-        EXPECT_EQ(Items(dlg, IDC_TREATED_PESTS), Ar({kMildew}));
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_TREATED_PESTS), Ar({kMildew}));
         ChooseFor(dlg, kMildew, kMancozeb);
-        EXPECT_EQ(Items(dlg, IDC_CHOSEN), Ar({kMancozeb80}));
-        EXPECT_EQ(Items(dlg, IDC_TREATED_PESTS), Ar({kMildew}));
-        EXPECT_EQ(Items(dlg, IDC_ALTERNATIVES), Sorted(Ar({kCopper, kMancozeb})))
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_CHOSEN), Ar({kMancozeb80}));
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_TREATED_PESTS), Ar({kMildew}));
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_ALTERNATIVES), Sorted(Ar({kCopper, kMancozeb})))
             << "a refused choice changes nothing";
         EXPECT_EQ(Slot(kChosenSlot), Ar({kMancozeb80}));
-        Click(dlg, IDC_NEXT);
+        Click(dlg, CAlternativesDlg::IDC_NEXT);
     });
     m_backend.Expect(IDD_TREATMENT, ExpectMaterials(Ar({kMancozeb80})));
     OpenTreatmentScreens(*m_pDoc);
@@ -135,9 +133,9 @@ TEST_F(AlternativesTest, PrefixOfAChosenCaptionIsRefusedTheLongerOneAccepted) {
     m_backend.Expect(IDD_ALTERNATIVES, [&](CDialog& dlg) {
         ChooseFor(dlg, kMildew, kMancozeb);
         ChooseFor(dlg, kBlight, kMancozeb80);
-        EXPECT_EQ(Items(dlg, IDC_CHOSEN), Sorted(Ar({kMancozeb, kMancozeb80})));
-        EXPECT_EQ(dlg.GetListBox(IDC_TREATED_PESTS).GetCount(), 0);
-        Click(dlg, IDC_NEXT);
+        EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_CHOSEN), Sorted(Ar({kMancozeb, kMancozeb80})));
+        EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_TREATED_PESTS).GetCount(), 0);
+        Click(dlg, CAlternativesDlg::IDC_NEXT);
     });
     m_backend.Expect(IDD_TREATMENT, ExpectMaterials(Ar({kMancozeb, kMancozeb80})));
     OpenTreatmentScreens(*m_pDoc);
@@ -153,7 +151,7 @@ TEST_F(AlternativesTest, AutomaticMaterialChosenAgainIsAppendedTwice) {
         GiveUp(dlg, kSulfur);
         EXPECT_EQ(Slot(kChosenSlot), Ar({kSulfur}));
         ChooseFor(dlg, kAphid, kSulfur);
-        Click(dlg, IDC_NEXT);
+        Click(dlg, CAlternativesDlg::IDC_NEXT);
     });
     m_backend.Expect(IDD_TREATMENT, ExpectMaterials(Ar({kSulfur, kSulfur})));
     OpenTreatmentScreens(*m_pDoc);
@@ -164,11 +162,11 @@ TEST_F(AlternativesTest, AutomaticMaterialChosenAgainIsAppendedTwice) {
 TEST_F(AlternativesTest, ClosingWithoutAChoiceStillLeadsToTheProgramme) {
     Confirm({kRust, kAphid});
     m_backend.Expect(IDD_ALTERNATIVES, [&](CDialog& dlg) {
-        Select(dlg, IDC_TREATED_PESTS, kAphid);
-        Select(dlg, IDC_ALTERNATIVES, kImidacloprid);
+        Select(dlg, CAlternativesDlg::IDC_TREATED_PESTS, kAphid);
+        Select(dlg, CAlternativesDlg::IDC_ALTERNATIVES, kImidacloprid);
         ASSERT_TRUE(dlg.UserPressEscape());
         EXPECT_TRUE(dlg.IsEnded());
-        EXPECT_EQ(dlg.GetListBox(IDC_CHOSEN).GetCount(), 0);
+        EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_CHOSEN).GetCount(), 0);
     });
     m_backend.Expect(IDD_TREATMENT, ExpectMaterials(Ar({kSulfur})));
     OpenTreatmentScreens(*m_pDoc);
@@ -180,13 +178,13 @@ TEST_F(AlternativesTest, ClosingWithoutAChoiceStillLeadsToTheProgramme) {
 TEST_F(AlternativesTest, EnterPressesNext) {
     Confirm({kMildew});
     m_backend.Expect(IDD_ALTERNATIVES, [&](CDialog& dlg) {
-        EXPECT_TRUE(dlg.GetButton(IDC_NEXT).GetTemplate().bDefault);
-        Select(dlg, IDC_TREATED_PESTS, kMildew);  // the focus is on a list
-        Select(dlg, IDC_ALTERNATIVES, kCopper);
+        EXPECT_TRUE(dlg.GetButton(CAlternativesDlg::IDC_NEXT).GetTemplate().bDefault);
+        Select(dlg, CAlternativesDlg::IDC_TREATED_PESTS, kMildew);  // the focus is on a list
+        Select(dlg, CAlternativesDlg::IDC_ALTERNATIVES, kCopper);
         ASSERT_TRUE(dlg.UserPressEnter());
         EXPECT_TRUE(dlg.IsEnded());
         EXPECT_EQ(dlg.GetResult(), IDOK);
-        EXPECT_EQ(dlg.GetListBox(IDC_CHOSEN).GetCount(), 0);
+        EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_CHOSEN).GetCount(), 0);
     });
     m_backend.Expect(IDD_TREATMENT, ExpectMaterials({}));
     OpenTreatmentScreens(*m_pDoc);
@@ -197,7 +195,7 @@ TEST_F(AlternativesTest, HelpOpensTheManualAtItsAnchor) {
     m_backend.Expect(IDD_ALTERNATIVES, [&](CDialog& dlg) {
         Click(dlg, 4);
         EXPECT_FALSE(dlg.IsEnded());
-        Click(dlg, IDC_NEXT);
+        Click(dlg, CAlternativesDlg::IDC_NEXT);
     });
     m_backend.Expect(IDD_HELP, [](CDialog& dlg) {
         EXPECT_EQ(dlg.GetBrowser(1159).GetLocationURL(), "/crops/kb/help/user_manual.htm#D2");

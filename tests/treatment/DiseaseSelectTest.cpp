@@ -1,22 +1,12 @@
 #include "TreatmentTestSupport.h"
 #include "kb/Concept.h"
 #include "shell/MainMenuDlg.h"
+#include "treatment/DiseaseSelectDlg.h"
 
 namespace TreatmentTest {
 namespace {
 
 using namespace TreatmentKb;
-
-constexpr int IDC_CLASSIFICATIONS = 1127;
-constexpr int IDC_DISEASES = 1125;
-constexpr int IDC_CHOSEN = 1124;
-constexpr int IDC_ADD_ONE = 1126;
-constexpr int IDC_REMOVE_ONE = 1157;
-constexpr int IDC_ADD_ALL = 1129;
-constexpr int IDC_REMOVE_ALL = 1158;
-constexpr int IDC_INDEPENDENT = 1163;
-constexpr int IDC_BY_CLASSIFICATION = 1164;
-constexpr int IDC_TREATMENT_SYSTEM = 1128;
 
 const std::vector<std::string> kAllDiseases =
     Sorted(Ar({kRust, kMildew, kBlight, kWilt, kAphid, kMite}));
@@ -26,14 +16,14 @@ using DiseaseSelectTest = CTreatmentFixture;
 TEST_F(DiseaseSelectTest, OpensWithAllDiseasesAndNothingChosen) {
     RunDiseaseSelect([](CDialog& dlg) {
         EXPECT_EQ(dlg.GetWindowText(), Ar("العلاج"));
-        EXPECT_EQ(Items(dlg, IDC_DISEASES), kAllDiseases);
-        EXPECT_EQ(Items(dlg, IDC_CLASSIFICATIONS),
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_DISEASES), kAllDiseases);
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_CLASSIFICATIONS),
                   Sorted(Ar({kFungal, kInsects, kMites, kArachnids})));
-        EXPECT_FALSE(dlg.GetListBox(IDC_CLASSIFICATIONS).IsWindowEnabled());
-        EXPECT_EQ(dlg.GetListBox(IDC_CHOSEN).GetCount(), 0);
-        EXPECT_EQ(dlg.GetButton(IDC_INDEPENDENT).GetCheck(), 0);
-        EXPECT_EQ(dlg.GetButton(IDC_BY_CLASSIFICATION).GetCheck(), 0);
-        EXPECT_FALSE(dlg.GetButton(IDC_TREATMENT_SYSTEM).IsWindowEnabled());
+        EXPECT_FALSE(dlg.GetListBox(CDiseaseSelectDlg::IDC_CLASSIFICATIONS).IsWindowEnabled());
+        EXPECT_EQ(dlg.GetListBox(CDiseaseSelectDlg::IDC_CHOSEN).GetCount(), 0);
+        EXPECT_EQ(dlg.GetButton(CDiseaseSelectDlg::IDC_INDEPENDENT).GetCheck(), 0);
+        EXPECT_EQ(dlg.GetButton(CDiseaseSelectDlg::IDC_BY_CLASSIFICATION).GetCheck(), 0);
+        EXPECT_FALSE(dlg.GetButton(CDiseaseSelectDlg::IDC_TREATMENT_SYSTEM).IsWindowEnabled());
         dlg.UserPressEscape();
     });
 }
@@ -43,33 +33,33 @@ TEST_F(DiseaseSelectTest, OpensWithAllDiseasesAndNothingChosen) {
 TEST_F(DiseaseSelectTest, AddAndRemoveKeepListAndWorkingMemoryTogether) {
     const std::string kConfirmed = "disorders-confirmed";
     RunDiseaseSelect([&](CDialog& dlg) {
-        CButton& treatment = dlg.GetButton(IDC_TREATMENT_SYSTEM);
-        Click(dlg, IDC_ADD_ONE);  // nothing selected
-        Click(dlg, IDC_REMOVE_ONE);
+        CButton& treatment = dlg.GetButton(CDiseaseSelectDlg::IDC_TREATMENT_SYSTEM);
+        Click(dlg, CDiseaseSelectDlg::IDC_ADD_ONE);  // nothing selected
+        Click(dlg, CDiseaseSelectDlg::IDC_REMOVE_ONE);
         EXPECT_EQ(Slot(kConfirmed), std::nullopt);
         EXPECT_FALSE(treatment.IsWindowEnabled());
 
         Choose(dlg, {kRust, kRust});
-        CListBox& diseases = dlg.GetListBox(IDC_DISEASES);
+        CListBox& diseases = dlg.GetListBox(CDiseaseSelectDlg::IDC_DISEASES);
         ASSERT_TRUE(diseases.UserDoubleClick(diseases.FindStringExact(-1, Ar(kAphid))));
-        EXPECT_EQ(Items(dlg, IDC_CHOSEN), Sorted(Ar({kRust, kAphid})));
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_CHOSEN), Sorted(Ar({kRust, kAphid})));
         EXPECT_EQ(Slot(kConfirmed), Ar({kRust, kAphid}));
         EXPECT_TRUE(treatment.IsWindowEnabled());
 
-        Click(dlg, IDC_ADD_ALL);  // only the ones not yet chosen
-        EXPECT_EQ(Items(dlg, IDC_CHOSEN), kAllDiseases);
+        Click(dlg, CDiseaseSelectDlg::IDC_ADD_ALL);  // only the ones not yet chosen
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_CHOSEN), kAllDiseases);
         EXPECT_EQ(Slot(kConfirmed)->size(), kAllDiseases.size());
 
-        Click(dlg, IDC_REMOVE_ALL);
-        EXPECT_EQ(dlg.GetListBox(IDC_CHOSEN).GetCount(), 0);
+        Click(dlg, CDiseaseSelectDlg::IDC_REMOVE_ALL);
+        EXPECT_EQ(dlg.GetListBox(CDiseaseSelectDlg::IDC_CHOSEN).GetCount(), 0);
         EXPECT_EQ(Slot(kConfirmed), std::vector<std::string>{});
         EXPECT_FALSE(treatment.IsWindowEnabled());
 
         Choose(dlg, {kMildew});
         EXPECT_TRUE(treatment.IsWindowEnabled());
-        Select(dlg, IDC_CHOSEN, kMildew);
-        Click(dlg, IDC_REMOVE_ONE);
-        EXPECT_EQ(dlg.GetListBox(IDC_CHOSEN).GetCount(), 0);
+        Select(dlg, CDiseaseSelectDlg::IDC_CHOSEN, kMildew);
+        Click(dlg, CDiseaseSelectDlg::IDC_REMOVE_ONE);
+        EXPECT_EQ(dlg.GetListBox(CDiseaseSelectDlg::IDC_CHOSEN).GetCount(), 0);
         EXPECT_EQ(Slot(kConfirmed), std::vector<std::string>{});
         EXPECT_FALSE(treatment.IsWindowEnabled()) << "the last chosen disease is gone";
         dlg.UserPressEscape();
@@ -79,32 +69,34 @@ TEST_F(DiseaseSelectTest, AddAndRemoveKeepListAndWorkingMemoryTogether) {
 TEST_F(DiseaseSelectTest, ClassificationModeOffersAndAddsOnlyThatClassification) {
     RunDiseaseSelect([&](CDialog& dlg) {
         Choose(dlg, {kAphid});
-        Click(dlg, IDC_BY_CLASSIFICATION);
-        EXPECT_TRUE(dlg.GetListBox(IDC_CLASSIFICATIONS).IsWindowEnabled());
-        EXPECT_EQ(Items(dlg, IDC_DISEASES), kAllDiseases)
+        Click(dlg, CDiseaseSelectDlg::IDC_BY_CLASSIFICATION);
+        EXPECT_TRUE(dlg.GetListBox(CDiseaseSelectDlg::IDC_CLASSIFICATIONS).IsWindowEnabled());
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_DISEASES), kAllDiseases)
             << "kept until a classification is selected";
 
-        Select(dlg, IDC_CLASSIFICATIONS, kFungal);
-        EXPECT_EQ(Items(dlg, IDC_DISEASES), Sorted(Ar({kRust, kMildew, kBlight, kWilt})));
-        Click(dlg, IDC_ADD_ALL);
-        EXPECT_EQ(Items(dlg, IDC_CHOSEN), Sorted(Ar({kAphid, kRust, kMildew, kBlight, kWilt})));
+        Select(dlg, CDiseaseSelectDlg::IDC_CLASSIFICATIONS, kFungal);
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_DISEASES),
+                  Sorted(Ar({kRust, kMildew, kBlight, kWilt})));
+        Click(dlg, CDiseaseSelectDlg::IDC_ADD_ALL);
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_CHOSEN),
+                  Sorted(Ar({kAphid, kRust, kMildew, kBlight, kWilt})));
 
         // The mite belongs to two classifications; it is chosen once.
-        Select(dlg, IDC_CLASSIFICATIONS, kMites);
-        EXPECT_EQ(Items(dlg, IDC_DISEASES), Ar({kMite}));
-        Click(dlg, IDC_ADD_ALL);
-        Select(dlg, IDC_CLASSIFICATIONS, kArachnids);
-        EXPECT_EQ(Items(dlg, IDC_DISEASES), Ar({kMite}));
-        Select(dlg, IDC_DISEASES, kMite);
-        Click(dlg, IDC_ADD_ONE);
-        EXPECT_EQ(Items(dlg, IDC_CHOSEN), kAllDiseases);
+        Select(dlg, CDiseaseSelectDlg::IDC_CLASSIFICATIONS, kMites);
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_DISEASES), Ar({kMite}));
+        Click(dlg, CDiseaseSelectDlg::IDC_ADD_ALL);
+        Select(dlg, CDiseaseSelectDlg::IDC_CLASSIFICATIONS, kArachnids);
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_DISEASES), Ar({kMite}));
+        Select(dlg, CDiseaseSelectDlg::IDC_DISEASES, kMite);
+        Click(dlg, CDiseaseSelectDlg::IDC_ADD_ONE);
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_CHOSEN), kAllDiseases);
         EXPECT_EQ(Slot("disorders-confirmed")->size(), kAllDiseases.size());
 
         // Back to the free choice: all diseases again, the chosen ones kept.
-        Click(dlg, IDC_INDEPENDENT);
-        EXPECT_FALSE(dlg.GetListBox(IDC_CLASSIFICATIONS).IsWindowEnabled());
-        EXPECT_EQ(Items(dlg, IDC_DISEASES), kAllDiseases);
-        EXPECT_EQ(Items(dlg, IDC_CHOSEN), kAllDiseases);
+        Click(dlg, CDiseaseSelectDlg::IDC_INDEPENDENT);
+        EXPECT_FALSE(dlg.GetListBox(CDiseaseSelectDlg::IDC_CLASSIFICATIONS).IsWindowEnabled());
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_DISEASES), kAllDiseases);
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_CHOSEN), kAllDiseases);
         dlg.UserPressEscape();
     });
 }
@@ -113,12 +105,12 @@ TEST_F(DiseaseSelectTest, ClassificationModeOffersAndAddsOnlyThatClassification)
 TEST_F(DiseaseSelectTest, EmptyClassificationOffersNothing) {
     m_pDoc->m_mapConcepts.RemoveKey("Aphid");
     RunDiseaseSelect([&](CDialog& dlg) {
-        Click(dlg, IDC_BY_CLASSIFICATION);
-        Select(dlg, IDC_CLASSIFICATIONS, kInsects);
-        EXPECT_EQ(dlg.GetListBox(IDC_DISEASES).GetCount(), 0);
-        Click(dlg, IDC_ADD_ALL);
-        EXPECT_EQ(dlg.GetListBox(IDC_CHOSEN).GetCount(), 0);
-        EXPECT_FALSE(dlg.GetButton(IDC_TREATMENT_SYSTEM).IsWindowEnabled());
+        Click(dlg, CDiseaseSelectDlg::IDC_BY_CLASSIFICATION);
+        Select(dlg, CDiseaseSelectDlg::IDC_CLASSIFICATIONS, kInsects);
+        EXPECT_EQ(dlg.GetListBox(CDiseaseSelectDlg::IDC_DISEASES).GetCount(), 0);
+        Click(dlg, CDiseaseSelectDlg::IDC_ADD_ALL);
+        EXPECT_EQ(dlg.GetListBox(CDiseaseSelectDlg::IDC_CHOSEN).GetCount(), 0);
+        EXPECT_FALSE(dlg.GetButton(CDiseaseSelectDlg::IDC_TREATMENT_SYSTEM).IsWindowEnabled());
         dlg.UserPressEscape();
     });
 }
@@ -126,10 +118,10 @@ TEST_F(DiseaseSelectTest, EmptyClassificationOffersNothing) {
 TEST_F(DiseaseSelectTest, MissingDisordersLeavesTheListsEmpty) {
     m_pDoc->m_mapConcepts.RemoveKey("disorders");
     RunDiseaseSelect([&](CDialog& dlg) {
-        EXPECT_EQ(dlg.GetListBox(IDC_DISEASES).GetCount(), 0);
-        EXPECT_EQ(dlg.GetListBox(IDC_CLASSIFICATIONS).GetCount(), 0);
-        Click(dlg, IDC_ADD_ALL);
-        EXPECT_FALSE(dlg.GetButton(IDC_TREATMENT_SYSTEM).IsWindowEnabled());
+        EXPECT_EQ(dlg.GetListBox(CDiseaseSelectDlg::IDC_DISEASES).GetCount(), 0);
+        EXPECT_EQ(dlg.GetListBox(CDiseaseSelectDlg::IDC_CLASSIFICATIONS).GetCount(), 0);
+        Click(dlg, CDiseaseSelectDlg::IDC_ADD_ALL);
+        EXPECT_FALSE(dlg.GetButton(CDiseaseSelectDlg::IDC_TREATMENT_SYSTEM).IsWindowEnabled());
         dlg.UserPressEscape();
     });
 }
@@ -142,9 +134,9 @@ TEST_F(DiseaseSelectTest, ReopeningStartsWithAnEmptyWorkingMemory) {
     });
     EXPECT_EQ(Slot("disorders-confirmed"), Ar({kRust, kMildew})) << "kept after closing";
     RunDiseaseSelect([&](CDialog& dlg) {
-        EXPECT_EQ(dlg.GetListBox(IDC_CHOSEN).GetCount(), 0);
+        EXPECT_EQ(dlg.GetListBox(CDiseaseSelectDlg::IDC_CHOSEN).GetCount(), 0);
         EXPECT_EQ(Slot("disorders-confirmed"), std::nullopt);
-        EXPECT_FALSE(dlg.GetButton(IDC_TREATMENT_SYSTEM).IsWindowEnabled());
+        EXPECT_FALSE(dlg.GetButton(CDiseaseSelectDlg::IDC_TREATMENT_SYSTEM).IsWindowEnabled());
         dlg.UserClose();
     });
 }
@@ -159,9 +151,9 @@ TEST_F(DiseaseSelectTest, TreatmentSystemRunsTheInferencesAndHandsOver) {
     });
     RunDiseaseSelect([&](CDialog& dlg) {
         Choose(dlg, {kRust});
-        Click(dlg, IDC_TREATMENT_SYSTEM);
+        Click(dlg, CDiseaseSelectDlg::IDC_TREATMENT_SYSTEM);
         EXPECT_FALSE(dlg.IsEnded());
-        EXPECT_EQ(Items(dlg, IDC_CHOSEN), Ar({kRust}));
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_CHOSEN), Ar({kRust}));
         EXPECT_EQ(Slot("Rust-Treated_By"), Ar({kSulfur}));
         EXPECT_EQ(Slot("Sulfur-Treat_Disorder"), Ar({kRust}));
         dlg.UserPressEscape();
@@ -189,12 +181,12 @@ TEST_F(DiseaseSelectTest, SecondTreatmentRunDropsTheFirstRunsResults) {
     });
     RunDiseaseSelect([&](CDialog& dlg) {
         Choose(dlg, {kMildew, kBlight});
-        Click(dlg, IDC_TREATMENT_SYSTEM);
+        Click(dlg, CDiseaseSelectDlg::IDC_TREATMENT_SYSTEM);
         EXPECT_EQ(Slot("Advices-Value"), Ar({kAdviceDebris}));
 
-        Click(dlg, IDC_REMOVE_ALL);
+        Click(dlg, CDiseaseSelectDlg::IDC_REMOVE_ALL);
         Choose(dlg, {kRust});
-        Click(dlg, IDC_TREATMENT_SYSTEM);
+        Click(dlg, CDiseaseSelectDlg::IDC_TREATMENT_SYSTEM);
         EXPECT_EQ(Slot("Pesticide-PesticiedsName"), Ar({kSulfur}));
         EXPECT_EQ(Slot("Advices-Value"), Ar({kAdviceSpray}));
         // The first run's treatment slots stay, emptied.
@@ -214,7 +206,7 @@ TEST_F(DiseaseSelectTest, HelpOpensTheManualAtItsAnchor) {
         Choose(dlg, {kRust});
         Click(dlg, 4);
         EXPECT_FALSE(dlg.IsEnded());
-        EXPECT_EQ(Items(dlg, IDC_CHOSEN), Ar({kRust}));
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_CHOSEN), Ar({kRust}));
         dlg.UserPressEscape();
     });
 }
@@ -226,7 +218,8 @@ TEST_F(DiseaseSelectTest, MainScreenTreatmentButtonOpensIt) {
         dlg.UserPressEscape();
     });
     m_backend.Expect(IDD_DISEASE_SELECT, [](CDialog& dlg) {
-        EXPECT_EQ(Items(dlg, IDC_DISEASES), kAllDiseases) << "the main screen's document";
+        EXPECT_EQ(Items(dlg, CDiseaseSelectDlg::IDC_DISEASES), kAllDiseases)
+            << "the main screen's document";
         dlg.UserPressEscape();
     });
     CMainMenuDlg main;

@@ -6,12 +6,6 @@ namespace {
 
 using namespace TreatmentKb;
 
-constexpr int IDC_MATERIALS = 1107;
-constexpr int IDC_CONCENTRATION = 1110;
-constexpr int IDC_METHOD = 1111;
-constexpr int IDC_ADVICE = 1108;
-constexpr int IDC_TREATED_PESTS = 1109;
-
 class TreatmentProgrammeTest : public CTreatmentFixture {
   protected:
     // Opens the programme screen over the current working memory.
@@ -35,13 +29,13 @@ TEST_F(TreatmentProgrammeTest, OpensWithMaterialsAndAdviceAndEmptyDetails) {
     ChooseMaterials({kSulfur, kCopper});
     Run([](CDialog& dlg) {
         EXPECT_EQ(dlg.GetWindowText(), Ar("برنامج علاج آفات الفاصوليا"));
-        EXPECT_EQ(Items(dlg, IDC_MATERIALS), Sorted(Ar({kSulfur, kCopper})));
-        EXPECT_EQ(Items(dlg, IDC_ADVICE), Sorted(Ar({kAdviceSpray, kAdviceDebris})));
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONCENTRATION), "");
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_METHOD), "");
-        EXPECT_TRUE(dlg.GetEdit(IDC_CONCENTRATION).IsReadOnly());
-        EXPECT_TRUE(dlg.GetEdit(IDC_METHOD).IsReadOnly());
-        EXPECT_EQ(dlg.GetListBox(IDC_TREATED_PESTS).GetCount(), 0);
+        EXPECT_EQ(Items(dlg, CTreatmentDlg::IDC_MATERIALS), Sorted(Ar({kSulfur, kCopper})));
+        EXPECT_EQ(Items(dlg, CTreatmentDlg::IDC_ADVICE), Sorted(Ar({kAdviceSpray, kAdviceDebris})));
+        EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_CONCENTRATION), "");
+        EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_METHOD), "");
+        EXPECT_TRUE(dlg.GetEdit(CTreatmentDlg::IDC_CONCENTRATION).IsReadOnly());
+        EXPECT_TRUE(dlg.GetEdit(CTreatmentDlg::IDC_METHOD).IsReadOnly());
+        EXPECT_EQ(dlg.GetListBox(CTreatmentDlg::IDC_TREATED_PESTS).GetCount(), 0);
         dlg.UserPressEscape();
     });
 }
@@ -51,7 +45,7 @@ TEST_F(TreatmentProgrammeTest, NoAdviceLeavesTheListEmpty) {
     ChooseMaterials({kAbamectin});
     EXPECT_EQ(Slot("Advices-Value"), std::nullopt);
     Run([](CDialog& dlg) {
-        EXPECT_EQ(dlg.GetListBox(IDC_ADVICE).GetCount(), 0);
+        EXPECT_EQ(dlg.GetListBox(CTreatmentDlg::IDC_ADVICE).GetCount(), 0);
         dlg.UserPressEscape();
     });
 }
@@ -63,14 +57,15 @@ TEST_F(TreatmentProgrammeTest, MaterialShowsItsDefaultsAndTheConfirmedDiseasesIt
     ChooseMaterials({kSulfur, kSulfur});
     AssignValue(*m_pDoc, "Sulfur", "Concentration", "working memory");
     Run([](CDialog& dlg) {
-        CListBox& materials = dlg.GetListBox(IDC_MATERIALS);
+        CListBox& materials = dlg.GetListBox(CTreatmentDlg::IDC_MATERIALS);
         ASSERT_EQ(materials.GetCount(), 2);
         for (int n : {0, 1}) {
             SCOPED_TRACE(n);
             ASSERT_TRUE(materials.UserSelect(n));
-            EXPECT_EQ(dlg.GetDlgItemText(IDC_CONCENTRATION), Ar(kSulfurConcentration));
-            EXPECT_EQ(dlg.GetDlgItemText(IDC_METHOD), Ar(kSulfurMethod));
-            EXPECT_EQ(Items(dlg, IDC_TREATED_PESTS), Sorted(Ar({kRust, kAphid})));
+            EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_CONCENTRATION),
+                      Ar(kSulfurConcentration));
+            EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_METHOD), Ar(kSulfurMethod));
+            EXPECT_EQ(Items(dlg, CTreatmentDlg::IDC_TREATED_PESTS), Sorted(Ar({kRust, kAphid})));
         }
         auto& programme = static_cast<CTreatmentDlg&>(dlg);
         EXPECT_EQ(programme.m_strConcentration, Ar(kSulfurConcentration));
@@ -85,14 +80,15 @@ TEST_F(TreatmentProgrammeTest, MissingPropertiesOrConceptShowEmptyTexts) {
     Confirm({kRust, kMite});
     ChooseMaterials({kSulfur, kAbamectin, "مادة مجهولة"});
     Run([](CDialog& dlg) {
-        Select(dlg, IDC_MATERIALS, kSulfur);
-        Select(dlg, IDC_MATERIALS, kAbamectin);
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONCENTRATION), "");
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_METHOD), "");
-        EXPECT_EQ(Items(dlg, IDC_TREATED_PESTS), Ar({kMite})) << "only confirmed diseases";
-        Select(dlg, IDC_MATERIALS, "مادة مجهولة");
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONCENTRATION), "");
-        EXPECT_EQ(dlg.GetListBox(IDC_TREATED_PESTS).GetCount(), 0);
+        Select(dlg, CTreatmentDlg::IDC_MATERIALS, kSulfur);
+        Select(dlg, CTreatmentDlg::IDC_MATERIALS, kAbamectin);
+        EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_CONCENTRATION), "");
+        EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_METHOD), "");
+        EXPECT_EQ(Items(dlg, CTreatmentDlg::IDC_TREATED_PESTS), Ar({kMite}))
+            << "only confirmed diseases";
+        Select(dlg, CTreatmentDlg::IDC_MATERIALS, "مادة مجهولة");
+        EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_CONCENTRATION), "");
+        EXPECT_EQ(dlg.GetListBox(CTreatmentDlg::IDC_TREATED_PESTS).GetCount(), 0);
         dlg.UserPressEscape();
     });
 }
@@ -104,24 +100,24 @@ TEST_F(TreatmentProgrammeTest, AdviceSelectedTwiceListsTheSameDiseases) {
     Confirm({kRust, kMildew});
     ChooseMaterials({kSulfur});
     Run([&](CDialog& dlg) {
-        Select(dlg, IDC_MATERIALS, kSulfur);
+        Select(dlg, CTreatmentDlg::IDC_MATERIALS, kSulfur);
         for (int nTime : {1, 2}) {
             SCOPED_TRACE(nTime);
-            Select(dlg, IDC_ADVICE, kAdviceSpray);
+            Select(dlg, CTreatmentDlg::IDC_ADVICE, kAdviceSpray);
             // Blight is associated but not confirmed.
-            EXPECT_EQ(Items(dlg, IDC_TREATED_PESTS), Sorted(Ar({kRust, kMildew})));
+            EXPECT_EQ(Items(dlg, CTreatmentDlg::IDC_TREATED_PESTS), Sorted(Ar({kRust, kMildew})));
             EXPECT_EQ(Slot("Advices-Value"), Ar({kAdviceSpray}));
             EXPECT_EQ(Slot("Advices-AssociatedDisorder"), Ar({kRust, kMildew, kBlight}));
         }
-        EXPECT_EQ(dlg.GetListBox(IDC_ADVICE).GetCount(), 2);
-        EXPECT_EQ(dlg.GetDlgItemText(IDC_CONCENTRATION), Ar(kSulfurConcentration))
+        EXPECT_EQ(dlg.GetListBox(CTreatmentDlg::IDC_ADVICE).GetCount(), 2);
+        EXPECT_EQ(dlg.GetDlgItemText(CTreatmentDlg::IDC_CONCENTRATION), Ar(kSulfurConcentration))
             << "an advice leaves the material's texts";
 
-        Select(dlg, IDC_ADVICE, kAdviceDebris);
-        EXPECT_EQ(Items(dlg, IDC_TREATED_PESTS), Ar({kMildew}));
+        Select(dlg, CTreatmentDlg::IDC_ADVICE, kAdviceDebris);
+        EXPECT_EQ(Items(dlg, CTreatmentDlg::IDC_TREATED_PESTS), Ar({kMildew}));
         // The treated list belongs to the last selection, a material again.
-        Select(dlg, IDC_MATERIALS, kSulfur);
-        EXPECT_EQ(Items(dlg, IDC_TREATED_PESTS), Ar({kRust}));
+        Select(dlg, CTreatmentDlg::IDC_MATERIALS, kSulfur);
+        EXPECT_EQ(Items(dlg, CTreatmentDlg::IDC_TREATED_PESTS), Ar({kRust}));
         dlg.UserPressEscape();
     });
     EXPECT_EQ(Slot("Advices-Value"), Ar({kAdviceDebris})) << "the last advice stays";

@@ -1,0 +1,509 @@
+#include "engine/IncrementalRun.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <queue>
+#include <set>
+#include <vector>
+
+#include "engine/Firing.h"
+#include "engine/FiringRecorder.h"
+#include "engine/InterpreterView.h"
+#include "engine/WorkingMemoryOps.h"
+#include "kb/Cluster.h"
+#include "kb/Inference.h"
+#include "kb/Rule.h"
+#include "kb/Value.h"
+#include "kb/ValueList.h"
+#include "kb/ZenkorDoc.h"
+
+namespace {
+
+using EStore = CFiringRecorder::EStore;
+
+// A place in a run: the rule's index in firing order, then the store's number
+// within the firing.
+using Pos = std::uint64_t;
+Pos PosOf(std::uint32_t nRule, std::uint32_t nStore = 0) {
+    return (static_cast<Pos>(nRule) << 32) | nStore;
+}
+constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
+
+struct CStringHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// A slot's content: absent, or its values in order.
+struct CContent {
+    bool bPresent = false;
+    std::vector<std::string> values;
+
+    bool operator==(const CContent&) const = default;
+};
+
+CValueList* SlotIn(CWorkingMemory& memory, std::string_view strKey) {
+    CObject* const* ppObject = memory.Find(strKey);
+    if (ppObject == nullptr || *ppObject == nullptr ||
+        !(*ppObject)->IsKindOf(&CValueList::classInfo))
+        return nullptr;
+    return static_cast<CValueList*>(*ppObject);
+}
+
+// Whether the slot holds exactly this content; a non-list entry under the key
+// counts as absent, as every reader takes it.
+bool Holds(CWorkingMemory& memory, std::string_view strKey, const CContent& content) {
+    CValueList* pSlot = SlotIn(memory, strKey);
+    if (pSlot == nullptr)
+        return !content.bPresent;
+    if (!content.bPresent || pSlot->GetSize() != content.values.size())
+        return false;
+    for (std::size_t n = 0; n < content.values.size(); ++n) {
+        CValue* pValue = pSlot->GetValue(n);
+        if ((pValue ? std::string_view(pValue->m_strValue) : std::string_view()) !=
+            content.values[n])
+            return false;
+    }
+    return true;
+}
+
+CContent ContentOf(CWorkingMemory& memory, std::string_view strKey) {
+    CContent content;
+    CValueList* pSlot = SlotIn(memory, strKey);
+    if (pSlot == nullptr)
+        return content;
+    content.bPresent = true;
+    content.values.reserve(pSlot->GetSize());
+    for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
+        CValue* pValue = pSlot->GetValue(n);
+        content.values.push_back(pValue ? pValue->m_strValue : std::string());
+    }
+    return content;
+}
+
+void Apply(CContent& content, EStore nStore, const std::string& strValue) {
+    if (nStore == EStore::Replace) {
+        content.bPresent = true;
+        content.values.assign(1, strValue);
+        return;
+    }
+    if (nStore == EStore::AppendSkip && content.bPresent &&
+        std::find(content.values.begin(), content.values.end(), strValue) != content.values.end())
+        return;
+    content.bPresent = true;
+    content.values.push_back(strValue);
+}
+
+void InsertSorted(std::vector<std::uint32_t>& list, std::uint32_t n) {
+    auto it = std::lower_bound(list.begin(), list.end(), n);
+    if (it == list.end() || *it != n)
+        list.insert(it, n);
+}
+
+void EraseSorted(std::vector<std::uint32_t>& list, std::uint32_t n) {
+    auto it = std::lower_bound(list.begin(), list.end(), n);
+    if (it != list.end() && *it == n)
+        list.erase(it);
+}
+
+}  // namespace
+
+class CIncrementalRuns::CRecord : public CFiringRecorder {
+  public:
+    struct CStore {
+        std::uint32_t nKey;
+        EStore nStore;
+        std::string strValue;
+        bool operator==(const CStore&) const = default;
+    };
+    // What one firing depended on and did.
+    struct CFiring {
+        std::vector<std::uint32_t> reads;  // sorted, each slot once
+        std::vector<CStore> stores;        // in order
+        bool bOutside = false;
+        CConcept* pConcept = nullptr;  // the cursors it left (null: not moved)
+        CProperty* pProperty = nullptr;
+    };
+    // One slot the runs read or store.
+    struct CSlot {
+        std::string strKey;
+        CContent start;                      // at the start of the recorded run
+        std::vector<std::uint32_t> readers;  // rules that read it, sorted
+        std::map<Pos, std::pair<EStore, std::string>> stores;
+        std::size_t nNotSkip = 0;  // stores other than AppendSkip
+        // With only AppendSkip stores, the places each value is stored at.
+        std::unordered_map<std::string, std::vector<Pos>, CStringHash, std::equal_to<>> places;
+        // During a run.
+        std::uint32_t nFresh = 0;         // working memory holds the content before this rule
+        std::uint32_t nDirtyFrom = kEnd;  // content may differ from the recorded run from here
+        bool bInMemory = false;           // present in working memory
+    };
+    struct CRuleAt {
+        CRule* pRule;
+        CCluster* pCluster;
+        std::size_t nAt;
+    };
+
+    CRecord(CZenkorDoc& doc, const CInterpreterView& view) : m_pDoc(&doc), m_pView(&view) {}
+
+    // Whether this record was made for these rules.
+    bool Matches(const CInterpreterView& view, const std::vector<CCluster*>& clusters) const {
+        if (&view != m_pView || clusters != m_clusters)
+            return false;
+        for (std::size_t n = 0; n < clusters.size(); ++n)
+            if (clusters[n]->m_mapRules.GetCount() != m_counts[n])
+                return false;
+        return true;
+    }
+
+    void Build(const std::vector<CCluster*>& clusters) {
+        m_clusters = clusters;
+        for (CCluster* pCluster : clusters) {
+            m_counts.push_back(pCluster->m_mapRules.GetCount());
+            std::size_t n = 0;
+            for (const auto& assoc : pCluster->m_mapRules) {
+                std::size_t nAt = n++;
+                if (assoc.value == nullptr || !assoc.value->IsKindOf(&CRule::classInfo))
+                    continue;
+                m_rules.push_back({static_cast<CRule*>(assoc.value), pCluster, nAt});
+            }
+        }
+        m_firings.resize(m_rules.size());
+    }
+
+    std::size_t Run(bool bFirst) {
+        CWorkingMemory& memory = *m_pDoc->m_pWorkingMemory;
+        m_pMemory = &memory;
+        m_scheduled.assign(m_rules.size(), false);
+        m_queue = {};
+        m_waiting.clear();
+        if (bFirst) {
+            for (std::uint32_t n = 0; n < m_rules.size(); ++n) Schedule(n);
+        } else {
+            for (std::uint32_t nOutside : m_outside) Schedule(nOutside);
+        }
+        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey) {
+            CSlot& slot = m_slots[nKey];
+            slot.nFresh = 0;
+            slot.nDirtyFrom = kEnd;
+            if (!Holds(memory, slot.strKey, slot.start)) {
+                slot.start = ContentOf(memory, slot.strKey);
+                MarkDirty(nKey, 0);
+            }
+            slot.bInMemory = slot.start.bPresent;
+            if (!slot.bInMemory && !slot.stores.empty())
+                m_waiting.insert({slot.stores.begin()->first, nKey});
+        }
+
+        std::size_t nFirings = 0;
+        CFiringRecorder::CScope scope(this);
+        while (!m_queue.empty()) {
+            std::uint32_t nRule = m_queue.top();
+            m_queue.pop();
+            CreateBefore(PosOf(nRule), nRule);
+            Fire(nRule);
+            ++nFirings;
+        }
+        m_nRule = kEnd;
+        CreateBefore(PosOf(kEnd), kEnd);
+        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey) Bring(nKey, kEnd);
+        m_pMemory = nullptr;
+
+        if (!m_rules.empty())
+            m_pDoc->m_pCurRule = m_rules.back().pRule;
+        for (std::size_t n = m_firings.size(); n-- > 0;)
+            if (m_firings[n].pConcept) {
+                m_pDoc->m_pCurConcept = m_firings[n].pConcept;
+                break;
+            }
+        for (std::size_t n = m_firings.size(); n-- > 0;)
+            if (m_firings[n].pProperty) {
+                m_pDoc->m_pCurProperty = m_firings[n].pProperty;
+                break;
+            }
+        return nFirings;
+    }
+
+    // The recorder side, during a firing.
+    void OnRead(std::string_view strKey) override {
+        if (m_pMemory == nullptr)
+            return;
+        std::uint32_t nKey = Intern(strKey);
+        m_current.reads.push_back(nKey);
+        Bring(nKey, m_nRule);
+    }
+    void OnStore(std::string_view strKey, EStore nStore, std::string_view strValue) override {
+        if (m_pMemory == nullptr)
+            return;
+        std::uint32_t nKey = Intern(strKey);
+        Bring(nKey, m_nRule);
+        m_current.stores.push_back({nKey, nStore, std::string(strValue)});
+    }
+    void OnCursor(CConcept* pConcept, CProperty* pProperty) override {
+        if (pConcept)
+            m_current.pConcept = pConcept;
+        if (pProperty)
+            m_current.pProperty = pProperty;
+    }
+    void OnOutside() override { m_current.bOutside = true; }
+
+  private:
+    void Schedule(std::uint32_t nRule) {
+        if (!m_scheduled[nRule]) {
+            m_scheduled[nRule] = true;
+            m_queue.push(nRule);
+        }
+    }
+
+    // The slot's content may differ from the recorded run's from rule nFrom
+    // on: its readers from there fire again.
+    void MarkDirty(std::uint32_t nKey, std::uint32_t nFrom) {
+        CSlot& slot = m_slots[nKey];
+        if (nFrom >= slot.nDirtyFrom)
+            return;
+        auto it = std::lower_bound(slot.readers.begin(), slot.readers.end(), nFrom);
+        auto itEnd = slot.nDirtyFrom == kEnd
+                         ? slot.readers.end()
+                         : std::lower_bound(it, slot.readers.end(), slot.nDirtyFrom);
+        for (; it != itEnd; ++it) Schedule(*it);
+        slot.nDirtyFrom = nFrom;
+    }
+
+    std::uint32_t Intern(std::string_view strKey) {
+        auto it = m_keys.find(strKey);
+        if (it != m_keys.end())
+            return it->second;
+        auto nKey = static_cast<std::uint32_t>(m_slots.size());
+        m_keys.emplace(std::string(strKey), nKey);
+        CSlot& slot = m_slots.emplace_back();
+        slot.strKey.assign(strKey);
+        // Touched for the first time in this run, and no store of this run
+        // came before: what it holds is what the run started with.
+        slot.start = ContentOf(*m_pMemory, strKey);
+        slot.bInMemory = slot.start.bPresent;
+        slot.nFresh = m_nRule;
+        return nKey;
+    }
+
+    // What the slot holds before rule nRule: the run's start and every store
+    // of an earlier rule.
+    CContent ContentBefore(const CSlot& slot, std::uint32_t nRule) const {
+        Pos limit = PosOf(nRule);
+        CContent content = slot.start;
+        if (slot.nNotSkip == 0) {
+            std::vector<std::pair<Pos, const std::string*>> added;
+            for (const auto& [strValue, places] : slot.places)
+                if (!places.empty() && places.front() < limit)
+                    added.push_back({places.front(), &strValue});
+            std::sort(added.begin(), added.end());
+            for (const auto& [pos, pValue] : added) Apply(content, EStore::AppendSkip, *pValue);
+            return content;
+        }
+        auto itEnd = slot.stores.lower_bound(limit);
+        auto itFrom = slot.stores.begin();
+        for (auto it = itEnd; it != slot.stores.begin();) {
+            --it;
+            if (it->second.first == EStore::Replace) {
+                itFrom = it;
+                break;
+            }
+        }
+        for (auto it = itFrom; it != itEnd; ++it)
+            Apply(content, it->second.first, it->second.second);
+        return content;
+    }
+
+    // Makes working memory hold the slot's content before rule nRule. What it
+    // holds is the content before nFresh, so only the stores in between are
+    // applied; a slot not yet in working memory is made whole.
+    void Bring(std::uint32_t nKey, std::uint32_t nRule) {
+        CSlot& slot = m_slots[nKey];
+        if (slot.nFresh >= nRule)
+            return;
+        Pos from = PosOf(slot.nFresh);
+        Pos to = PosOf(nRule);
+        auto it = slot.stores.lower_bound(from);
+        bool bStale = it != slot.stores.end() && it->first < to;
+        slot.nFresh = nRule;
+        if (!bStale)
+            return;
+        CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, slot.strKey) : nullptr;
+        if (pSlot == nullptr) {
+            CContent content = ContentBefore(slot, nRule);
+            CValueList* pList = m_pMemory->MakeValueList();
+            for (std::string& strValue : content.values)
+                pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
+            if (!slot.bInMemory) {
+                m_waiting.erase({slot.stores.begin()->first, nKey});
+                slot.bInMemory = true;
+            }
+            m_pMemory->SetAt(std::string_view(slot.strKey), pList);
+            return;
+        }
+        if (slot.nNotSkip == 0) {
+            // Only the values first stored in between are new to the slot.
+            std::vector<std::pair<Pos, const std::string*>> added;
+            for (const auto& [strValue, places] : slot.places)
+                if (!places.empty() && places.front() >= from && places.front() < to)
+                    added.push_back({places.front(), &strValue});
+            std::sort(added.begin(), added.end());
+            for (const auto& [pos, pValue] : added)
+                if (!SlotHolds(*pSlot, *pValue))
+                    pSlot->m_values.Add(m_pMemory->MakeValue(*pValue));
+            return;
+        }
+        for (auto itEnd = slot.stores.lower_bound(to); it != itEnd; ++it) {
+            const auto& [nStore, strValue] = it->second;
+            if (nStore == EStore::Replace) {
+                pSlot = m_pMemory->MakeValueList();
+                pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
+                m_pMemory->SetAt(std::string_view(slot.strKey), pSlot);
+            } else if (nStore == EStore::AppendDup || !SlotHolds(*pSlot, strValue)) {
+                pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
+            }
+        }
+    }
+
+    // Puts into working memory, in the order a full run creates them, the
+    // slots whose first store comes before pos; nRule is the rule about to fire.
+    void CreateBefore(Pos pos, std::uint32_t nRule) {
+        while (!m_waiting.empty() && m_waiting.begin()->first < pos) {
+            std::uint32_t nKey = m_waiting.begin()->second;
+            m_slots[nKey].nFresh = 0;
+            Bring(nKey, nRule);
+        }
+    }
+
+    void Fire(std::uint32_t nRule) {
+        const CRuleAt& at = m_rules[nRule];
+        m_nRule = nRule;
+        m_current = CFiring{};
+        m_pDoc->m_pCurRule = at.pRule;
+        FireRuleOfCluster(*at.pRule, *m_pDoc, *at.pCluster, at.nAt);
+        std::sort(m_current.reads.begin(), m_current.reads.end());
+        m_current.reads.erase(std::unique(m_current.reads.begin(), m_current.reads.end()),
+                              m_current.reads.end());
+
+        CFiring& old = m_firings[nRule];
+        if (old.reads != m_current.reads) {
+            for (std::uint32_t nKey : old.reads) EraseSorted(m_slots[nKey].readers, nRule);
+            for (std::uint32_t nKey : m_current.reads) InsertSorted(m_slots[nKey].readers, nRule);
+        }
+        if (old.bOutside != m_current.bOutside) {
+            if (m_current.bOutside)
+                InsertSorted(m_outside, nRule);
+            else
+                EraseSorted(m_outside, nRule);
+        }
+        if (old.stores != m_current.stores) {
+            for (std::uint32_t n = 0; n < old.stores.size(); ++n) Forget(nRule, n, old.stores[n]);
+            for (std::uint32_t n = 0; n < m_current.stores.size(); ++n)
+                Learn(nRule, n, m_current.stores[n]);
+            for (const CStore& store : old.stores) MarkDirty(store.nKey, nRule + 1);
+            for (const CStore& store : m_current.stores) MarkDirty(store.nKey, nRule + 1);
+        }
+        // The stores went to working memory as this rule made them.
+        for (const CStore& store : m_current.stores) {
+            CSlot& slot = m_slots[store.nKey];
+            slot.nFresh = nRule + 1;
+            if (!slot.bInMemory) {
+                slot.bInMemory = true;
+                m_waiting.erase({slot.stores.begin()->first, store.nKey});
+            }
+        }
+        old = std::move(m_current);
+        m_current = CFiring{};
+    }
+
+    void Forget(std::uint32_t nRule, std::uint32_t nAt, const CStore& store) {
+        CSlot& slot = m_slots[store.nKey];
+        Pos pos = PosOf(nRule, nAt);
+        if (!slot.bInMemory && !slot.stores.empty())
+            m_waiting.erase({slot.stores.begin()->first, store.nKey});
+        slot.stores.erase(pos);
+        if (store.nStore != EStore::AppendSkip) {
+            --slot.nNotSkip;
+        } else if (auto it = slot.places.find(store.strValue); it != slot.places.end()) {
+            auto& places = it->second;
+            places.erase(std::remove(places.begin(), places.end(), pos), places.end());
+            if (places.empty())
+                slot.places.erase(it);
+        }
+        if (!slot.bInMemory && !slot.stores.empty())
+            m_waiting.insert({slot.stores.begin()->first, store.nKey});
+    }
+
+    void Learn(std::uint32_t nRule, std::uint32_t nAt, const CStore& store) {
+        CSlot& slot = m_slots[store.nKey];
+        Pos pos = PosOf(nRule, nAt);
+        if (!slot.bInMemory && !slot.stores.empty())
+            m_waiting.erase({slot.stores.begin()->first, store.nKey});
+        slot.stores[pos] = {store.nStore, store.strValue};
+        if (store.nStore != EStore::AppendSkip) {
+            ++slot.nNotSkip;
+        } else {
+            auto& places = slot.places[store.strValue];
+            places.insert(std::lower_bound(places.begin(), places.end(), pos), pos);
+        }
+        if (!slot.bInMemory)
+            m_waiting.insert({slot.stores.begin()->first, store.nKey});
+    }
+
+    CZenkorDoc* m_pDoc;
+    const CInterpreterView* m_pView;
+    std::vector<CCluster*> m_clusters;
+    std::vector<std::size_t> m_counts;
+    std::vector<CRuleAt> m_rules;
+    std::vector<CFiring> m_firings;
+    std::vector<std::uint32_t> m_outside;  // rules that reached outside, sorted
+    std::vector<CSlot> m_slots;
+    std::unordered_map<std::string, std::uint32_t, CStringHash, std::equal_to<>> m_keys;
+
+    // During a run.
+    CWorkingMemory* m_pMemory = nullptr;
+    std::uint32_t m_nRule = 0;
+    CFiring m_current;
+    std::vector<bool> m_scheduled;
+    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> m_queue;
+    std::set<std::pair<Pos, std::uint32_t>> m_waiting;  // slots not yet in memory, by first store
+};
+
+CIncrementalRuns::CIncrementalRuns() = default;
+CIncrementalRuns::~CIncrementalRuns() = default;
+
+void CIncrementalRuns::SetEnabled(bool bEnabled) {
+    m_bEnabled = bEnabled;
+    if (!bEnabled)
+        Clear();
+}
+
+void CIncrementalRuns::Clear() {
+    m_mapRecords.clear();
+    m_pDoc = nullptr;
+}
+
+void CIncrementalRuns::Run(CZenkorDoc& doc, std::string_view strInference, CInterpreterView& view) {
+    if (&doc != m_pDoc) {
+        Clear();
+        m_pDoc = &doc;
+    }
+    CInference* pInference = nullptr;
+    if (!doc.m_mapInferences.Lookup(strInference, pInference))
+        return;
+    std::vector<CCluster*> clusters;
+    for (const std::string& strCluster : pInference->m_listClusters) {
+        CCluster* pCluster = nullptr;
+        if (!doc.m_mapClusters.Lookup(strCluster, pCluster))
+            break;
+        clusters.push_back(pCluster);
+    }
+    std::unique_ptr<CRecord>& pRecord = m_mapRecords[std::string(strInference)];
+    bool bFirst = pRecord == nullptr || !pRecord->Matches(view, clusters);
+    if (bFirst) {
+        pRecord = std::make_unique<CRecord>(doc, view);
+        pRecord->Build(clusters);
+    }
+    m_nLastFirings = pRecord->Run(bFirst);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+class CInterpreterView;
+class CZenkorDoc;
+
+// Runs of an inference that fire again only what a change of working memory
+// can reach. A run is a sequence of firings, each a function of the slots it
+// looks up (and of the user and the clock, for the firings that reach them).
+// The first run of an inference records, for every rule in firing order, the
+// slots it read, the stores it made and whether it reached outside; a later
+// run compares the slots those rules read with what they held at the
+// recorded run's start and fires, in rule order, only
+//  - the rules that asked the user or read the clock (every time),
+//  - the rules that read a slot whose content differs, and
+//  - the readers, later in the order, of a slot a fired rule now stores
+//    differently;
+// every other rule's stores are known to be the recorded ones. Slots are put
+// together from the recorded and the new stores as the run reaches them and
+// at its end, each created at the place in the order where a full run would
+// create it, so working memory ends byte for byte (slot order included) as a
+// full run leaves it, with the same prompts and cursors.
+//
+// Off unless switched on: on the sample's screens the recording costs more
+// than it saves so far (bench/consultation), while it pays off on large rule
+// bases with few readers per slot (bench/peer).
+//
+// The knowledge base is taken as fixed while its document stays loaded: after
+// a rule's condition or action text or a property's type is changed in
+// memory, Clear() must be called. The document and view are compared; the
+// inference's clusters and their sizes are checked at every run.
+class CIncrementalRuns {
+  public:
+    CIncrementalRuns();
+    ~CIncrementalRuns();
+    CIncrementalRuns(const CIncrementalRuns&) = delete;
+    CIncrementalRuns& operator=(const CIncrementalRuns&) = delete;
+
+    void SetEnabled(bool bEnabled);
+    bool IsEnabled() const { return m_bEnabled; }
+
+    // RunInference through the records (made on the first run).
+    void Run(CZenkorDoc& doc, std::string_view strInference, CInterpreterView& view);
+
+    // Forgets every record.
+    void Clear();
+
+    // Rules the last run fired (all of them on a first run).
+    std::size_t GetLastFirings() const { return m_nLastFirings; }
+
+    class CRecord;
+
+  private:
+    std::unordered_map<std::string, std::unique_ptr<CRecord>> m_mapRecords;
+    const CZenkorDoc* m_pDoc = nullptr;
+    bool m_bEnabled = false;
+    std::size_t m_nLastFirings = 0;
+};
