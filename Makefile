@@ -30,6 +30,7 @@ test: build
 # checked at every test program's exit, and the first finding of either ends it.
 asan: export ASAN_OPTIONS ?= detect_leaks=1:halt_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 asan: export UBSAN_OPTIONS ?= halt_on_error=1:print_stacktrace=1
+asan: export LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0
 asan:
 	@$(MAKE) test PRESET=asan
 

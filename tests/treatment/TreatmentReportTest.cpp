@@ -80,7 +80,7 @@ TEST_F(TreatmentReportTest, ReadsTheSowingDateAgeAndRecordedSymptoms) {
     CConcept* pPlant = nullptr;
     ASSERT_TRUE(m_pDoc->m_mapConcepts.Lookup("disorders", pPlant));
     // A symptom property of the grower's: allowed values, and no rule concludes it.
-    auto* pSpots = new CProperty;
+    auto* pSpots = m_pDoc->MakeObject<CProperty>();
     pSpots->m_strName = "spots";
     pSpots->m_strCaption = Ar("البقع");
     pSpots->m_strType = "Multi-Value";
