@@ -1,6 +1,7 @@
 // fulbex-screenshots OUT_DIR [RUN_DIR]: opens every screen of the program with the
 // real widgets (offscreen is enough), fills it as a grower would, and saves a
 // picture of each to OUT_DIR/NAME.png. The help screen shows RUN_DIR's manual.
+// With --fit it makes the user manual's copy of one picture instead.
 #include <QApplication>
 #include <QDir>
 #include <QFont>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -419,13 +421,38 @@ void ShootExplanation(CScreenshots& shots, const std::filesystem::path& runDir) 
                      IsExplanation, {}, true);
 }
 
+// fulbex-screenshots --fit WIDTH FROM.png TO.png: a copy of a picture for a page
+// that shows pictures at their own size (the help dialog's browser), smoothly
+// scaled down to WIDTH pixels when it is wider.
+int FitPicture(const char* pszWidth, const char* pszFrom, const char* pszTo) {
+    const int nWidth = std::atoi(pszWidth);
+    QImage image(QString::fromLocal8Bit(pszFrom));
+    if (nWidth <= 0 || image.isNull()) {
+        std::fprintf(stderr, "screenshots: cannot fit %s to %s pixels\n", pszFrom, pszWidth);
+        return 1;
+    }
+    if (image.width() > nWidth) {
+        image = image.scaledToWidth(nWidth, Qt::SmoothTransformation);
+    }
+    if (!image.save(QString::fromLocal8Bit(pszTo))) {
+        std::fprintf(stderr, "screenshots: cannot write %s\n", pszTo);
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string(argv[1]) == "--fit") {
+        return FitPicture(argv[2], argv[3], argv[4]);
+    }
     QApplication app(argc, argv);
     InstallQtArabicTranslations(app);  // as the program does
     if (argc < 2) {
-        std::fprintf(stderr, "usage: fulbex-screenshots OUT_DIR [RUN_DIR]\n");
+        std::fprintf(stderr,
+                     "usage: fulbex-screenshots OUT_DIR [RUN_DIR]\n"
+                     "       fulbex-screenshots --fit WIDTH FROM.png TO.png\n");
         return 2;
     }
     const QString strOutDir = QString::fromLocal8Bit(argv[1]);
@@ -444,7 +471,11 @@ int main(int argc, char** argv) {
     CZenkorDoc doc;
     std::error_code error;
     doc.SetPathName(std::filesystem::absolute(runDir / "Fulbex.KB", error).string());
+    // The manual as each working screen's help button opens it, at its section.
     shots.Shoot("help", [&] { ShowHelp(doc, kHelpDiagnosis); });
+    shots.Shoot("help-disease-select", [&] { ShowHelp(doc, kHelpDiseaseSelect); });
+    shots.Shoot("help-alternatives", [&] { ShowHelp(doc, kHelpAlternatives); });
+    shots.Shoot("help-treatment", [&] { ShowHelp(doc, kHelpTreatment); });
 
     shots.Shoot(
         "list-prompt",
