@@ -76,6 +76,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     });
     fs::copy(FULBEX_RUN_DIR, g_folder, fs::copy_options::recursive);
     CInFolder inFolder(g_folder);
+    // A picture page an earlier run of the program left in the run folder is no
+    // part of the sample: every input starts without one.
+    std::error_code ec;
+    fs::remove("1.htm", ec);
     for (const char* pszName : kDataFiles) g_dataBytes[pszName] = ReadAll(pszName);
     g_listing = Listing();
     return 0;
