@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Firing.h"
+#include "engine/FiringObserver.h"
 #include "engine/FiringRecorder.h"
 #include "engine/InterpreterView.h"
 #include "engine/WorkingMemoryOps.h"
@@ -30,6 +31,9 @@ Pos PosOf(std::uint32_t nRule, std::uint32_t nStore = 0) {
     return (static_cast<Pos>(nRule) << 32) | nStore;
 }
 constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
+
+// Names every run through a record, for the observers that follow them.
+std::uint64_t s_nRuns = 0;
 
 struct CStringHash {
     using is_transparent = void;
@@ -123,6 +127,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         std::vector<std::uint32_t> reads;  // sorted, each slot once
         std::vector<CStore> stores;        // in order
         bool bOutside = false;
+        bool bHeld = false;
         CConcept* pConcept = nullptr;  // the cursors it left (null: not moved)
         CProperty* pProperty = nullptr;
     };
@@ -173,12 +178,17 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         m_firings.resize(m_rules.size());
     }
 
-    std::size_t Run(bool bFirst) {
+    // pObserver, when set, follows repeated runs.
+    std::size_t Run(bool bFirst, CFiringObserver* pObserver) {
         CWorkingMemory& memory = *m_pDoc->m_pWorkingMemory;
         m_pMemory = &memory;
         m_scheduled.assign(m_rules.size(), false);
         m_queue = {};
         m_waiting.clear();
+        const std::uint64_t nRun = ++s_nRuns;
+        if (pObserver && !pObserver->BeginRepeatedRun(bFirst ? 0 : m_nLastRun, nRun))
+            bFirst = true;
+        m_nLastRun = nRun;
         if (bFirst) {
             for (std::uint32_t n = 0; n < m_rules.size(); ++n) Schedule(n);
         } else {
@@ -199,12 +209,27 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
 
         std::size_t nFirings = 0;
         CFiringRecorder::CScope scope(this);
+        std::uint32_t nRepeatFrom = 0;  // held rules before this one were shown
+        auto ShowRepeated = [&](std::uint32_t nUntil) {
+            for (auto it = std::lower_bound(m_held.begin(), m_held.end(), nRepeatFrom);
+                 it != m_held.end() && *it < nUntil; ++it)
+                pObserver->OnRuleRepeated(*it);
+        };
         while (!m_queue.empty()) {
             std::uint32_t nRule = m_queue.top();
             m_queue.pop();
             CreateBefore(PosOf(nRule), nRule);
+            if (pObserver) {
+                ShowRepeated(nRule);
+                nRepeatFrom = nRule + 1;
+                pObserver->OnFiringPlace(nRule);
+            }
             Fire(nRule);
             ++nFirings;
+        }
+        if (pObserver) {
+            ShowRepeated(kEnd);
+            pObserver->EndRepeatedRun();
         }
         m_nRule = kEnd;
         CreateBefore(PosOf(kEnd), kEnd);
@@ -381,7 +406,13 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         m_nRule = nRule;
         m_current = CFiring{};
         m_pDoc->m_pCurRule = at.pRule;
-        FireRuleOfCluster(*at.pRule, *m_pDoc, *at.pCluster, at.nAt);
+        m_current.bHeld = FireRuleOfCluster(*at.pRule, *m_pDoc, *at.pCluster, at.nAt);
+        // Where the firing left a cursor it moved: an observer may have moved
+        // it on and back again.
+        if (m_current.pConcept)
+            m_current.pConcept = m_pDoc->m_pCurConcept;
+        if (m_current.pProperty)
+            m_current.pProperty = m_pDoc->m_pCurProperty;
         std::sort(m_current.reads.begin(), m_current.reads.end());
         m_current.reads.erase(std::unique(m_current.reads.begin(), m_current.reads.end()),
                               m_current.reads.end());
@@ -396,6 +427,12 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                 InsertSorted(m_outside, nRule);
             else
                 EraseSorted(m_outside, nRule);
+        }
+        if (old.bHeld != m_current.bHeld) {
+            if (m_current.bHeld)
+                InsertSorted(m_held, nRule);
+            else
+                EraseSorted(m_held, nRule);
         }
         if (old.stores != m_current.stores) {
             for (std::uint32_t n = 0; n < old.stores.size(); ++n) Forget(nRule, n, old.stores[n]);
@@ -458,6 +495,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::vector<CRuleAt> m_rules;
     std::vector<CFiring> m_firings;
     std::vector<std::uint32_t> m_outside;  // rules that reached outside, sorted
+    std::vector<std::uint32_t> m_held;     // rules whose last firing held, sorted
+    std::uint64_t m_nLastRun = 0;
     std::vector<CSlot> m_slots;
     std::unordered_map<std::string, std::uint32_t, CStringHash, std::equal_to<>> m_keys;
 
@@ -505,5 +544,6 @@ void CIncrementalRuns::Run(CZenkorDoc& doc, std::string_view strInference, CInte
         pRecord = std::make_unique<CRecord>(doc, view);
         pRecord->Build(clusters);
     }
-    m_nLastFirings = pRecord->Run(bFirst);
+    CFiringObserver* pObserver = view.GetFiringObserver();
+    m_nLastFirings = pRecord->Run(bFirst, pObserver);
 }

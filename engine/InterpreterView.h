@@ -39,8 +39,8 @@ class CInterpreterView : public CView {
     CCompiledConditions& GetCompiledConditions() { return m_compiled; }
 
     // The records of the inferences run here, for repeated runs (off unless
-    // switched on; a firing observer is shown every firing, so runs then
-    // fire every rule).
+    // switched on; a firing observer that does not follow repeated runs is
+    // shown every firing, so runs then fire every rule).
     CIncrementalRuns& GetIncrementalRuns() { return m_incremental; }
 
   private:
