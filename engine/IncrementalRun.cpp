@@ -56,10 +56,15 @@ CValueList* SlotIn(CWorkingMemory& memory, std::string_view strKey) {
     return static_cast<CValueList*>(*ppObject);
 }
 
-// Whether the slot holds exactly this content; a non-list entry under the key
-// counts as absent, as every reader takes it.
-bool Holds(CWorkingMemory& memory, std::string_view strKey, const CContent& content) {
-    CValueList* pSlot = SlotIn(memory, strKey);
+// The entry as every reader takes it: a non-list entry counts as absent.
+CValueList* ListOf(CObject* pObject) {
+    if (pObject == nullptr || !pObject->IsKindOf(&CValueList::classInfo))
+        return nullptr;
+    return static_cast<CValueList*>(pObject);
+}
+
+// Whether the slot (null: absent) holds exactly this content.
+bool Holds(const CValueList* pSlot, const CContent& content) {
     if (pSlot == nullptr)
         return !content.bPresent;
     if (!content.bPresent || pSlot->GetSize() != content.values.size())
@@ -73,9 +78,8 @@ bool Holds(CWorkingMemory& memory, std::string_view strKey, const CContent& cont
     return true;
 }
 
-CContent ContentOf(CWorkingMemory& memory, std::string_view strKey) {
+CContent ContentOf(const CValueList* pSlot) {
     CContent content;
-    CValueList* pSlot = SlotIn(memory, strKey);
     if (pSlot == nullptr)
         return content;
     content.bPresent = true;
@@ -144,6 +148,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         std::uint32_t nFresh = 0;         // working memory holds the content before this rule
         std::uint32_t nDirtyFrom = kEnd;  // content may differ from the recorded run from here
         bool bInMemory = false;           // present in working memory
+        std::uint64_t nSeen = 0;          // the run start that found it in working memory
     };
     struct CRuleAt {
         CRule* pRule;
@@ -194,14 +199,40 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         } else {
             for (std::uint32_t nOutside : m_outside) Schedule(nOutside);
         }
-        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey) {
-            CSlot& slot = m_slots[nKey];
+        for (CSlot& slot : m_slots) {
             slot.nFresh = 0;
             slot.nDirtyFrom = kEnd;
-            if (!Holds(memory, slot.strKey, slot.start)) {
-                slot.start = ContentOf(memory, slot.strKey);
+        }
+        // Only a slot working memory holds now, or held at the recorded
+        // start, can differ from that start: every other one was and is
+        // absent. Working memory is walked, not every recorded slot looked up.
+        ++m_nEpoch;
+        std::vector<std::uint32_t> present;
+        for (const auto& assoc : memory) {
+            auto it = m_keys.find(std::string_view(assoc.key));
+            if (it == m_keys.end())
+                continue;
+            std::uint32_t nKey = it->second;
+            CSlot& slot = m_slots[nKey];
+            slot.nSeen = m_nEpoch;
+            CValueList* pSlot = ListOf(assoc.value);
+            if (pSlot)
+                present.push_back(nKey);
+            if (!Holds(pSlot, slot.start)) {
+                slot.start = ContentOf(pSlot);
                 MarkDirty(nKey, 0);
             }
+        }
+        for (std::uint32_t nKey : m_startPresent) {
+            CSlot& slot = m_slots[nKey];
+            if (slot.nSeen != m_nEpoch && slot.start.bPresent) {
+                slot.start = CContent{};
+                MarkDirty(nKey, 0);
+            }
+        }
+        m_startPresent = std::move(present);
+        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey) {
+            CSlot& slot = m_slots[nKey];
             slot.bInMemory = slot.start.bPresent;
             if (!slot.bInMemory && !slot.stores.empty())
                 m_waiting.insert({slot.stores.begin()->first, nKey});
@@ -233,7 +264,9 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         }
         m_nRule = kEnd;
         CreateBefore(PosOf(kEnd), kEnd);
-        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey) Bring(nKey, kEnd);
+        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey)
+            if (!m_slots[nKey].stores.empty())
+                Bring(nKey, kEnd);
         m_pMemory = nullptr;
 
         if (!m_rules.empty())
@@ -306,8 +339,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         slot.strKey.assign(strKey);
         // Touched for the first time in this run, and no store of this run
         // came before: what it holds is what the run started with.
-        slot.start = ContentOf(*m_pMemory, strKey);
+        slot.start = ContentOf(SlotIn(*m_pMemory, strKey));
         slot.bInMemory = slot.start.bPresent;
+        if (slot.start.bPresent)
+            m_startPresent.push_back(nKey);
         slot.nFresh = m_nRule;
         return nKey;
     }
@@ -497,6 +532,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::vector<std::uint32_t> m_outside;  // rules that reached outside, sorted
     std::vector<std::uint32_t> m_held;     // rules whose last firing held, sorted
     std::uint64_t m_nLastRun = 0;
+    std::vector<std::uint32_t> m_startPresent;  // slots present at the last run's start
+    std::uint64_t m_nEpoch = 0;
     std::vector<CSlot> m_slots;
     std::unordered_map<std::string, std::uint32_t, CStringHash, std::equal_to<>> m_keys;
 
