@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <queue>
 #include <set>
 #include <vector>
@@ -183,9 +184,45 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         m_firings.resize(m_rules.size());
     }
 
-    // pObserver, when set, follows repeated runs.
-    std::size_t Run(bool bFirst, CFiringObserver* pObserver) {
+    // Runs through the record; pObserver, when set, follows repeated runs.
+    // Declines (returns nothing, record and observer untouched) a repeated
+    // run whose change of working memory reaches nPlainFrom percent of the
+    // rules or more: firing them through the record would cost more than a
+    // plain run.
+    std::optional<std::size_t> Run(bool bFirst, CFiringObserver* pObserver,
+                                   std::size_t nPlainFrom) {
         CWorkingMemory& memory = *m_pDoc->m_pWorkingMemory;
+        // Only a slot working memory holds now, or held at the recorded
+        // start, can differ from that start: every other one was and is
+        // absent. Working memory is walked, not every recorded slot looked up.
+        ++m_nEpoch;
+        std::vector<std::uint32_t> present;
+        std::vector<std::pair<std::uint32_t, CValueList*>> changed;
+        for (const auto& assoc : memory) {
+            auto it = m_keys.find(std::string_view(assoc.key));
+            if (it == m_keys.end())
+                continue;
+            std::uint32_t nKey = it->second;
+            CSlot& slot = m_slots[nKey];
+            slot.nSeen = m_nEpoch;
+            CValueList* pSlot = ListOf(assoc.value);
+            if (pSlot)
+                present.push_back(nKey);
+            if (!Holds(pSlot, slot.start))
+                changed.push_back({nKey, pSlot});
+        }
+        for (std::uint32_t nKey : m_startPresent) {
+            CSlot& slot = m_slots[nKey];
+            if (slot.nSeen != m_nEpoch && slot.start.bPresent)
+                changed.push_back({nKey, nullptr});
+        }
+        if (!bFirst && nPlainFrom <= 100) {
+            std::size_t nReached = m_outside.size();
+            for (const auto& [nKey, pSlot] : changed) nReached += m_slots[nKey].readers.size();
+            if (!m_rules.empty() && 100 * nReached >= nPlainFrom * m_rules.size())
+                return std::nullopt;
+        }
+
         m_pMemory = &memory;
         m_scheduled.assign(m_rules.size(), false);
         m_queue = {};
@@ -203,32 +240,9 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             slot.nFresh = 0;
             slot.nDirtyFrom = kEnd;
         }
-        // Only a slot working memory holds now, or held at the recorded
-        // start, can differ from that start: every other one was and is
-        // absent. Working memory is walked, not every recorded slot looked up.
-        ++m_nEpoch;
-        std::vector<std::uint32_t> present;
-        for (const auto& assoc : memory) {
-            auto it = m_keys.find(std::string_view(assoc.key));
-            if (it == m_keys.end())
-                continue;
-            std::uint32_t nKey = it->second;
-            CSlot& slot = m_slots[nKey];
-            slot.nSeen = m_nEpoch;
-            CValueList* pSlot = ListOf(assoc.value);
-            if (pSlot)
-                present.push_back(nKey);
-            if (!Holds(pSlot, slot.start)) {
-                slot.start = ContentOf(pSlot);
-                MarkDirty(nKey, 0);
-            }
-        }
-        for (std::uint32_t nKey : m_startPresent) {
-            CSlot& slot = m_slots[nKey];
-            if (slot.nSeen != m_nEpoch && slot.start.bPresent) {
-                slot.start = CContent{};
-                MarkDirty(nKey, 0);
-            }
+        for (const auto& [nKey, pSlot] : changed) {
+            m_slots[nKey].start = ContentOf(pSlot);
+            MarkDirty(nKey, 0);
         }
         m_startPresent = std::move(present);
         for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey) {
@@ -582,5 +596,13 @@ void CIncrementalRuns::Run(CZenkorDoc& doc, std::string_view strInference, CInte
         pRecord->Build(clusters);
     }
     CFiringObserver* pObserver = view.GetFiringObserver();
-    m_nLastFirings = pRecord->Run(bFirst, pObserver);
+    if (std::optional<std::size_t> nFirings = pRecord->Run(bFirst, pObserver, m_nPlainFrom)) {
+        m_nLastFirings = *nFirings;
+        return;
+    }
+    m_nLastFirings = 0;
+    for (CCluster* pCluster : clusters) {
+        FireCluster(*pCluster, doc);
+        m_nLastFirings += pCluster->m_mapRules.GetCount();
+    }
 }

@@ -336,6 +336,9 @@ void RunIncrementalSequence(unsigned nSeed, CSaved& nSaved) {
     CRandomKb kb(random);
     Fixture::Bytes bytes = kb.Builder().GetBytes();
     CConsultation incremental(bytes, true, true);
+    // Every third consultation runs plainly whenever a change reaches a
+    // third of the rules, the others never.
+    incremental.view.GetIncrementalRuns().SetPlainRunFrom(nSeed % 3 == 0 ? 33 : 101);
     static const std::vector<std::string> kAnswers = {"a", "b",        "45",        "12",
                                                       "",  "1/3/2026", "18/3/2026", "x"};
     std::vector<std::string> queued;  // every answer queued so far, in order
@@ -411,7 +414,7 @@ TEST(Differential, RepeatedRunsMatchAFullTextualRun) {
     // Rules must be left out often enough, and recorded while they are, or
     // the test proves nothing.
     EXPECT_GT(nSaved.nRules, 3000u * 12u);
-    EXPECT_GT(nSaved.nWatchedFirings, 3000u * 2u);
+    EXPECT_GT(nSaved.nWatchedFirings, 3000u);
 }
 
 TEST(Differential, CompiledConditionsMatchTheTextualTranslation) {

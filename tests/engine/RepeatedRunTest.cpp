@@ -23,6 +23,7 @@ class CRepeatedRunTest : public CEngineTest {
         m_kb.Rule(cluster, "r4", "@plant.note!=\"x\"", "@disorders.suspected=\"noted\";");
         m_kb.Inference("pridect", {"diagnose"});
         m_view.GetIncrementalRuns().SetEnabled(true);
+        m_view.GetIncrementalRuns().SetPlainRunFrom(101);
     }
 
     // The screen's step; the rules the recorder says concluded.
