@@ -96,8 +96,13 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
         std::string replacement = "\"\"";
         if (pProperty != nullptr)
             request.strPrompt = pProperty->m_strPrompt;
-        if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
-            pRecorder->OnOutside();
+        // Only the three prompting types reach the user; any other type
+        // gives empty text, a function of the absent slot alone.
+        bool bPrompts = strType == "nominal" || strType == "date" || bUnquoted;
+        if (bPrompts) {
+            if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
+                pRecorder->OnOutside();
+        }
         if (strType == "nominal") {
             request.nKind = PromptKind::List;
             for (const auto& assoc : pProperty->m_mapAllowedValues)

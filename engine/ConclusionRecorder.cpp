@@ -13,6 +13,13 @@ void CConclusionRecorder::OnRuleFired(const CCluster* pCluster, const CRule& rul
                                       const std::string& strExpression, bool bHeld) {
     if (m_pNext)
         m_pNext->OnRuleFired(pCluster, rule, strExpression, bHeld);
+    std::optional<CRuleFiring>* pPlace = nullptr;
+    if (m_bInRun) {
+        if (m_nPlace >= m_listByPlace.size())
+            m_listByPlace.resize(m_nPlace + 1);
+        pPlace = &m_listByPlace[m_nPlace];
+        pPlace->reset();
+    }
     if (!bHeld || rule.m_pDoc == nullptr)
         return;
     CZenkorDoc& doc = *rule.m_pDoc;
@@ -40,7 +47,39 @@ void CConclusionRecorder::OnRuleFired(const CCluster* pCluster, const CRule& rul
     });
     doc.m_pCurConcept = pConcept;
     doc.m_pCurProperty = pProperty;
+    if (pPlace)
+        *pPlace = firing;
     m_listFirings.push_back(std::move(firing));
+}
+
+bool CConclusionRecorder::BeginRepeatedRun(std::uint64_t nPrevious, std::uint64_t nRun) {
+    bool bNext = m_pNext == nullptr || m_pNext->BeginRepeatedRun(nPrevious, nRun);
+    bool bFollowed = nPrevious != 0 && nPrevious == m_nRun;
+    if (!bFollowed)
+        m_listByPlace.clear();
+    m_nRun = nRun;
+    m_bInRun = true;
+    m_nPlace = 0;
+    return bFollowed && bNext;
+}
+
+void CConclusionRecorder::OnFiringPlace(std::size_t nPlace) {
+    if (m_pNext)
+        m_pNext->OnFiringPlace(nPlace);
+    m_nPlace = nPlace;
+}
+
+void CConclusionRecorder::OnRuleRepeated(std::size_t nPlace) {
+    if (m_pNext)
+        m_pNext->OnRuleRepeated(nPlace);
+    if (nPlace < m_listByPlace.size() && m_listByPlace[nPlace])
+        m_listFirings.push_back(*m_listByPlace[nPlace]);
+}
+
+void CConclusionRecorder::EndRepeatedRun() {
+    if (m_pNext)
+        m_pNext->EndRepeatedRun();
+    m_bInRun = false;
 }
 
 std::vector<const CRuleFiring*> CConclusionRecorder::Concluding(std::string_view strConcept,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,18 +37,27 @@ struct CRuleFiring {
 // A firing observer that keeps, for the rules that held, which values they
 // concluded and what their conditions met, so that a screen can say why a
 // conclusion stands without running anything again. It does not need the
-// translated text, so rules it watches still take the compiled path. Another
-// observer installed before it is passed every firing as well.
+// translated text, so rules it watches still take the compiled path, and it
+// follows repeated runs: a rule that need not fire again is given the
+// firing it recorded for that place last time. Another observer installed
+// before it is passed every firing as well.
 class CConclusionRecorder : public CFiringObserver {
   public:
     void OnRuleFired(const CCluster* pCluster, const CRule& rule, const std::string& strExpression,
                      bool bHeld) override;
     bool WantsExpression() const override { return m_pNext && m_pNext->WantsExpression(); }
+    bool FollowsRepeatedRuns() const override {
+        return m_pNext == nullptr || m_pNext->FollowsRepeatedRuns();
+    }
+    bool BeginRepeatedRun(std::uint64_t nPrevious, std::uint64_t nRun) override;
+    void OnFiringPlace(std::size_t nPlace) override;
+    void OnRuleRepeated(std::size_t nPlace) override;
+    void EndRepeatedRun() override;
 
     void SetNext(CFiringObserver* pNext) { m_pNext = pNext; }
     CFiringObserver* GetNext() const { return m_pNext; }
 
-    // Forgets every firing.
+    // Forgets every firing (what it keeps to follow repeated runs stays).
     void Clear() { m_listFirings.clear(); }
     const std::vector<CRuleFiring>& GetFirings() const { return m_listFirings; }
     // The firings that assigned strValue to the slot, in firing order.
@@ -56,6 +68,12 @@ class CConclusionRecorder : public CFiringObserver {
   private:
     CFiringObserver* m_pNext = nullptr;
     std::vector<CRuleFiring> m_listFirings;
+    // For repeated runs: the run last followed, and what each place's last
+    // firing left (nothing: it did not hold or concluded nothing by value).
+    std::uint64_t m_nRun = 0;
+    bool m_bInRun = false;
+    std::size_t m_nPlace = 0;
+    std::vector<std::optional<CRuleFiring>> m_listByPlace;
 };
 
 // Puts the recorder on the document's first interpreter view for as long as

@@ -26,8 +26,9 @@
 void RunInference(CZenkorDoc& doc, std::string_view strInference) {
     if (auto* pView = dynamic_cast<CInterpreterView*>(doc.GetFirstView())) {
         CIncrementalRuns& runs = pView->GetIncrementalRuns();
-        if (runs.IsEnabled() && pView->GetFiringObserver() == nullptr && doc.m_pWorkingMemory &&
-            CFiringRecorder::Current() == nullptr) {
+        CFiringObserver* pObserver = pView->GetFiringObserver();
+        if (runs.IsEnabled() && (pObserver == nullptr || pObserver->FollowsRepeatedRuns()) &&
+            doc.m_pWorkingMemory && CFiringRecorder::Current() == nullptr) {
             runs.Run(doc, strInference, *pView);
             return;
         }

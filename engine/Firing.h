@@ -13,9 +13,9 @@ class CZenkorDoc;
 // Runs the clusters the inference lists, in list order, stopping for good at
 // the first name that is not a cluster. An unknown inference runs nothing.
 // Through an interpreter view with repeated runs switched on and no firing
-// observer, a repeated run fires
-// only the rules a change of working memory can reach (IncrementalRun.h),
-// with the same result.
+// observer, or one that follows repeated runs, a repeated run fires only the
+// rules a change of working memory can reach (IncrementalRun.h), with the
+// same result.
 void RunInference(CZenkorDoc& doc, std::string_view strInference);
 
 // Fires every rule of the cluster in its rule map's order, each made the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 class CCluster;
@@ -19,4 +21,24 @@ class CFiringObserver {
     // it take the textual path; for one that does not, the compiled path may
     // decide and strExpression is then empty.
     virtual bool WantsExpression() const { return true; }
+
+    // Repeated runs (IncrementalRun.h) fire only the rules a change of
+    // working memory reaches. An observer that can keep what it made of each
+    // rule's firing says so here; any other observer makes runs fire every
+    // rule as they do without repeated runs.
+    virtual bool FollowsRepeatedRuns() const { return false; }
+    // A run of a repeated inference starts: nRun names it, nPrevious the
+    // last run of the same record (0: none). The observer answers whether it
+    // saw that run from start to end and still holds what it made of every
+    // place; if not, every rule of this run fires. Called only when
+    // FollowsRepeatedRuns().
+    virtual bool BeginRepeatedRun(std::uint64_t /*nPrevious*/, std::uint64_t /*nRun*/) {
+        return false;
+    }
+    // During such a run, before each firing: its place in the run's order.
+    virtual void OnFiringPlace(std::size_t /*nPlace*/) {}
+    // During such a run, in order among the firings: a rule not fired again
+    // whose last firing held; it would fire exactly as it did then.
+    virtual void OnRuleRepeated(std::size_t /*nPlace*/) {}
+    virtual void EndRepeatedRun() {}
 };

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <queue>
 #include <set>
 #include <vector>
 
 #include "engine/Firing.h"
+#include "engine/FiringObserver.h"
 #include "engine/FiringRecorder.h"
 #include "engine/InterpreterView.h"
 #include "engine/WorkingMemoryOps.h"
@@ -31,6 +33,9 @@ Pos PosOf(std::uint32_t nRule, std::uint32_t nStore = 0) {
 }
 constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
 
+// Names every run through a record, for the observers that follow them.
+std::uint64_t s_nRuns = 0;
+
 struct CStringHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -52,10 +57,15 @@ CValueList* SlotIn(CWorkingMemory& memory, std::string_view strKey) {
     return static_cast<CValueList*>(*ppObject);
 }
 
-// Whether the slot holds exactly this content; a non-list entry under the key
-// counts as absent, as every reader takes it.
-bool Holds(CWorkingMemory& memory, std::string_view strKey, const CContent& content) {
-    CValueList* pSlot = SlotIn(memory, strKey);
+// The entry as every reader takes it: a non-list entry counts as absent.
+CValueList* ListOf(CObject* pObject) {
+    if (pObject == nullptr || !pObject->IsKindOf(&CValueList::classInfo))
+        return nullptr;
+    return static_cast<CValueList*>(pObject);
+}
+
+// Whether the slot (null: absent) holds exactly this content.
+bool Holds(const CValueList* pSlot, const CContent& content) {
     if (pSlot == nullptr)
         return !content.bPresent;
     if (!content.bPresent || pSlot->GetSize() != content.values.size())
@@ -69,9 +79,8 @@ bool Holds(CWorkingMemory& memory, std::string_view strKey, const CContent& cont
     return true;
 }
 
-CContent ContentOf(CWorkingMemory& memory, std::string_view strKey) {
+CContent ContentOf(const CValueList* pSlot) {
     CContent content;
-    CValueList* pSlot = SlotIn(memory, strKey);
     if (pSlot == nullptr)
         return content;
     content.bPresent = true;
@@ -123,6 +132,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         std::vector<std::uint32_t> reads;  // sorted, each slot once
         std::vector<CStore> stores;        // in order
         bool bOutside = false;
+        bool bHeld = false;
         CConcept* pConcept = nullptr;  // the cursors it left (null: not moved)
         CProperty* pProperty = nullptr;
     };
@@ -139,6 +149,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         std::uint32_t nFresh = 0;         // working memory holds the content before this rule
         std::uint32_t nDirtyFrom = kEnd;  // content may differ from the recorded run from here
         bool bInMemory = false;           // present in working memory
+        std::uint64_t nSeen = 0;          // the run start that found it in working memory
     };
     struct CRuleAt {
         CRule* pRule;
@@ -173,25 +184,69 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         m_firings.resize(m_rules.size());
     }
 
-    std::size_t Run(bool bFirst) {
+    // Runs through the record; pObserver, when set, follows repeated runs.
+    // Declines (returns nothing, record and observer untouched) a repeated
+    // run whose change of working memory reaches nPlainFrom percent of the
+    // rules or more: firing them through the record would cost more than a
+    // plain run.
+    std::optional<std::size_t> Run(bool bFirst, CFiringObserver* pObserver,
+                                   std::size_t nPlainFrom) {
         CWorkingMemory& memory = *m_pDoc->m_pWorkingMemory;
+        // Only a slot working memory holds now, or held at the recorded
+        // start, can differ from that start: every other one was and is
+        // absent. Working memory is walked, not every recorded slot looked up.
+        ++m_nEpoch;
+        std::vector<std::uint32_t> present;
+        std::vector<std::pair<std::uint32_t, CValueList*>> changed;
+        for (const auto& assoc : memory) {
+            auto it = m_keys.find(std::string_view(assoc.key));
+            if (it == m_keys.end())
+                continue;
+            std::uint32_t nKey = it->second;
+            CSlot& slot = m_slots[nKey];
+            slot.nSeen = m_nEpoch;
+            CValueList* pSlot = ListOf(assoc.value);
+            if (pSlot)
+                present.push_back(nKey);
+            if (!Holds(pSlot, slot.start))
+                changed.push_back({nKey, pSlot});
+        }
+        for (std::uint32_t nKey : m_startPresent) {
+            CSlot& slot = m_slots[nKey];
+            if (slot.nSeen != m_nEpoch && slot.start.bPresent)
+                changed.push_back({nKey, nullptr});
+        }
+        if (!bFirst && nPlainFrom <= 100) {
+            std::size_t nReached = m_outside.size();
+            for (const auto& [nKey, pSlot] : changed) nReached += m_slots[nKey].readers.size();
+            if (!m_rules.empty() && 100 * nReached >= nPlainFrom * m_rules.size())
+                return std::nullopt;
+        }
+
         m_pMemory = &memory;
         m_scheduled.assign(m_rules.size(), false);
         m_queue = {};
         m_waiting.clear();
+        const std::uint64_t nRun = ++s_nRuns;
+        if (pObserver && !pObserver->BeginRepeatedRun(bFirst ? 0 : m_nLastRun, nRun))
+            bFirst = true;
+        m_nLastRun = nRun;
         if (bFirst) {
             for (std::uint32_t n = 0; n < m_rules.size(); ++n) Schedule(n);
         } else {
             for (std::uint32_t nOutside : m_outside) Schedule(nOutside);
         }
-        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey) {
-            CSlot& slot = m_slots[nKey];
+        for (CSlot& slot : m_slots) {
             slot.nFresh = 0;
             slot.nDirtyFrom = kEnd;
-            if (!Holds(memory, slot.strKey, slot.start)) {
-                slot.start = ContentOf(memory, slot.strKey);
-                MarkDirty(nKey, 0);
-            }
+        }
+        for (const auto& [nKey, pSlot] : changed) {
+            m_slots[nKey].start = ContentOf(pSlot);
+            MarkDirty(nKey, 0);
+        }
+        m_startPresent = std::move(present);
+        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey) {
+            CSlot& slot = m_slots[nKey];
             slot.bInMemory = slot.start.bPresent;
             if (!slot.bInMemory && !slot.stores.empty())
                 m_waiting.insert({slot.stores.begin()->first, nKey});
@@ -199,16 +254,33 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
 
         std::size_t nFirings = 0;
         CFiringRecorder::CScope scope(this);
+        std::uint32_t nRepeatFrom = 0;  // held rules before this one were shown
+        auto ShowRepeated = [&](std::uint32_t nUntil) {
+            for (auto it = std::lower_bound(m_held.begin(), m_held.end(), nRepeatFrom);
+                 it != m_held.end() && *it < nUntil; ++it)
+                pObserver->OnRuleRepeated(*it);
+        };
         while (!m_queue.empty()) {
             std::uint32_t nRule = m_queue.top();
             m_queue.pop();
             CreateBefore(PosOf(nRule), nRule);
+            if (pObserver) {
+                ShowRepeated(nRule);
+                nRepeatFrom = nRule + 1;
+                pObserver->OnFiringPlace(nRule);
+            }
             Fire(nRule);
             ++nFirings;
         }
+        if (pObserver) {
+            ShowRepeated(kEnd);
+            pObserver->EndRepeatedRun();
+        }
         m_nRule = kEnd;
         CreateBefore(PosOf(kEnd), kEnd);
-        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey) Bring(nKey, kEnd);
+        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey)
+            if (!m_slots[nKey].stores.empty())
+                Bring(nKey, kEnd);
         m_pMemory = nullptr;
 
         if (!m_rules.empty())
@@ -281,8 +353,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         slot.strKey.assign(strKey);
         // Touched for the first time in this run, and no store of this run
         // came before: what it holds is what the run started with.
-        slot.start = ContentOf(*m_pMemory, strKey);
+        slot.start = ContentOf(SlotIn(*m_pMemory, strKey));
         slot.bInMemory = slot.start.bPresent;
+        if (slot.start.bPresent)
+            m_startPresent.push_back(nKey);
         slot.nFresh = m_nRule;
         return nKey;
     }
@@ -381,7 +455,13 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         m_nRule = nRule;
         m_current = CFiring{};
         m_pDoc->m_pCurRule = at.pRule;
-        FireRuleOfCluster(*at.pRule, *m_pDoc, *at.pCluster, at.nAt);
+        m_current.bHeld = FireRuleOfCluster(*at.pRule, *m_pDoc, *at.pCluster, at.nAt);
+        // Where the firing left a cursor it moved: an observer may have moved
+        // it on and back again.
+        if (m_current.pConcept)
+            m_current.pConcept = m_pDoc->m_pCurConcept;
+        if (m_current.pProperty)
+            m_current.pProperty = m_pDoc->m_pCurProperty;
         std::sort(m_current.reads.begin(), m_current.reads.end());
         m_current.reads.erase(std::unique(m_current.reads.begin(), m_current.reads.end()),
                               m_current.reads.end());
@@ -396,6 +476,12 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                 InsertSorted(m_outside, nRule);
             else
                 EraseSorted(m_outside, nRule);
+        }
+        if (old.bHeld != m_current.bHeld) {
+            if (m_current.bHeld)
+                InsertSorted(m_held, nRule);
+            else
+                EraseSorted(m_held, nRule);
         }
         if (old.stores != m_current.stores) {
             for (std::uint32_t n = 0; n < old.stores.size(); ++n) Forget(nRule, n, old.stores[n]);
@@ -458,6 +544,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::vector<CRuleAt> m_rules;
     std::vector<CFiring> m_firings;
     std::vector<std::uint32_t> m_outside;  // rules that reached outside, sorted
+    std::vector<std::uint32_t> m_held;     // rules whose last firing held, sorted
+    std::uint64_t m_nLastRun = 0;
+    std::vector<std::uint32_t> m_startPresent;  // slots present at the last run's start
+    std::uint64_t m_nEpoch = 0;
     std::vector<CSlot> m_slots;
     std::unordered_map<std::string, std::uint32_t, CStringHash, std::equal_to<>> m_keys;
 
@@ -505,5 +595,14 @@ void CIncrementalRuns::Run(CZenkorDoc& doc, std::string_view strInference, CInte
         pRecord = std::make_unique<CRecord>(doc, view);
         pRecord->Build(clusters);
     }
-    m_nLastFirings = pRecord->Run(bFirst);
+    CFiringObserver* pObserver = view.GetFiringObserver();
+    if (std::optional<std::size_t> nFirings = pRecord->Run(bFirst, pObserver, m_nPlainFrom)) {
+        m_nLastFirings = *nFirings;
+        return;
+    }
+    m_nLastFirings = 0;
+    for (CCluster* pCluster : clusters) {
+        FireCluster(*pCluster, doc);
+        m_nLastFirings += pCluster->m_mapRules.GetCount();
+    }
 }

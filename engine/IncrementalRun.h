@@ -14,8 +14,9 @@ class CZenkorDoc;
 // looks up (and of the user and the clock, for the firings that reach them).
 // The first run of an inference records, for every rule in firing order, the
 // slots it read, the stores it made and whether it reached outside; a later
-// run compares the slots those rules read with what they held at the
-// recorded run's start and fires, in rule order, only
+// run compares the recorded slots working memory holds now, and those it
+// held at the recorded run's start, with that start and fires, in rule
+// order, only
 //  - the rules that asked the user or read the clock (every time),
 //  - the rules that read a slot whose content differs, and
 //  - the readers, later in the order, of a slot a fired rule now stores
@@ -26,9 +27,9 @@ class CZenkorDoc;
 // create it, so working memory ends byte for byte (slot order included) as a
 // full run leaves it, with the same prompts and cursors.
 //
-// Off unless switched on: on the sample's screens the recording costs more
-// than it saves so far (bench/consultation), while it pays off on large rule
-// bases with few readers per slot (bench/peer).
+// On unless switched off. A firing observer that follows repeated runs (the
+// explanation recorder does) is shown the recorded firing of every held rule
+// that does not fire again; any other observer makes every rule fire.
 //
 // The knowledge base is taken as fixed while its document stays loaded: after
 // a rule's condition or action text or a property's type is changed in
@@ -47,6 +48,12 @@ class CIncrementalRuns {
     // RunInference through the records (made on the first run).
     void Run(CZenkorDoc& doc, std::string_view strInference, CInterpreterView& view);
 
+    // A repeated run whose change of working memory reaches this share of
+    // the inference's rules (in percent, counting the readers of every
+    // changed slot and the rules that reach outside) runs plainly instead,
+    // leaving the record as it was; over 100, never.
+    void SetPlainRunFrom(std::size_t nPercent) { m_nPlainFrom = nPercent; }
+
     // Forgets every record.
     void Clear();
 
@@ -58,6 +65,7 @@ class CIncrementalRuns {
   private:
     std::unordered_map<std::string, std::unique_ptr<CRecord>> m_mapRecords;
     const CZenkorDoc* m_pDoc = nullptr;
-    bool m_bEnabled = false;
+    bool m_bEnabled = true;
+    std::size_t m_nPlainFrom = 75;
     std::size_t m_nLastFirings = 0;
 };

@@ -38,9 +38,9 @@ class CInterpreterView : public CView {
     // rules then take the textual path).
     CCompiledConditions& GetCompiledConditions() { return m_compiled; }
 
-    // The records of the inferences run here, for repeated runs (off unless
-    // switched on; a firing observer is shown every firing, so runs then
-    // fire every rule).
+    // The records of the inferences run here, for repeated runs (on unless
+    // switched off; a firing observer that does not follow repeated runs is
+    // shown every firing, so runs then fire every rule).
     CIncrementalRuns& GetIncrementalRuns() { return m_incremental; }
 
   private:

@@ -4,9 +4,11 @@
 //    with its prompt answered, the element list and its cascade) and closes.
 //    Goal: under 50 ms on the large one.
 //  - DoubleClick: one symptom double-clicked up to refreshed lists (record, grid,
-//    PredictPests or ConfirmPests, list refill), in either phase. Goal: under
-//    16 ms (one frame) on the large one, under 1 ms on the sample.
-// "allocs" counts heap allocations per double-click.
+//    PredictPests or ConfirmPests, list refill), in either phase, with full
+//    runs and with repeated runs firing only what the change reaches. Goal:
+//    under 16 ms (one frame) on the large one, under 1 ms on the sample.
+// "allocs" counts heap allocations per double-click; "fired", the rules the
+// last repeated run fired.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -58,6 +60,9 @@ class CConsultation {
         m_view.SetClock(&m_clock);
         m_doc.AddView(&m_view);
     }
+
+    void SetIncremental(bool bIncremental) { m_view.GetIncrementalRuns().SetEnabled(bIncremental); }
+    std::size_t GetLastFirings() { return m_view.GetIncrementalRuns().GetLastFirings(); }
 
     bool m_bReady = true;
     CZenkorDoc m_doc;
@@ -121,15 +126,19 @@ void BM_OpenDiagnosis(benchmark::State& state, EKb nKb) {
     state.counters["elements"] = static_cast<double>(nElements);
 }
 
-void BM_DoubleClick(benchmark::State& state, EKb nKb, bool bConfirming) {
+enum class ERuns { Full, Incremental };
+
+void BM_DoubleClick(benchmark::State& state, EKb nKb, bool bConfirming, ERuns nRuns) {
     CConsultation& consultation = Consultation(nKb);
     if (!consultation.m_bReady) {
         state.SkipWithError("the sample knowledge base is not built");
         return;
     }
+    consultation.SetIncremental(nRuns == ERuns::Incremental);
     const CSymptom& symptom = consultation.m_symptom;
     std::uint64_t nAllocations = 0;
     std::size_t nPests = 0;
+    std::size_t nFired = 0;
     WithScreen(consultation, [&](CDiagnosisDlg& dlg) {
         if (!SelectText(dlg.m_wndElements, symptom.strElement) ||
             !SelectText(dlg.m_wndProperties, symptom.strProperty) ||
@@ -153,6 +162,7 @@ void BM_DoubleClick(benchmark::State& state, EKb nKb, bool bConfirming) {
             phenomena.UserDoubleClick(nValue);
             nAllocations += AllocationCount() - nBefore;
             state.PauseTiming();
+            nFired = consultation.GetLastFirings();
             nPests = static_cast<std::size_t>(
                 (bConfirming ? dlg.m_wndConfirmed : dlg.m_wndExpected).GetCount());
             // Back to the symptoms before the click: its row is the last one.
@@ -166,15 +176,29 @@ void BM_DoubleClick(benchmark::State& state, EKb nKb, bool bConfirming) {
             static_cast<double>(nAllocations) / static_cast<double>(state.iterations());
     }
     state.counters["pests"] = static_cast<double>(nPests);
+    if (nRuns == ERuns::Incremental)
+        state.counters["fired"] = static_cast<double>(nFired);
 }
 
 BENCHMARK_CAPTURE(BM_OpenDiagnosis, sample, EKb::Sample)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_OpenDiagnosis, large, EKb::Large)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DoubleClick, sample_predict, EKb::Sample, false)
+BENCHMARK_CAPTURE(BM_DoubleClick, sample_predict_full, EKb::Sample, false, ERuns::Full)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DoubleClick, sample_confirm, EKb::Sample, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_DoubleClick, large_predict, EKb::Large, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_DoubleClick, large_confirm, EKb::Large, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DoubleClick, sample_predict_incremental, EKb::Sample, false,
+                  ERuns::Incremental)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DoubleClick, sample_confirm_full, EKb::Sample, true, ERuns::Full)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DoubleClick, sample_confirm_incremental, EKb::Sample, true, ERuns::Incremental)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DoubleClick, large_predict_full, EKb::Large, false, ERuns::Full)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DoubleClick, large_predict_incremental, EKb::Large, false, ERuns::Incremental)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DoubleClick, large_confirm_full, EKb::Large, true, ERuns::Full)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DoubleClick, large_confirm_incremental, EKb::Large, true, ERuns::Incremental)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -6,7 +6,8 @@
 // shown and the document's cursors must be identical.
 //  - compiled conditions: two documents kept side by side;
 //  - repeated runs that fire only what a change reaches: after every step,
-//    a full textual run from a fresh copy of the working memory.
+//    a full textual run from a fresh copy of the working memory; with the
+//    explanation recorder watching some of the runs, what it recorded too.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "KbFixture.h"
 #include "engine/Clock.h"
+#include "engine/ConclusionRecorder.h"
 #include "engine/Engine.h"
 #include "engine/InterpreterView.h"
 #include "engine/QueuedPromptPort.h"
@@ -276,6 +278,24 @@ void RunSequence(unsigned nSeed, std::size_t& nCompiled) {
     nCompiled += compiled.view.GetCompiledConditions().GetCompiledFirings();
 }
 
+// What a conclusion recorder holds, as text.
+std::string Recorded(const CConclusionRecorder& recorder) {
+    std::string text;
+    for (const CRuleFiring& firing : recorder.GetFirings()) {
+        text += firing.strCluster + "/" + firing.strRule + "[";
+        for (const CClauseSeen& seen : firing.listClauses)
+            text += seen.clause.strConcept + "." + seen.clause.strProperty +
+                    (seen.clause.bCompared ? "==" + seen.clause.strValue : "") +
+                    (seen.clause.bSettled ? " settled" : "") + (seen.bMatched ? " met" : "") + ",";
+        text += "]->";
+        for (const auto& conclusion : firing.listConclusions)
+            text += conclusion.strConcept + "." + conclusion.strProperty + "=" +
+                    conclusion.strValue + ",";
+        text += ";";
+    }
+    return text;
+}
+
 // Working memory and cursors of one consultation copied into another document
 // of the same knowledge base: the same slots in the same order, the cursors
 // at the objects of the same names.
@@ -303,15 +323,26 @@ void CopyConsultation(const CConsultation& from, CConsultation& to) {
 // One random consultation on the incremental path, each run checked against a
 // full textual run of a fresh document given the same working memory, cursors
 // and waiting answers. Besides the symptom changes, a step may start a new
-// case or empty slots in place.
-void RunIncrementalSequence(unsigned nSeed, std::size_t& nSaved) {
+// case or empty slots in place. Most runs are watched by one of two
+// explanation recorders, cleared before each run as the screens do, the other
+// runs by none, so that a recorder also meets runs it did not see.
+struct CSaved {
+    std::size_t nRules = 0;           // rules left out
+    std::size_t nWatchedFirings = 0;  // firings recorded in watched runs that left rules out
+};
+
+void RunIncrementalSequence(unsigned nSeed, CSaved& nSaved) {
     Random random(nSeed);
     CRandomKb kb(random);
     Fixture::Bytes bytes = kb.Builder().GetBytes();
     CConsultation incremental(bytes, true, true);
+    // Every third consultation runs plainly whenever a change reaches a
+    // third of the rules, the others never.
+    incremental.view.GetIncrementalRuns().SetPlainRunFrom(nSeed % 3 == 0 ? 33 : 101);
     static const std::vector<std::string> kAnswers = {"a", "b",        "45",        "12",
                                                       "",  "1/3/2026", "18/3/2026", "x"};
     std::vector<std::string> queued;  // every answer queued so far, in order
+    CConclusionRecorder recorders[2];
     std::size_t nRules = 0;
     for (const auto& assoc : incremental.pDoc->m_mapClusters)
         nRules += static_cast<const CCluster*>(assoc.value)->m_mapRules.GetCount();
@@ -346,22 +377,44 @@ void RunIncrementalSequence(unsigned nSeed, std::size_t& nSaved) {
         for (std::size_t n = queued.size() - incremental.port.Pending(); n < queued.size(); ++n)
             full.port.QueueAnswer(queued[n]);
         incremental.listPrompts.clear();
-        RunInference(doc, "run");
-        RunInference(*full.pDoc, "run");
+        int nWatch = Pick(random, 5);  // 0, 1: the first recorder; 2: the second; else none
+        CConclusionRecorder* pRecorder = nWatch <= 1   ? &recorders[0]
+                                         : nWatch == 2 ? &recorders[1]
+                                                       : nullptr;
+        CConclusionRecorder fullRecorder;
+        if (pRecorder) {
+            pRecorder->Clear();
+            CRecordingScope scope(doc, *pRecorder);
+            CRecordingScope fullScope(*full.pDoc, fullRecorder);
+            RunInference(doc, "run");
+            RunInference(*full.pDoc, "run");
+        } else {
+            RunInference(doc, "run");
+            RunInference(*full.pDoc, "run");
+        }
         ASSERT_EQ(incremental.State(), full.State()) << "seed " << nSeed << ", step " << nStep;
-        nSaved += nRules - incremental.view.GetIncrementalRuns().GetLastFirings();
+        std::size_t nLeftOut = nRules - incremental.view.GetIncrementalRuns().GetLastFirings();
+        nSaved.nRules += nLeftOut;
+        if (pRecorder) {
+            ASSERT_EQ(Recorded(*pRecorder), Recorded(fullRecorder))
+                << "seed " << nSeed << ", step " << nStep;
+            if (nLeftOut > 0)
+                nSaved.nWatchedFirings += pRecorder->GetFirings().size();
+        }
     }
 }
 
 TEST(Differential, RepeatedRunsMatchAFullTextualRun) {
-    std::size_t nSaved = 0;
+    CSaved nSaved;
     for (unsigned nSeed = 1; nSeed <= 3000; ++nSeed) {
         RunIncrementalSequence(nSeed, nSaved);
         if (HasFatalFailure())
             return;
     }
-    // Rules must be left out often enough, or the test proves nothing.
-    EXPECT_GT(nSaved, 3000u * 12u);
+    // Rules must be left out often enough, and recorded while they are, or
+    // the test proves nothing.
+    EXPECT_GT(nSaved.nRules, 3000u * 12u);
+    EXPECT_GT(nSaved.nWatchedFirings, 3000u);
 }
 
 TEST(Differential, CompiledConditionsMatchTheTextualTranslation) {

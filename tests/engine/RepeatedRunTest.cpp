@@ -1,0 +1,90 @@
+// Repeated runs of an inference as the diagnosis screen makes them: the
+// conclusions removed, the explanation recorder watching, the run again.
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/ConclusionRecorder.h"
+#include "engine/Engine.h"
+#include "kb/Concept.h"
+#include "kb/Property.h"
+
+namespace {
+
+class CRepeatedRunTest : public CEngineTest {
+  protected:
+    CRepeatedRunTest() {
+        CCluster& cluster = m_kb.Cluster("diagnose");
+        m_kb.Rule(cluster, "r1", "@leaf.symptom==\"spots\"", "@disorders.suspected=\"rust\";");
+        m_kb.Rule(cluster, "r2", "@leaf.symptom==\"wilt\"", "@disorders.suspected=\"wilt\";");
+        // Asks for the stage while it is unknown.
+        m_kb.Rule(cluster, "r3", "@plant.stage==\"seedling\"", "@disorders.suspected=\"damping\";");
+        // An unknown note is empty text: nobody is asked.
+        m_kb.Rule(cluster, "r4", "@plant.note!=\"x\"", "@disorders.suspected=\"noted\";");
+        m_kb.Inference("pridect", {"diagnose"});
+        m_view.GetIncrementalRuns().SetEnabled(true);
+        m_view.GetIncrementalRuns().SetPlainRunFrom(101);
+    }
+
+    // The screen's step; the rules the recorder says concluded.
+    std::vector<std::string> Predict() {
+        RemoveValues(m_doc, "disorders", "suspected");
+        m_recorder.Clear();
+        {
+            CRecordingScope scope(m_doc, m_recorder);
+            RunInference(m_doc, "pridect");
+        }
+        std::vector<std::string> rules;
+        for (const CRuleFiring& firing : m_recorder.GetFirings()) rules.push_back(firing.strRule);
+        return rules;
+    }
+    std::size_t Fired() { return m_view.GetIncrementalRuns().GetLastFirings(); }
+
+    CConclusionRecorder m_recorder;
+};
+
+TEST_F(CRepeatedRunTest, TheRecorderIsFollowedAndKeepsEveryConclusion) {
+    AssignValue(m_doc, "leaf", "symptom", "spots");
+    EXPECT_EQ(Predict(), (std::vector<std::string>{"r1", "r4"}));
+    EXPECT_EQ(Fired(), 4u);
+
+    // Only the asking rule fires again when nothing changed.
+    EXPECT_EQ(Predict(), (std::vector<std::string>{"r1", "r4"}));
+    EXPECT_EQ(Fired(), 1u);
+    EXPECT_EQ(m_listPrompts.size(), 2u);
+
+    AssignValue(m_doc, "leaf", "symptom", "wilt");
+    EXPECT_EQ(Predict(), (std::vector<std::string>{"r1", "r2", "r4"}));
+    EXPECT_EQ(Fired(), 3u);
+    EXPECT_EQ(Slot("disorders", "suspected"), (std::vector<std::string>{"rust", "wilt", "noted"}));
+
+    // A run nobody watched, then the recorder again: it cannot know what it
+    // missed, so every rule fires for it.
+    RemoveValue(m_doc, "leaf", "symptom", "spots");
+    RemoveValues(m_doc, "disorders", "suspected");
+    RunInference(m_doc, "pridect");
+    EXPECT_EQ(Predict(), (std::vector<std::string>{"r2", "r4"}));
+    EXPECT_EQ(Fired(), 4u);
+}
+
+TEST_F(CRepeatedRunTest, CursorsEndWhereTheFiringsLeftThemAfterTheRecorderLooked) {
+    // The translation looks the asked-for note up last, the recorder's walk
+    // the spots; the recorder puts the cursors back.
+    CCluster* pCluster = nullptr;
+    ASSERT_TRUE(m_doc.m_mapClusters.Lookup("diagnose", pCluster));
+    m_kb.Rule(*pCluster, "r5", "@plant.note!=\"a\" && @leaf.spots==\"yes\"", "@nowhere.x=\"z\";");
+    AssignValue(m_doc, "leaf", "spots", "yes");
+    m_view.GetIncrementalRuns().SetEnabled(false);
+    Predict();
+    const std::string strConcept = m_doc.m_pCurConcept->m_strName;
+    const std::string strProperty = m_doc.m_pCurProperty->m_strName;
+
+    m_view.GetIncrementalRuns().SetEnabled(true);
+    for (int nRun = 0; nRun < 2; ++nRun) {
+        Predict();
+        EXPECT_EQ(m_doc.m_pCurConcept->m_strName, strConcept) << "run " << nRun;
+        EXPECT_EQ(m_doc.m_pCurProperty->m_strName, strProperty) << "run " << nRun;
+    }
+}
+
+}  // namespace
