@@ -589,16 +589,23 @@ void CIncrementalRuns::Run(CZenkorDoc& doc, std::string_view strInference, CInte
             break;
         clusters.push_back(pCluster);
     }
-    std::unique_ptr<CRecord>& pRecord = m_mapRecords[std::string(strInference)];
-    bool bFirst = pRecord == nullptr || !pRecord->Matches(view, clusters);
-    if (bFirst) {
-        pRecord = std::make_unique<CRecord>(doc, view);
-        pRecord->Build(clusters);
-    }
-    CFiringObserver* pObserver = view.GetFiringObserver();
-    if (std::optional<std::size_t> nFirings = pRecord->Run(bFirst, pObserver, m_nPlainFrom)) {
-        m_nLastFirings = *nFirings;
-        return;
+    try {
+        std::unique_ptr<CRecord>& pRecord = m_mapRecords[std::string(strInference)];
+        bool bFirst = pRecord == nullptr || !pRecord->Matches(view, clusters);
+        if (bFirst) {
+            pRecord = std::make_unique<CRecord>(doc, view);
+            pRecord->Build(clusters);
+        }
+        CFiringObserver* pObserver = view.GetFiringObserver();
+        if (std::optional<std::size_t> nFirings = pRecord->Run(bFirst, pObserver, m_nPlainFrom)) {
+            m_nLastFirings = *nFirings;
+            return;
+        }
+    } catch (...) {
+        // A run cut short (memory ran out, say) leaves its record half made: no
+        // later run may trust any record, so the next one is a full run.
+        Clear();
+        throw;
     }
     m_nLastFirings = 0;
     for (CCluster* pCluster : clusters) {
