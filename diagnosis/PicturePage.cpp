@@ -19,20 +19,41 @@ std::filesystem::path DocumentFolder(const CDocument& doc) {
     return folder.lexically_normal();
 }
 
+std::string EncodeUrlPath(std::string_view strPath) {
+    std::string strOut;
+    strOut.reserve(strPath.size());
+    for (char c : strPath) {
+        switch (c) {
+            case '%':
+                strOut += "%25";
+                break;
+            case '#':
+                strOut += "%23";
+                break;
+            case '?':
+                strOut += "%3F";
+                break;
+            default:
+                strOut += c;
+        }
+    }
+    return strOut;
+}
+
 std::string ImageBaseUrl(const std::filesystem::path& folder) {
     std::string strFolder = folder.generic_string();
     // The root folder already ends in "/".
     while (!strFolder.empty() && strFolder.back() == '/') {
         strFolder.pop_back();
     }
-    return "file://" + strFolder + "/image/";
+    return "file://" + EncodeUrlPath(strFolder) + "/image/";
 }
 
 std::string PageHtml(std::string_view strBaseUrl, const std::vector<std::string>& listNames) {
     std::string strHtml;
     for (const std::string& strName : listNames) {
         strHtml += "<img src=\"";
-        strHtml += EscapeHtml(std::string(strBaseUrl) + strName);
+        strHtml += EscapeHtml(std::string(strBaseUrl) + EncodeUrlPath(strName));
         strHtml += "\"></img>";
     }
     return strHtml;

@@ -18,12 +18,17 @@ inline constexpr const char* kPageName = "1.htm";
 // when the path name has no folder part.
 std::filesystem::path DocumentFolder(const CDocument& doc);
 
+// A file-system path as the path part of a "file://" address: "%", "#" and "?"
+// are percent-encoded, so that a picture named "a#1.GIF" is that file and not
+// "a" with a fragment; every other byte (blanks, Arabic) stays as it is.
+std::string EncodeUrlPath(std::string_view strPath);
+
 // "file://" + the absolute folder + "/image/": the URL form of the pictures'
 // folder on this platform, for instance "file:///home/u/kb/image/".
 std::string ImageBaseUrl(const std::filesystem::path& folder);
 
-// <img src="BASE+NAME"></img> for each name, in order, with the whole address
-// escaped. Base and names are UTF-8.
+// <img src="BASE+NAME"></img> for each name, in order: the name encoded as a URL
+// path (EncodeUrlPath), then the whole address escaped. Base and names are UTF-8.
 std::string PageHtml(std::string_view strBaseUrl, const std::vector<std::string>& listNames);
 
 // Replaces the file's content with strHtml. On failure returns false with the

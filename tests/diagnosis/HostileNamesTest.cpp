@@ -131,6 +131,10 @@ TEST_F(HostileNamesTest, EachNameIsOneEscapedImage) {
         ASSERT_EQ(page.listSources.size(), names.size()) << strPage;
         const std::string strBase = PicturePage::ImageBaseUrl(m_dir.Path());
         for (std::size_t n = 0; n < names.size(); ++n)
-            EXPECT_EQ(page.listSources[n], strBase + Cp1256::ToUtf8(names[n])) << n;
+            EXPECT_EQ(page.listSources[n],
+                      strBase + PicturePage::EncodeUrlPath(Cp1256::ToUtf8(names[n])))
+                << n;
+        EXPECT_NE(strPage.find("a%231.GIF"), std::string::npos) << "a name's # is no fragment";
+        EXPECT_NE(strPage.find("a%3Fx=1.GIF"), std::string::npos) << "nor its ? a query";
     });
 }
