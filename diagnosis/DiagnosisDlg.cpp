@@ -2,6 +2,7 @@
 
 #include "diagnosis/DiagnosisIds.h"
 #include "diagnosis/PlantAge.h"
+#include "diagnosis/YoungPlantImages.h"
 #include "engine/Engine.h"
 #include "kb/Concept.h"
 #include "kb/Cp1256.h"
@@ -63,11 +64,7 @@ bool CDiagnosisDlg::OnInitDialog() {
     FillElementList();
 
     m_listYoungPlantImages.RemoveAll();
-    for (const char* pszName :
-         {"Alternaria leaf spot 2.GIF", "Bacterial Brown spot 1.GIF", "Bacterial Brown Spot 2 .GIF",
-          "Fusarium Root Rot.GIF", "Root- Knot Nematoda 1.GIF", "Root- Knot Nematoda 2.GIF",
-          "powdery mildew 1.GIF", "powdery mildew 2.GIF", "pythium RootRot 2.GIF", "Rust 2.GIF",
-          "yellow mosaic.GIF", "zink deficiency.GIF"}) {
+    for (const char* pszName : kYoungPlantImages) {
         m_listYoungPlantImages.AddTail(pszName);
     }
     return true;

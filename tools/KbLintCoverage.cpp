@@ -4,24 +4,13 @@
 #include <set>
 #include <string_view>
 
-namespace {
+#include "LintText.h"
+#include "diagnosis/YoungPlantImages.h"
 
-// The only picture files the diagnosis shows while the plant is 45 days old or younger.
-const char* const kYoungPlantPictures[] = {
-    "Alternaria leaf spot 2.GIF",  "Bacterial Brown spot 1.GIF",
-    "Bacterial Brown Spot 2 .GIF", "Fusarium Root Rot.GIF",
-    "Root- Knot Nematoda 1.GIF",   "Root- Knot Nematoda 2.GIF",
-    "powdery mildew 1.GIF",        "powdery mildew 2.GIF",
-    "pythium RootRot 2.GIF",       "Rust 2.GIF",
-    "yellow mosaic.GIF",           "zink deficiency.GIF",
-};
+namespace {
 
 // Below 45 days the diagnosis does not offer the element with this caption.
 const char* const kPodsCaption = "القرون";
-
-std::string Quoted(const std::string& str) {
-    return "\"" + str + "\"";
-}
 
 // One clause of a condition as the confirmation walk reads it: the reference and, when
 // the clause compares it with a quoted value, that value.
@@ -237,9 +226,9 @@ void LintPestCoverage(const CKbSource& source, std::vector<CLintFinding>& listFi
         for (const CSourceImages& images : source.m_listImages)
             if (images.m_strKey == pPest->m_strKey + kImageKeySuffix)
                 for (const std::string& strFile : images.m_listFiles)
-                    bPicture = bPicture || std::find(std::begin(kYoungPlantPictures),
-                                                     std::end(kYoungPlantPictures),
-                                                     strFile) != std::end(kYoungPlantPictures);
+                    bPicture = bPicture ||
+                               std::find(std::begin(kYoungPlantImages), std::end(kYoungPlantImages),
+                                         strFile) != std::end(kYoungPlantImages);
         if (!bPicture)
             listFindings.push_back(
                 {CLintFinding::Level::Warning, pPest->m_nLine, strWhere,
