@@ -211,8 +211,7 @@ bool OpenSource(TDoc& doc, const std::string& strPath, TReadBuild readBuild) {
     TDoc built;
     std::vector<CSourceError> listErrors;
     const bool bBuilt = readBuild(strPath, source, built, listErrors).bBuilt;
-    for (const CSourceError& error : listErrors)
-        std::cerr << error.Format() << '\n';
+    for (const CSourceError& error : listErrors) std::cerr << error.Format() << '\n';
     if (!bBuilt || !listErrors.empty())
         return false;
     if (doc.OpenFromBytes(built.StoreToBytes(), strPath))
@@ -224,17 +223,15 @@ bool OpenSource(TDoc& doc, const std::string& strPath, TReadBuild readBuild) {
 bool OpenKb(CZenkorDoc& doc, const std::string& strPath) {
     if (!IsSourcePath(strPath))
         return Open(doc, strPath);
-    return OpenSource<CKbSource>(doc, strPath, [](auto&&... args) {
-        return ReadBuildKbSource(args...);
-    });
+    return OpenSource<CKbSource>(doc, strPath,
+                                 [](auto&&... args) { return ReadBuildKbSource(args...); });
 }
 
 bool OpenWm(CDoc2& doc, const std::string& strPath) {
     if (!IsSourcePath(strPath))
         return Open(doc, strPath);
-    return OpenSource<CWmSource>(doc, strPath, [](auto&&... args) {
-        return ReadBuildWmSource(args...);
-    });
+    return OpenSource<CWmSource>(doc, strPath,
+                                 [](auto&&... args) { return ReadBuildWmSource(args...); });
 }
 
 int RunDump(const std::vector<std::string>& args) {
