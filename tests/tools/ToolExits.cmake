@@ -18,6 +18,8 @@ endfunction()
 
 # Help on stdout with exit 0, for the tool and for every command.
 expect(0 "fulbex-kb lint" stdout --help)
+# A summary of two lines stays indented under its command.
+expect(0 "\n      a faulty source writes nothing" stdout --help)
 expect(0 "fulbex-kb build" stdout help)
 foreach(command build consult dump lint session)
   expect(0 "usage: fulbex-kb ${command}" stdout ${command} --help)
