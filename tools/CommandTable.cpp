@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -23,8 +24,16 @@ void PrintUsage(FILE* out) {
                  "usage: fulbex-kb COMMAND [ARGUMENTS]   (fulbex-kb COMMAND --help for one)\n");
     for (const auto& [name, command] : Commands()) {
         std::fprintf(out, "  fulbex-kb %s %s\n", name.c_str(), command.usage);
-        if (command.summary)
-            std::fprintf(out, "      %s\n", command.summary);
+        if (command.summary) {
+            // Every line of a summary indented under its command, not only the first.
+            std::string strSummary;
+            for (const char* p = command.summary; *p != '\0'; ++p) {
+                strSummary += *p;
+                if (*p == '\n' && p[1] != '\0')
+                    strSummary += "      ";
+            }
+            std::fprintf(out, "      %s\n", strSummary.c_str());
+        }
     }
     std::fprintf(out, "The knowledge engineer's guide: docs/knowledge-engineer.md\n");
 }

@@ -202,6 +202,38 @@ bool Open(CDocument& doc, const std::string& strPath) {
     return false;
 }
 
+// A source is read and built exactly as `build` would, then read back from the bytes
+// its archive would hold, so that the JSON is that of the archive, in the program's
+// order. A source `build` refuses gives its faults and nothing else.
+template <class TSource, class TDoc, class TReadBuild>
+bool OpenSource(TDoc& doc, const std::string& strPath, TReadBuild readBuild) {
+    TSource source;
+    TDoc built;
+    std::vector<CSourceError> listErrors;
+    const bool bBuilt = readBuild(strPath, source, built, listErrors).bBuilt;
+    for (const CSourceError& error : listErrors) std::cerr << error.Format() << '\n';
+    if (!bBuilt || !listErrors.empty())
+        return false;
+    if (doc.OpenFromBytes(built.StoreToBytes(), strPath))
+        return true;
+    std::cerr << doc.GetOpenMessage() << '\n';
+    return false;
+}
+
+bool OpenKb(CZenkorDoc& doc, const std::string& strPath) {
+    if (!IsSourcePath(strPath))
+        return Open(doc, strPath);
+    return OpenSource<CKbSource>(doc, strPath,
+                                 [](auto&&... args) { return ReadBuildKbSource(args...); });
+}
+
+bool OpenWm(CDoc2& doc, const std::string& strPath) {
+    if (!IsSourcePath(strPath))
+        return Open(doc, strPath);
+    return OpenSource<CWmSource>(doc, strPath,
+                                 [](auto&&... args) { return ReadBuildWmSource(args...); });
+}
+
 int RunDump(const std::vector<std::string>& args) {
     CDumpOptions options;
     if (!ParseArguments(args, options)) {
@@ -213,12 +245,12 @@ int RunDump(const std::vector<std::string>& args) {
     Json out;
     if (options.format == EDumpFormat::WorkingMemory) {
         CDoc2 doc;
-        if (!Open(doc, options.strPath))
+        if (!OpenWm(doc, options.strPath))
             return kExitFailure;
         out = WorkingMemoryJson(doc);
     } else {
         CZenkorDoc doc;
-        if (!Open(doc, options.strPath))
+        if (!OpenKb(doc, options.strPath))
             return kExitFailure;
         out = KnowledgeBaseJson(doc);
     }

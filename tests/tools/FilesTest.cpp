@@ -180,6 +180,8 @@ TEST(ToolInput, OnlyRegularFilesAreRead) {
     fs::create_symlink("/dev/zero", zero);
     const fs::path urandom = dir.Path() / "random.KB";
     fs::create_symlink("/dev/urandom", urandom);
+    const fs::path fifoKb = dir.Path() / "pipe.KB";
+    ASSERT_EQ(::mkfifo(fifoKb.c_str(), 0600), 0);
     const fs::path out = dir.Path() / "out.KB";
 
     const auto start = std::chrono::steady_clock::now();
@@ -187,7 +189,7 @@ TEST(ToolInput, OnlyRegularFilesAreRead) {
     EXPECT_EQ(build.nStatus, 1);
     EXPECT_NE(build.strErr.find("is not a regular file"), std::string::npos) << build.strErr;
     EXPECT_FALSE(fs::exists(out));
-    for (const fs::path& path : {zero, urandom, fifo}) {
+    for (const fs::path& path : {zero, urandom, fifoKb}) {
         SCOPED_TRACE(path.string());
         CRun dump = RunTool(dir, {"dump", path.string()});
         EXPECT_NE(dump.nStatus, 0);
@@ -195,6 +197,10 @@ TEST(ToolInput, OnlyRegularFilesAreRead) {
                   std::string::npos)
             << dump.strErr;
     }
+    // A .yaml name is read as a source, as build reads it.
+    CRun dump = RunTool(dir, {"dump", fifo.string()});
+    EXPECT_EQ(dump.nStatus, 2);
+    EXPECT_NE(dump.strErr.find("is not a regular file"), std::string::npos) << dump.strErr;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
 }
 

@@ -18,6 +18,8 @@ endfunction()
 
 # Help on stdout with exit 0, for the tool and for every command.
 expect(0 "fulbex-kb lint" stdout --help)
+# A summary of two lines stays indented under its command.
+expect(0 "\n      a faulty source writes nothing" stdout --help)
 expect(0 "fulbex-kb build" stdout help)
 foreach(command build consult dump lint session)
   expect(0 "usage: fulbex-kb ${command}" stdout ${command} --help)
@@ -49,3 +51,24 @@ expect(1 "faulty-wm.yaml:4: error: [^\n]*concept \"leaves\" has no property \"sp
 expect(1 "faulty-wm.yaml:5: [^\n]*holds 2 values" stderr
   build --wm --kb ${KB_SOURCE} ${FIXTURES}/faulty-wm.yaml -o ${WORK}/wm.KB)
 expect(0 "" stdout build --wm ${FIXTURES}/faulty-wm.yaml -o ${WORK}/wm.KB)
+
+# dump of a source shows what its archive holds, in the same order; a source build
+# refuses gives the same fault, nothing on stdout and exit status 2.
+foreach(form "" "--wm")
+  if(form STREQUAL "--wm")
+    set(source ${FIXTURES}/faulty-wm.yaml)
+  else()
+    set(source ${KB_SOURCE})
+  endif()
+  execute_process(COMMAND ${TOOL} build ${form} ${source} -o ${WORK}/dumped.KB
+    RESULT_VARIABLE status)
+  execute_process(COMMAND ${TOOL} dump ${form} ${WORK}/dumped.KB OUTPUT_VARIABLE from_archive)
+  execute_process(COMMAND ${TOOL} dump ${form} ${source} RESULT_VARIABLE status_source
+    OUTPUT_VARIABLE from_source)
+  if(NOT status EQUAL 0 OR NOT status_source EQUAL 0 OR from_archive STREQUAL ""
+     OR NOT from_source STREQUAL from_archive)
+    message(FATAL_ERROR "dump ${form} ${source}: status ${status_source}, not the JSON of its archive")
+  endif()
+endforeach()
+expect(2 "^[^\n]*latin-1.yaml:4:17: [^\n]*not UTF-8[^\n]*\n$" stderr dump ${FIXTURES}/latin-1.yaml)
+expect(2 "^$" stdout dump ${FIXTURES}/latin-1.yaml)
