@@ -295,32 +295,57 @@ void ChooseSymptom(CDialog& dlg, const char* pszElement, const char* pszProperty
     Pick(1087, pszValue, true);
 }
 
+// The sample knowledge base of RUN_DIR as the diagnosis screen meets it, on a
+// fixed day, 31/10/2026: sown on 1/9/2026 (AnswerSowingDate), the plant is 60
+// days old, so the pods are offered.
+class CSampleDiagnosis {
+  public:
+    explicit CSampleDiagnosis(const std::filesystem::path& runDir) : m_clock(kToday) {
+        std::error_code error;
+        const std::string strPath = std::filesystem::absolute(runDir / "Fulbex.KB", error).string();
+        if (!m_doc.OnOpenDocument(strPath)) {
+            std::fprintf(stderr, "screenshots: cannot open %s\n", strPath.c_str());
+            return;
+        }
+        m_doc.SetPathName(strPath);
+        m_doc.AddView(&m_view);
+        m_view.SetClock(&m_clock);
+        m_bOpen = true;
+    }
+    CSampleDiagnosis(const CSampleDiagnosis&) = delete;
+    CSampleDiagnosis& operator=(const CSampleDiagnosis&) = delete;
+
+    bool IsOpen() const { return m_bOpen; }
+    void OpenScreen() {
+        CDiagnosisDlg dlg;
+        dlg.SetDocuments(&m_doc, nullptr);
+        dlg.DoModal();
+    }
+    // The sowing-date prompt's answer.
+    static void AnswerSowingDate(CDialog& dlg) {
+        dlg.GetEdit(1161).UserType("1/9/2026");
+        dlg.UserPressEnter();
+    }
+
+  private:
+    static constexpr CDateTime kToday{2026, 10, 31, 12, 0, 0};
+    CZenkorDoc m_doc;
+    CZenkorView m_view;
+    CFixedClock m_clock;
+    bool m_bOpen = false;
+};
+
 // The diagnosis screen over the sample knowledge base in both phases, a pest's
 // pictures, and the sowing-date prompt over the screen. The plant was sown on
 // 1/9/2026 and today is 31/10/2026: 60 days, so the pods are offered.
 void ShootDiagnosis(CScreenshots& shots, const std::filesystem::path& runDir) {
-    CZenkorDoc doc;
-    std::error_code error;
-    const std::string strPath = std::filesystem::absolute(runDir / "Fulbex.KB", error).string();
-    if (!doc.OnOpenDocument(strPath)) {
-        std::fprintf(stderr, "screenshots: cannot open %s\n", strPath.c_str());
+    CSampleDiagnosis sample(runDir);
+    if (!sample.IsOpen()) {
+        shots.Fail();
         return;
     }
-    doc.SetPathName(strPath);
-    CZenkorView view;
-    doc.AddView(&view);
-    const CFixedClock clock(CDateTime{2026, 10, 31, 12, 0, 0});
-    view.SetClock(&clock);
-
-    auto Open = [&] {
-        CDiagnosisDlg dlg;
-        dlg.SetDocuments(&doc, nullptr);
-        dlg.DoModal();
-    };
-    auto SowingDate = [](CDialog& dlg) {
-        dlg.GetEdit(1161).UserType("1/9/2026");
-        dlg.UserPressEnter();
-    };
+    auto Open = [&] { sample.OpenScreen(); };
+    const auto SowingDate = &CSampleDiagnosis::AnswerSowingDate;
     auto Predict = [](CDialog& dlg) {
         ChooseSymptom(dlg, "الأوراق", "البقع على الأوراق", "بثرات صغيرة بنية محمرة");
         ChooseSymptom(dlg, "الأوراق", "ما يغطي سطح الورقة", "مسحوق أبيض دقيقي");
@@ -367,29 +392,13 @@ void ShootDiagnosis(CScreenshots& shots, const std::filesystem::path& runDir) {
 // "لماذا؟" for the rust, over the diagnosis screen: predicted by two symptoms, then
 // confirmed with the lens. Same sample, sowing date and day as ShootDiagnosis.
 void ShootExplanation(CScreenshots& shots, const std::filesystem::path& runDir) {
-    CZenkorDoc doc;
-    std::error_code error;
-    const std::string strPath = std::filesystem::absolute(runDir / "Fulbex.KB", error).string();
-    if (!doc.OnOpenDocument(strPath)) {
-        std::fprintf(stderr, "screenshots: cannot open %s\n", strPath.c_str());
+    CSampleDiagnosis sample(runDir);
+    if (!sample.IsOpen()) {
         shots.Fail();
         return;
     }
-    doc.SetPathName(strPath);
-    CZenkorView view;
-    doc.AddView(&view);
-    const CFixedClock clock(CDateTime{2026, 10, 31, 12, 0, 0});
-    view.SetClock(&clock);
-
-    auto Open = [&] {
-        CDiagnosisDlg dlg;
-        dlg.SetDocuments(&doc, nullptr);
-        dlg.DoModal();
-    };
-    auto SowingDate = [](CDialog& dlg) {
-        dlg.GetEdit(1161).UserType("1/9/2026");
-        dlg.UserPressEnter();
-    };
+    auto Open = [&] { sample.OpenScreen(); };
+    const auto SowingDate = &CSampleDiagnosis::AnswerSowingDate;
     auto Predict = [](CDialog& dlg) {
         ChooseSymptom(dlg, "الأوراق", "البقع على الأوراق", "بثرات صغيرة بنية محمرة");
         ChooseSymptom(dlg, "الطقس", "حالة الجو", "ندى غزير في الصباح");
