@@ -10,12 +10,13 @@
 // our screens do by removing the conclusions and running the inference again.
 //
 // Our side fires, in a repeated run, only the rules a change reaches
-// (IncrementalRun.h); the full evaluation repeats the same symptoms in a new
-// working memory, so it is a repeated run as well.
+// (IncrementalRun.h). The full evaluation runs on a view with repeated runs
+// switched off, so that every rule fires each time: with them on, the same
+// symptoms in a new working memory would be a repeated run that fires nothing.
 //
 // Measures (median of 5 runs; a run repeats a short step until 20 ms pass):
-//  - full evaluation: a new working memory, 1,000 assignments, the inference;
-//    CLIPS: reset, 1,000 asserted facts, run;
+//  - full evaluation: a new working memory, 1,000 assignments, the inference
+//    with every rule fired; CLIPS: reset, 1,000 asserted facts, run;
 //  - one symptom changed, conclusions refreshed: one slot's value changed, the
 //    conclusion slot removed, the inference run; CLIPS: the fact retracted, the
 //    new one asserted, run;
@@ -144,10 +145,10 @@ std::vector<std::uint8_t> OurKnowledgeBase(int nRules) {
 }
 
 struct COurs {
-    explicit COurs(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {
+    COurs(const std::vector<std::uint8_t>& bytes, bool bRepeatedRuns) : m_bytes(bytes) {
         m_doc.OpenFromBytes(m_bytes, "peer.KB");
         m_doc.AddView(&m_view);
-        m_view.GetIncrementalRuns().SetEnabled(true);
+        m_view.GetIncrementalRuns().SetEnabled(bRepeatedRuns);
     }
     void FullEvaluation() {
         m_doc.NewWorkingMemory();
@@ -235,14 +236,17 @@ int main() {
     std::printf(
         "bench_peer: ours / CLIPS 6.30 (its C library, same process and clock), "
         "median of 5 runs, ms per step\n");
-    std::printf("%8s  %-34s  %-34s  %-34s\n", "rules", "full evaluation", "symptom change", "open");
+    std::printf("%8s  %-34s  %-34s  %-34s\n", "rules", "full evaluation (every rule fired)",
+                "symptom change (repeated run)", "open");
     for (int nRules : {1000, 10000, 100000}) {
         std::vector<std::uint8_t> bytes = OurKnowledgeBase(nRules);
-        COurs ours(bytes);
+        COurs full(bytes, false);
+        COurs ours(bytes, true);
         CClips clips(nRules);
-        double fullOurs = MedianMs([] {}, [&] { ours.FullEvaluation(); });
+        double fullOurs = MedianMs([] {}, [&] { full.FullEvaluation(); });
         double fullClips = MedianMs([] {}, [&] { clips.FullEvaluation(); });
         ours.FullEvaluation();
+        ours.ChangeSymptom();  // the first run through the record makes it
         clips.FullEvaluation();
         double changeOurs = MedianMs([] {}, [&] { ours.ChangeSymptom(); });
         double changeClips = MedianMs([] {}, [&] { clips.ChangeSymptom(); });
