@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -228,8 +229,11 @@ struct CClips {
 
 }  // namespace
 
-int main() {
+// Arguments, when given, are the rule counts to measure (1000 10000 100000 by default).
+int main(int argc, char** argv) {
 #ifndef FULBEX_PEER_CLIPS
+    (void)argc;
+    (void)argv;
     std::printf("bench_peer: skipped, CLIPS is not installed (scripts/install-deps --bench)\n");
     return 0;
 #else
@@ -238,7 +242,13 @@ int main() {
         "median of 5 runs, ms per step\n");
     std::printf("%8s  %-34s  %-34s  %-34s\n", "rules", "full evaluation (every rule fired)",
                 "symptom change (repeated run)", "open");
-    for (int nRules : {1000, 10000, 100000}) {
+    std::vector<int> counts;
+    for (int n = 1; n < argc; ++n)
+        if (int nRules = std::atoi(argv[n]); nRules > 0)
+            counts.push_back(nRules);
+    if (counts.empty())
+        counts = {1000, 10000, 100000};
+    for (int nRules : counts) {
         std::vector<std::uint8_t> bytes = OurKnowledgeBase(nRules);
         COurs full(bytes, false);
         COurs ours(bytes, true);
