@@ -424,14 +424,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                 if (!places.empty() && places.front() >= from && places.front() < to)
                     added.push_back({places.front(), &strValue});
             std::sort(added.begin(), added.end());
-            if (added.size() < 8) {
-                for (const auto& [pos, pValue] : added)
-                    if (!SlotHolds(*pSlot, *pValue))
-                        pSlot->m_values.Add(m_pMemory->MakeValue(*pValue));
+            if (added.empty())
                 return;
-            }
-            // Many values at once (a run's end, say): one set of what the slot
-            // holds, in place of a scan of the slot for each value.
+            // One set of what the slot holds, in place of a scan of the slot
+            // for each value (a run's end may bring many at once).
             std::unordered_set<std::string_view> held;
             held.reserve(pSlot->GetSize() + added.size());
             for (std::size_t n = 0; n < pSlot->GetSize(); ++n)
