@@ -7,6 +7,7 @@
 #include <optional>
 #include <queue>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Firing.h"
@@ -423,8 +424,17 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                 if (!places.empty() && places.front() >= from && places.front() < to)
                     added.push_back({places.front(), &strValue});
             std::sort(added.begin(), added.end());
+            if (added.empty())
+                return;
+            // One set of what the slot holds, in place of a scan of the slot
+            // for each value (a run's end may bring many at once).
+            std::unordered_set<std::string_view> held;
+            held.reserve(pSlot->GetSize() + added.size());
+            for (std::size_t n = 0; n < pSlot->GetSize(); ++n)
+                if (CValue* pValue = pSlot->GetValue(n))
+                    held.insert(pValue->m_strValue);
             for (const auto& [pos, pValue] : added)
-                if (!SlotHolds(*pSlot, *pValue))
+                if (held.insert(*pValue).second)
                     pSlot->m_values.Add(m_pMemory->MakeValue(*pValue));
             return;
         }
@@ -453,7 +463,12 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     void Fire(std::uint32_t nRule) {
         const CRuleAt& at = m_rules[nRule];
         m_nRule = nRule;
-        m_current = CFiring{};
+        m_current.reads.clear();
+        m_current.stores.clear();
+        m_current.bOutside = false;
+        m_current.bHeld = false;
+        m_current.pConcept = nullptr;
+        m_current.pProperty = nullptr;
         m_pDoc->m_pCurRule = at.pRule;
         m_current.bHeld = FireRuleOfCluster(*at.pRule, *m_pDoc, *at.pCluster, at.nAt);
         // Where the firing left a cursor it moved: an observer may have moved
@@ -499,8 +514,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                 m_waiting.erase({slot.stores.begin()->first, store.nKey});
             }
         }
-        old = std::move(m_current);
-        m_current = CFiring{};
+        // The old firing's buffers serve the next one.
+        std::swap(old, m_current);
+        m_current.reads.clear();
+        m_current.stores.clear();
     }
 
     void Forget(std::uint32_t nRule, std::uint32_t nAt, const CStore& store) {

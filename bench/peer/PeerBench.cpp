@@ -10,12 +10,13 @@
 // our screens do by removing the conclusions and running the inference again.
 //
 // Our side fires, in a repeated run, only the rules a change reaches
-// (IncrementalRun.h); the full evaluation repeats the same symptoms in a new
-// working memory, so it is a repeated run as well.
+// (IncrementalRun.h). The full evaluation runs on a view with repeated runs
+// switched off, so that every rule fires each time: with them on, the same
+// symptoms in a new working memory would be a repeated run that fires nothing.
 //
 // Measures (median of 5 runs; a run repeats a short step until 20 ms pass):
-//  - full evaluation: a new working memory, 1,000 assignments, the inference;
-//    CLIPS: reset, 1,000 asserted facts, run;
+//  - full evaluation: a new working memory, 1,000 assignments, the inference
+//    with every rule fired; CLIPS: reset, 1,000 asserted facts, run;
 //  - one symptom changed, conclusions refreshed: one slot's value changed, the
 //    conclusion slot removed, the inference run; CLIPS: the fact retracted, the
 //    new one asserted, run;
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -144,10 +146,10 @@ std::vector<std::uint8_t> OurKnowledgeBase(int nRules) {
 }
 
 struct COurs {
-    explicit COurs(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {
+    COurs(const std::vector<std::uint8_t>& bytes, bool bRepeatedRuns) : m_bytes(bytes) {
         m_doc.OpenFromBytes(m_bytes, "peer.KB");
         m_doc.AddView(&m_view);
-        m_view.GetIncrementalRuns().SetEnabled(true);
+        m_view.GetIncrementalRuns().SetEnabled(bRepeatedRuns);
     }
     void FullEvaluation() {
         m_doc.NewWorkingMemory();
@@ -227,22 +229,34 @@ struct CClips {
 
 }  // namespace
 
-int main() {
+// Arguments, when given, are the rule counts to measure (1000 10000 100000 by default).
+int main(int argc, char** argv) {
 #ifndef FULBEX_PEER_CLIPS
+    (void)argc;
+    (void)argv;
     std::printf("bench_peer: skipped, CLIPS is not installed (scripts/install-deps --bench)\n");
     return 0;
 #else
     std::printf(
         "bench_peer: ours / CLIPS 6.30 (its C library, same process and clock), "
         "median of 5 runs, ms per step\n");
-    std::printf("%8s  %-34s  %-34s  %-34s\n", "rules", "full evaluation", "symptom change", "open");
-    for (int nRules : {1000, 10000, 100000}) {
+    std::printf("%8s  %-34s  %-34s  %-34s\n", "rules", "full evaluation (every rule fired)",
+                "symptom change (repeated run)", "open");
+    std::vector<int> counts;
+    for (int n = 1; n < argc; ++n)
+        if (int nRules = std::atoi(argv[n]); nRules > 0)
+            counts.push_back(nRules);
+    if (counts.empty())
+        counts = {1000, 10000, 100000};
+    for (int nRules : counts) {
         std::vector<std::uint8_t> bytes = OurKnowledgeBase(nRules);
-        COurs ours(bytes);
+        COurs full(bytes, false);
+        COurs ours(bytes, true);
         CClips clips(nRules);
-        double fullOurs = MedianMs([] {}, [&] { ours.FullEvaluation(); });
+        double fullOurs = MedianMs([] {}, [&] { full.FullEvaluation(); });
         double fullClips = MedianMs([] {}, [&] { clips.FullEvaluation(); });
         ours.FullEvaluation();
+        ours.ChangeSymptom();  // the first run through the record makes it
         clips.FullEvaluation();
         double changeOurs = MedianMs([] {}, [&] { ours.ChangeSymptom(); });
         double changeClips = MedianMs([] {}, [&] { clips.ChangeSymptom(); });
