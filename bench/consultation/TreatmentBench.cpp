@@ -33,13 +33,13 @@ namespace {
 constexpr int kChosenDiseases = 50;
 
 // Control ids of the three screens.
-constexpr int IDC_DISEASES = 1125;
-constexpr int IDC_ADD_ONE = 1126;
-constexpr int IDC_TREATMENT_SYSTEM = 1128;
-constexpr int IDC_NEXT = 1;
-constexpr int IDC_MATERIALS = 1107;
-constexpr int IDC_ADVICE = 1108;
-constexpr int IDC_TREATED_PESTS = 1109;
+constexpr int IDC_DISEASES = CDiseaseSelectDlg::IDC_DISEASES;
+constexpr int IDC_ADD_ONE = CDiseaseSelectDlg::IDC_ADD_ONE;
+constexpr int IDC_TREATMENT_SYSTEM = CDiseaseSelectDlg::IDC_TREATMENT_SYSTEM;
+constexpr int IDC_NEXT = CAlternativesDlg::IDC_NEXT;
+constexpr int IDC_MATERIALS = CTreatmentDlg::IDC_MATERIALS;
+constexpr int IDC_ADVICE = CTreatmentDlg::IDC_ADVICE;
+constexpr int IDC_TREATED_PESTS = CTreatmentDlg::IDC_TREATED_PESTS;
 
 // The treatment inferences ask nothing; a question would be a fault of the bench.
 class CNoAnswerPort : public CPromptPort {

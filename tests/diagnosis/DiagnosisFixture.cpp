@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/DatePromptDlg.h"
+#include "diagnosis/DiagnosisDlg.h"
 #include "engine/Calendar.h"
 #include "engine/Engine.h"
 #include "kb/Cp1256.h"
@@ -10,8 +12,8 @@
 
 namespace {
 
-constexpr int IDD_DIAGNOSIS = 149;
-constexpr int IDD_DATE_PROMPT = 153;
+constexpr int IDD_DIAGNOSIS = CDiagnosisDlg::IDD;
+constexpr int IDD_DATE_PROMPT = CDatePromptDlg::IDD;
 constexpr int IDC_DATE_TEXT = 1161;
 
 }  // namespace

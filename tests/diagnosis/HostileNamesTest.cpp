@@ -9,21 +9,18 @@
 #include <sstream>
 
 #include "DiagnosisFixture.h"
+#include "diagnosis/DiagnosisIds.h"
+#include "diagnosis/PictureDlg.h"
 #include "diagnosis/PicturePage.h"
 #include "kb/Cp1256.h"
 #include "kb/ImageOb.h"
 
 namespace {
 
-constexpr int IDD_PICTURE = 178;
-constexpr int IDC_EXPECTED_PICTURE = 1158;
+using Fixture::ReadFile;
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+constexpr int IDD_PICTURE = CPictureDlg::IDD;
+constexpr int IDC_EXPECTED_PICTURE = Diagnosis::IDC_EXPECTED_PICTURE;
 
 // The character references HTML gives an attribute, decoded; nullopt for an "&" that
 // starts none of them (a bare "&" would be read by a browser as it guesses).

@@ -7,28 +7,26 @@
 #include <sstream>
 
 #include "DiagnosisFixture.h"
+#include "common/HelpDlg.h"
+#include "diagnosis/DiagnosisIds.h"
+#include "diagnosis/PictureDlg.h"
 #include "diagnosis/PicturePage.h"
 #include "engine/Engine.h"
 #include "kb/ZenkorDoc.h"
 
 namespace {
 
+using Fixture::ReadFile;
+
 using Grower::Choose;
 using Grower::Items;
 using Grower::Select;
 using Strings = std::vector<std::string>;
 
-constexpr int IDD_PICTURE = 178;
-constexpr int IDD_HELP = 187;
-constexpr int IDC_EXPECTED_PICTURE = 1158;
-constexpr int IDC_CONFIRMED_PICTURE = 1159;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+constexpr int IDD_PICTURE = CPictureDlg::IDD;
+constexpr int IDD_HELP = CHelpDlg::IDD;
+constexpr int IDC_EXPECTED_PICTURE = Diagnosis::IDC_EXPECTED_PICTURE;
+constexpr int IDC_CONFIRMED_PICTURE = Diagnosis::IDC_CONFIRMED_PICTURE;
 
 class PicturesTest : public ::testing::Test, public CDiagnosisFixture {
   protected:

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "kb/Cp1256.h"
@@ -178,6 +179,19 @@ CByteWriter& CByteWriter::NewClass(const std::string& strName, std::uint16_t wSc
 CByteWriter& CByteWriter::Raw(const Bytes& bytes) {
     m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
     return *this;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string ShellQuoted(const std::string& str) {
+    std::string out = "'";
+    for (char c : str) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
 }
 
 Bytes Truncated(const Bytes& bytes, std::size_t nLength) {

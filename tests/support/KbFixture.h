@@ -131,6 +131,12 @@ std::unique_ptr<CDoc2> OpenWm(const Bytes& bytes);
 
 // A fresh directory under the system's temporary directory, removed with everything in
 // it when the object goes.
+// The whole file as it is on disk; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
+// The text as one word for /bin/sh, in single quotes.
+std::string ShellQuoted(const std::string& str);
+
 class CTempDir {
   public:
     CTempDir();

@@ -21,18 +21,8 @@ using Fixture::CTempDir;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quoted(const std::string& str) {
-    std::string out = "'";
-    for (char c : str) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using Fixture::ReadFile;
+using Fixture::ShellQuoted;
 
 // What the kernel saw happen to each name in the watched folders.
 struct CWatch {
@@ -90,9 +80,10 @@ TEST(DataFiles, AWholeConsultationNeverWritesThem) {
 
     CWatch watch({run, run / "help", run / "image"});
     ASSERT_GE(watch.nFd, 0);
-    const std::string strCommand = "cd " + Quoted(run.string()) + " && " + Quoted(FULBEX_KB_TOOL) +
-                                   " session --today 18/12/2026 <" + Quoted(FULBEX_SESSION) + " >" +
-                                   Quoted((dir.Path() / "out").string()) + " 2>&1";
+    const std::string strCommand = "cd " + ShellQuoted(run.string()) + " && " +
+                                   ShellQuoted(FULBEX_KB_TOOL) + " session --today 18/12/2026 <" +
+                                   ShellQuoted(FULBEX_SESSION) + " >" +
+                                   ShellQuoted((dir.Path() / "out").string()) + " 2>&1";
     const int nRaw = std::system(strCommand.c_str());
     ASSERT_TRUE(WIFEXITED(nRaw) && WEXITSTATUS(nRaw) == 0) << ReadFile(dir.Path() / "out");
     const std::map<std::string, std::uint32_t> events = watch.Drain();

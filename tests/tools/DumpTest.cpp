@@ -19,25 +19,12 @@ struct CRun {
     std::string strErr;
 };
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quoted(const std::string& str) {
-    std::string out = "'";
-    for (char c : str) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 CRun RunTool(const CTempDir& dir, const std::vector<std::string>& args) {
-    std::string strCommand = Quoted(FULBEX_KB_TOOL);
-    for (const auto& arg : args) strCommand += " " + Quoted(arg);
+    std::string strCommand = ShellQuoted(FULBEX_KB_TOOL);
+    for (const auto& arg : args) strCommand += " " + ShellQuoted(arg);
     auto out = dir.Path() / "stdout";
     auto err = dir.Path() / "stderr";
-    strCommand += " >" + Quoted(out.string()) + " 2>" + Quoted(err.string());
+    strCommand += " >" + ShellQuoted(out.string()) + " 2>" + ShellQuoted(err.string());
     int nRaw = std::system(strCommand.c_str());
     return CRun{WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, ReadFile(out), ReadFile(err)};
 }

@@ -28,25 +28,12 @@ struct CRun {
     std::string strErr;
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quoted(const std::string& str) {
-    std::string out = "'";
-    for (char c : str) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // Runs the tool with stdin from /dev/null; a run that waits on a FIFO would hang here.
 CRun RunTool(const CTempDir& dir, const std::vector<std::string>& args) {
-    std::string strCommand = "timeout 20 " + Quoted(FULBEX_KB_TOOL);
-    for (const auto& arg : args) strCommand += " " + Quoted(arg);
+    std::string strCommand = "timeout 20 " + ShellQuoted(FULBEX_KB_TOOL);
+    for (const auto& arg : args) strCommand += " " + ShellQuoted(arg);
     const fs::path err = dir.Path() / "..stderr";
-    strCommand += " </dev/null >/dev/null 2>" + Quoted(err.string());
+    strCommand += " </dev/null >/dev/null 2>" + ShellQuoted(err.string());
     int nRaw = std::system(strCommand.c_str());
     CRun run{WIFEXITED(nRaw) ? WEXITSTATUS(nRaw) : -1, ReadFile(err)};
     fs::remove(err);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TreatmentKb.h"
+#include "common/HelpDlg.h"
 #include "engine/Engine.h"
 #include "engine/InterpreterView.h"
 #include "kb/Cp1256.h"
@@ -18,14 +19,16 @@
 #include "kb/ValueList.h"
 #include "platform/Dialog.h"
 #include "platform/script/ScriptBackend.h"
+#include "treatment/AlternativesDlg.h"
 #include "treatment/DiseaseSelectDlg.h"
+#include "treatment/TreatmentDlg.h"
 
 namespace TreatmentTest {
 
-inline constexpr int IDD_DISEASE_SELECT = 172;
-inline constexpr int IDD_ALTERNATIVES = 161;
-inline constexpr int IDD_TREATMENT = 160;
-inline constexpr int IDD_HELP = 187;
+inline constexpr int IDD_DISEASE_SELECT = CDiseaseSelectDlg::IDD;
+inline constexpr int IDD_ALTERNATIVES = CAlternativesDlg::IDD;
+inline constexpr int IDD_TREATMENT = CTreatmentDlg::IDD;
+inline constexpr int IDD_HELP = CHelpDlg::IDD;
 
 inline std::string Ar(const char* pszUtf8) {
     return Cp1256::FromUtf8(pszUtf8);
