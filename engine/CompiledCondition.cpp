@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
+#include "engine/FiringRecorder.h"
 #include "engine/Notation.h"
 #include "engine/Translation.h"
 #include "engine/WorkingMemoryOps.h"
+#include "kb/Property.h"
 #include "kb/Rule.h"
 #include "kb/ValueList.h"
 #include "kb/ZenkorDoc.h"
@@ -43,25 +46,64 @@ struct COccurrence {
     std::string strValue;   // "Multi-Value": the compared value
 };
 
-// The cursors the compiler's own lookups must not move.
-class CCursorGuard {
-  public:
-    explicit CCursorGuard(CZenkorDoc& doc)
-        : m_doc(doc), m_pConcept(doc.m_pCurConcept), m_pProperty(doc.m_pCurProperty) {}
-    ~CCursorGuard() {
-        m_doc.m_pCurConcept = m_pConcept;
-        m_doc.m_pCurProperty = m_pProperty;
+bool IsComparison(CTcl80::Op op) {
+    switch (op) {
+        case CTcl80::Op::Lt:
+        case CTcl80::Op::Gt:
+        case CTcl80::Op::Le:
+        case CTcl80::Op::Ge:
+        case CTcl80::Op::Eq:
+        case CTcl80::Op::Ne:
+            return true;
+        default:
+            return false;
     }
-    CCursorGuard(const CCursorGuard&) = delete;
-    CCursorGuard& operator=(const CCursorGuard&) = delete;
+}
 
-  private:
-    CZenkorDoc& m_doc;
-    CConcept* m_pConcept;
-    CProperty* m_pProperty;
-};
+// Whether a comparison operator holds for operands ordered so.
+bool Holds(CTcl80::Op op, int nOrder) {
+    switch (op) {
+        case CTcl80::Op::Lt:
+            return nOrder < 0;
+        case CTcl80::Op::Gt:
+            return nOrder > 0;
+        case CTcl80::Op::Le:
+            return nOrder <= 0;
+        case CTcl80::Op::Ge:
+            return nOrder >= 0;
+        case CTcl80::Op::Eq:
+            return nOrder == 0;
+        default:
+            return nOrder != 0;
+    }
+}
 
 }  // namespace
+
+// Operand, comparison, operand, then "&&" and the same again: a text the
+// interpreter reads whatever the operands hold, giving 1 exactly when every
+// comparison holds (and never failing, since comparisons cannot).
+bool CCompiledConditions::IsComparisonChain(const std::vector<CCompiledCondition::CCode>& codes) {
+    using EKind = CCompiledCondition::EKind;
+    auto isOperand = [](const CCompiledCondition::CCode& code) {
+        return code.nKind == EKind::Value || code.nKind == EKind::Constant;
+    };
+    if (codes.size() % 4 != 3)
+        return false;
+    for (std::size_t n = 0; n < codes.size(); n += 4) {
+        const auto& op = codes[n + 1];
+        bool bComparison = op.nKind == EKind::Decided ||
+                           (op.nKind == EKind::Plain && op.nTok == CTcl80::Tok::Operator &&
+                            IsComparison(op.nOp));
+        if (!isOperand(codes[n]) || !bComparison || !isOperand(codes[n + 2]))
+            return false;
+        if (n + 3 < codes.size() &&
+            !(codes[n + 3].nKind == EKind::Plain && codes[n + 3].nTok == CTcl80::Tok::Operator &&
+              codes[n + 3].nOp == CTcl80::Op::And))
+            return false;
+    }
+    return true;
+}
 
 CCompiledCondition::EUse CCompiledCondition::UseOf(std::string_view strType) {
     if (strType == "Multi-Value")
@@ -71,11 +113,90 @@ CCompiledCondition::EUse CCompiledCondition::UseOf(std::string_view strType) {
     return EUse::Quoted;
 }
 
-std::unique_ptr<CCompiledCondition> CCompiledCondition::Compile(std::string_view strCondition,
-                                                                CZenkorDoc& doc) {
+CCompiledConditions::CCompiledConditions() = default;
+CCompiledConditions::~CCompiledConditions() = default;
+
+CCompiledConditions::CRun::CRun(CCompiledConditions& owner) : m_owner(owner) {
+    if (m_owner.m_nRunDepth++ == 0)
+        ++m_owner.m_nRun;
+}
+
+void CCompiledConditions::Clear() {
+    m_mapRules.clear();
+    m_mapClusters.clear();
+    m_listShared.clear();
+    m_mapShared.clear();
+    m_mapConstants.clear();
+    m_constants.clear();
+    m_mapTexts.clear();
+    m_texts.clear();
+}
+
+std::uint32_t CCompiledConditions::InternRef(std::string_view strConcept,
+                                             std::string_view strProperty,
+                                             const CZenkorDoc& doc) {
+    // The names' lengths keep "a-b"."c" and "a"."b-c" apart.
+    std::string name = std::to_string(strConcept.size());
+    name.append(":").append(strConcept).append(strProperty);
+    auto it = m_mapShared.find(name);
+    if (it != m_mapShared.end())
+        return it->second;
+    auto nShared = static_cast<std::uint32_t>(m_listShared.size());
+    CSharedRef& ref = m_listShared.emplace_back();
+    ref.strConcept.assign(strConcept);
+    ref.strProperty.assign(strProperty);
+    ref.strKey = SlotKey(strConcept, strProperty);
+    ref.nKeyHash = CWorkingMemory::HashKey(ref.strKey);
+    m_mapShared.emplace(std::move(name), nShared);
+    Found(nShared, doc);
+    return nShared;
+}
+
+CCompiledConditions::CSharedRef& CCompiledConditions::Found(std::uint32_t nShared,
+                                                            const CZenkorDoc& doc) {
+    CSharedRef& ref = m_listShared[nShared];
+    if (ref.nFound != m_nRun) {
+        ref.nFound = m_nRun;
+        ref.pProperty = FindProperty(doc, ref.strConcept, ref.strProperty, ref.pConcept);
+        ref.nUse = CCompiledCondition::UseOf(ref.pProperty ? std::string_view(ref.pProperty->m_strType)
+                                                           : std::string_view());
+    }
+    return ref;
+}
+
+std::uint32_t CCompiledConditions::InternText(std::string_view strText) {
+    auto it = m_mapTexts.find(strText);
+    if (it != m_mapTexts.end())
+        return it->second;
+    auto nText = static_cast<std::uint32_t>(m_texts.size());
+    const std::string& stored = m_texts.emplace_back(strText);
+    m_mapTexts.emplace(std::string_view(stored), nText);
+    return nText;
+}
+
+std::uint32_t CCompiledConditions::InternConstant(const CExprToken& token) {
+    // Equal tokens read from equal texts: the kind, the value and the spelling tell them.
+    std::string key(1, static_cast<char>(token.nTok));
+    key.push_back(static_cast<char>(token.value.nKind));
+    char bits[sizeof token.value.n];
+    std::memcpy(bits, &token.value.n, sizeof bits);
+    key.append(bits, sizeof bits).append(token.value.Text());
+    auto it = m_mapConstants.find(key);
+    if (it != m_mapConstants.end())
+        return it->second;
+    auto nConstant = static_cast<std::uint32_t>(m_constants.size());
+    CExprToken& pooled = m_constants.emplace_back(token);
+    if (token.value.nLen > 0)
+        pooled.value.pText = m_texts[InternText(token.value.Text())].data();
+    m_mapConstants.emplace(std::move(key), nConstant);
+    return nConstant;
+}
+
+std::unique_ptr<CCompiledCondition> CCompiledConditions::Compile(std::string_view strCondition,
+                                                                 CZenkorDoc& doc) {
+    using EKind = CCompiledCondition::EKind;
     std::unique_ptr<CCompiledCondition> pCompiled(new CCompiledCondition);
     CCompiledCondition& c = *pCompiled;
-    c.m_strSource.assign(strCondition);
     std::string s;
     RemoveConditionBlanks(strCondition, s);
     // Ask markers and dates take the textual path.
@@ -85,71 +206,65 @@ std::unique_ptr<CCompiledCondition> CCompiledCondition::Compile(std::string_view
     // The references, left to right: every "@" outside quotes starts one,
     // none stands inside quotes.
     std::vector<COccurrence> occurrences;
-    {
-        CCursorGuard guard(doc);
-        bool bQuoted = false;
-        for (std::size_t p = 0; p < s.size(); ++p) {
-            char ch = s[p];
-            if (ch == '"') {
-                bQuoted = !bQuoted;
-                continue;
-            }
-            if (ch != '@')
-                continue;
-            if (bQuoted || (p > 0 && !EndsTokenBefore(s[p - 1])))
-                return nullptr;
-            std::size_t dot = s.find('.', p + 1);
-            if (dot == std::string::npos)
-                return nullptr;
-            std::size_t end = dot + 1;
-            while (end < s.size() && !IsConditionOperator(s[end])) ++end;
-            std::string_view token = std::string_view(s).substr(p, end - p);
-            if (HoldsAny(token.substr(1), "\"@"))
-                return nullptr;
-            COccurrence occurrence;
-            occurrence.nStart = p;
-            occurrence.nEnd = end;
-            auto found = std::find_if(c.m_listRefs.begin(), c.m_listRefs.end(), [&](const auto& r) {
-                return r.strKey.size() + 1 == token.size() &&
-                       r.strConcept == token.substr(1, dot - p - 1) &&
-                       r.strProperty == token.substr(dot - p + 1);
-            });
-            occurrence.nRef = static_cast<std::size_t>(found - c.m_listRefs.begin());
-            if (found == c.m_listRefs.end()) {
-                CReference ref;
-                ref.strConcept = s.substr(p + 1, dot - p - 1);
-                ref.strProperty = s.substr(dot + 1, end - dot - 1);
-                ref.strKey = SlotKey(ref.strConcept, ref.strProperty);
-                ref.nUse = UseOf(LookupType(doc, ref.strConcept, ref.strProperty));
-                c.m_listRefs.push_back(std::move(ref));
-            }
-            if (c.m_listRefs[occurrence.nRef].nUse == EUse::MultiValue) {
-                // Token, comparison up to the next quote, quoted value.
-                std::size_t open = s.find('"', end);
-                std::size_t close = open == std::string::npos ? open : s.find('"', open + 1);
-                if (close == std::string::npos || open == end ||
-                    s.find_first_not_of("=!<>", end) != open)
-                    return nullptr;
-                occurrence.nEnd = close + 1;
-                if (occurrence.nEnd < s.size() && !EndsTokenBefore(s[occurrence.nEnd]))
-                    return nullptr;
-                occurrence.strClause = s.substr(p, close + 1 - p);
-                occurrence.strValue = s.substr(open + 1, close - open - 1);
-                p = close;  // the value's quotes are passed over
-            } else {
-                p = end - 1;
-            }
-            occurrences.push_back(std::move(occurrence));
+    std::vector<std::pair<std::string_view, std::string_view>> names;  // of c.m_listRefs
+    bool bQuoted = false;
+    for (std::size_t p = 0; p < s.size(); ++p) {
+        char ch = s[p];
+        if (ch == '"') {
+            bQuoted = !bQuoted;
+            continue;
         }
-        if (bQuoted)
+        if (ch != '@')
+            continue;
+        if (bQuoted || (p > 0 && !EndsTokenBefore(s[p - 1])))
             return nullptr;
+        std::size_t dot = s.find('.', p + 1);
+        if (dot == std::string::npos)
+            return nullptr;
+        std::size_t end = dot + 1;
+        while (end < s.size() && !IsConditionOperator(s[end])) ++end;
+        std::string_view token = std::string_view(s).substr(p, end - p);
+        if (HoldsAny(token.substr(1), "\"@"))
+            return nullptr;
+        std::string_view strConcept = token.substr(1, dot - p - 1);
+        std::string_view strProperty = token.substr(dot - p + 1);
+        COccurrence occurrence;
+        occurrence.nStart = p;
+        occurrence.nEnd = end;
+        auto found = std::find(names.begin(), names.end(), std::pair(strConcept, strProperty));
+        occurrence.nRef = static_cast<std::size_t>(found - names.begin());
+        if (found == names.end()) {
+            std::uint32_t nShared = InternRef(strConcept, strProperty, doc);
+            c.m_listRefs.push_back({nShared, m_listShared[nShared].nUse});
+            names.emplace_back(strConcept, strProperty);
+        }
+        if (c.m_listRefs[occurrence.nRef].nUse == EUse::MultiValue) {
+            // Token, comparison up to the next quote, quoted value.
+            std::size_t open = s.find('"', end);
+            std::size_t close = open == std::string::npos ? open : s.find('"', open + 1);
+            if (close == std::string::npos || open == end ||
+                s.find_first_not_of("=!<>", end) != open)
+                return nullptr;
+            occurrence.nEnd = close + 1;
+            if (occurrence.nEnd < s.size() && !EndsTokenBefore(s[occurrence.nEnd]))
+                return nullptr;
+            occurrence.strClause = s.substr(p, close + 1 - p);
+            occurrence.strValue = s.substr(open + 1, close - open - 1);
+            p = close;  // the value's quotes are passed over
+        } else {
+            p = end - 1;
+        }
+        occurrences.push_back(std::move(occurrence));
     }
+    if (bQuoted || c.m_listRefs.size() > UINT16_MAX)
+        return nullptr;
     // Replacement is by plain text: a token that also occurs elsewhere (the
     // beginning of a longer one) would be replaced there too.
-    for (std::size_t r = 0; r < c.m_listRefs.size(); ++r) {
+    for (std::size_t r = 0; r < names.size(); ++r) {
         std::size_t nUses = static_cast<std::size_t>(std::count_if(
             occurrences.begin(), occurrences.end(), [&](const auto& o) { return o.nRef == r; }));
-        std::string token = "@" + c.m_listRefs[r].strConcept + "." + c.m_listRefs[r].strProperty;
+        std::string token = "@";
+        token.append(names[r].first).append(".").append(names[r].second);
         if (CountOccurrences(s, token) != nUses)
             return nullptr;
     }
@@ -168,92 +283,179 @@ std::unique_ptr<CCompiledCondition> CCompiledCondition::Compile(std::string_view
                 continue;
             }
             seen[o.nRef] = true;
-            c.m_listLookups.push_back(o.nRef);
+            c.m_listLookups.push_back(static_cast<std::uint16_t>(o.nRef));
         }
     }
 
     // The tokens: constants as the interpreter reads the lower-cased text,
     // with a place for each substituted value or decided clause.
-    c.m_strText = s;
-    LowerLatin(c.m_strText);
-    std::string_view text = c.m_strText;
-    static const char kOne[] = "1";
+    std::string lowered = s;
+    LowerLatin(lowered);
+    std::string_view text = lowered;
+    std::vector<CExprToken> tokens;
+    auto addToken = [&c, this](const CExprToken& token) {
+        if (token.nTok == CTcl80::Tok::Number || token.nTok == CTcl80::Tok::String)
+            c.m_codes.push_back({EKind::Constant, token.nTok, token.nOp, InternConstant(token)});
+        else
+            c.m_codes.push_back({EKind::Plain, token.nTok, token.nOp, 0});
+    };
     std::size_t nFrom = 0;
     auto addConstants = [&](std::size_t nTo) {
         std::string_view constants = text.substr(nFrom, nTo - nFrom);
-        return !HoldsDateNotation(constants) && CTcl80::Tokenize(constants, c.m_tokens);
+        tokens.clear();
+        if (HoldsDateNotation(constants) || !CTcl80::Tokenize(constants, tokens))
+            return false;
+        for (const CExprToken& token : tokens) addToken(token);
+        return true;
     };
+    CExprToken one;
+    CTcl80::ReadNumberToken("1", one);
     for (const COccurrence& o : occurrences) {
         if (!addConstants(o.nStart))
             return nullptr;
-        CPatch patch;
-        patch.nRef = o.nRef;
-        patch.bDecided = c.m_listRefs[o.nRef].nUse == EUse::MultiValue;
-        if (patch.bDecided) {
-            CExprToken one;
-            CTcl80::ReadNumberToken(std::string_view(kOne, 1), one);
-            CExprToken comparison;
-            comparison.nTok = CTcl80::Tok::Operator;
-            c.m_tokens.push_back(one);
-            patch.nToken = c.m_tokens.size();
-            c.m_tokens.push_back(comparison);
-            c.m_tokens.push_back(one);
-            patch.strValue = o.strValue;
-            patch.bNotEqual = o.strClause.find("!=") != std::string::npos;
-            patch.bBang = o.strClause.find('!') != std::string::npos;
+        auto nRef = static_cast<std::uint32_t>(o.nRef);
+        if (c.m_listRefs[o.nRef].nUse == EUse::MultiValue) {
+            CCompiledCondition::CDecided decided;
+            decided.nRef = nRef;
+            decided.nValue = InternText(o.strValue);
+            decided.bNotEqual = o.strClause.find("!=") != std::string::npos;
+            decided.bBang = o.strClause.find('!') != std::string::npos;
+            addToken(one);
+            c.m_codes.push_back({EKind::Decided, CTcl80::Tok::Operator, CTcl80::Op::Eq,
+                                 static_cast<std::uint32_t>(c.m_listDecided.size())});
+            addToken(one);
+            c.m_listDecided.push_back(decided);
         } else {
-            patch.nToken = c.m_tokens.size();
-            c.m_tokens.emplace_back();
+            c.m_codes.push_back({EKind::Value, CTcl80::Tok::End, CTcl80::Op::Mul, nRef});
         }
-        c.m_listPatches.push_back(std::move(patch));
         nFrom = o.nEnd;
     }
     if (!addConstants(text.size()))
         return nullptr;
+    c.m_bChain = IsComparisonChain(c.m_codes);
+    c.m_listRefs.shrink_to_fit();
+    c.m_listLookups.shrink_to_fit();
+    c.m_listDecided.shrink_to_fit();
+    c.m_codes.shrink_to_fit();
     return pCompiled;
 }
 
-std::optional<bool> CCompiledCondition::Evaluate(CZenkorDoc& doc, const CTcl80& tcl, bool& bStale) {
+std::optional<bool> CCompiledConditions::Evaluate(CCompiledCondition& compiled, CZenkorDoc& doc,
+                                                  const CTcl80& tcl, bool& bStale) {
+    using EKind = CCompiledCondition::EKind;
     // An absent slot brings a default or an ask marker: textual.
-    for (CReference& ref : m_listRefs) {
-        ref.pSlot = FindSlot(doc, ref.strKey);
-        if (ref.pSlot == nullptr)
+    if (m_fills.size() < compiled.m_listRefs.size())
+        m_fills.resize(compiled.m_listRefs.size());
+    for (std::size_t n = 0; n < compiled.m_listRefs.size(); ++n) {
+        const CSharedRef& ref = m_listShared[compiled.m_listRefs[n].nShared];
+        m_fills[n].pSlot = FindSlot(doc, ref.strKey, ref.nKeyHash);
+        if (m_fills[n].pSlot == nullptr)
             return std::nullopt;
     }
-    for (std::size_t nRef : m_listLookups) {
-        CReference& ref = m_listRefs[nRef];
-        if (UseOf(LookupType(doc, ref.strConcept, ref.strProperty)) != ref.nUse) {
+    // The translation's lookups, with their cursor effects.
+    CFiringRecorder* pRecorder = CFiringRecorder::Current();
+    for (std::uint16_t nRef : compiled.m_listLookups) {
+        const CSharedRef& ref = Found(compiled.m_listRefs[nRef].nShared, doc);
+        if (ref.pConcept) {
+            doc.m_pCurConcept = ref.pConcept;
+            if (ref.pProperty)
+                doc.m_pCurProperty = ref.pProperty;
+            if (pRecorder)
+                pRecorder->OnCursor(ref.pConcept, ref.pProperty);
+        }
+        if (ref.nUse != compiled.m_listRefs[nRef].nUse) {
             bStale = true;
             return std::nullopt;
         }
     }
-    for (const CPatch& patch : m_listPatches) {
-        CReference& ref = m_listRefs[patch.nRef];
-        CExprToken& token = m_tokens[patch.nToken];
-        if (patch.bDecided) {
-            bool bHolds = SlotHolds(*ref.pSlot, patch.strValue) ? !patch.bNotEqual : patch.bBang;
-            token.nOp = bHolds ? CTcl80::Op::Eq : CTcl80::Op::Gt;
-            continue;
+    // Every substituted value is checked before anything is evaluated: one
+    // that fails the proof sends the whole condition down the textual path.
+    // A chain is decided from the codes; only its values are written out.
+    const bool bChain = compiled.m_bChain;
+    m_tokens.resize(compiled.m_codes.size());
+    for (std::size_t n = 0; n < compiled.m_codes.size(); ++n) {
+        const CCompiledCondition::CCode& code = compiled.m_codes[n];
+        CExprToken& token = m_tokens[n];
+        switch (code.nKind) {
+            case EKind::Plain:
+                if (!bChain) {
+                    token.nTok = code.nTok;
+                    token.nOp = code.nOp;
+                }
+                continue;
+            case EKind::Constant:
+                if (!bChain)
+                    token = m_constants[code.nArg];
+                continue;
+            case EKind::Decided:
+                if (!bChain) {
+                    token.nTok = CTcl80::Tok::Operator;
+                    token.nOp = Decide(compiled, code) ? CTcl80::Op::Eq : CTcl80::Op::Gt;
+                }
+                continue;
+            case EKind::Value:
+                break;
         }
-        std::string_view value = PeekFirstValue(*ref.pSlot);
-        if (ref.nUse == EUse::Unquoted) {
+        CFill& fill = m_fills[code.nArg];
+        std::string_view value = PeekFirstValue(*fill.pSlot);
+        if (compiled.m_listRefs[code.nArg].nUse == EUse::Unquoted) {
             if (!IsPlainNumber(value) || !CTcl80::ReadNumberToken(value, token))
                 return std::nullopt;
             continue;
         }
-        if (HoldsAny(value, "\"$#"))
-            return std::nullopt;
-        if (std::any_of(value.begin(), value.end(),
-                        [](char ch) { return ch >= 'A' && ch <= 'Z'; })) {
-            ref.strLowered.assign(value);
-            LowerLatin(ref.strLowered);
-            value = ref.strLowered;
+        // One pass tells what the value needs: quotes, "$" and "#" take the
+        // textual path; capitals are lowered; only a value that may spell a
+        // date word is searched for one.
+        bool bUpper = false;
+        bool bDateLetter = false;
+        for (char ch : value) {
+            switch (ch) {
+                case '"':
+                case '$':
+                case '#':
+                    return std::nullopt;
+                case 'd':
+                case 'm':
+                case 'n':
+                case 'y':
+                    bDateLetter = true;
+                    break;
+                default:
+                    bUpper = bUpper || (ch >= 'A' && ch <= 'Z');
+                    break;
+            }
         }
-        if (HoldsDateNotation(value))
+        if (bUpper) {
+            fill.strLowered.assign(value);
+            LowerLatin(fill.strLowered);
+            value = fill.strLowered;
+        }
+        if ((bUpper || bDateLetter) && HoldsDateNotation(value))
             return std::nullopt;
         CTcl80::QuotedToken(value, token);
     }
-    return tcl.EvalCondition(m_tokens.data(), m_tokens.size()) == 1;
+    if (!bChain)
+        return tcl.EvalCondition(m_tokens.data(), m_tokens.size()) == 1;
+    auto operand = [&](std::size_t n) -> const CExprOperand& {
+        const CCompiledCondition::CCode& code = compiled.m_codes[n];
+        return code.nKind == EKind::Constant ? m_constants[code.nArg].value : m_tokens[n].value;
+    };
+    for (std::size_t n = 0; n < compiled.m_codes.size(); n += 4) {
+        const CCompiledCondition::CCode& op = compiled.m_codes[n + 1];
+        bool bHolds = op.nKind == EKind::Decided
+                          ? Decide(compiled, op)
+                          : Holds(op.nOp, CTcl80::CompareOperands(operand(n), operand(n + 2)));
+        if (!bHolds)
+            return false;
+    }
+    return true;
+}
+
+bool CCompiledConditions::Decide(const CCompiledCondition& compiled,
+                                 const CCompiledCondition::CCode& code) const {
+    const CCompiledCondition::CDecided& decided = compiled.m_listDecided[code.nArg];
+    return SlotHolds(*m_fills[decided.nRef].pSlot, m_texts[decided.nValue]) ? !decided.bNotEqual
+                                                                            : decided.bBang;
 }
 
 std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc& doc,
@@ -271,17 +473,21 @@ std::vector<CCompiledConditions::CEntry>& CCompiledConditions::ClusterEntries(co
 
 std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc& doc,
                                                   const CTcl80& tcl, CEntry& entry) {
+    // Outside a run every evaluation is a run of its own.
+    std::optional<CRun> run;
+    if (m_nRunDepth == 0)
+        run.emplace(*this);
     if (entry.pRule != &rule || entry.strSource != rule.m_strCondition) {
         entry.pRule = &rule;
         entry.strSource = rule.m_strCondition;
-        entry.pCompiled = CCompiledCondition::Compile(rule.m_strCondition, doc);
+        entry.pCompiled = Compile(rule.m_strCondition, doc);
     }
     if (entry.pCompiled == nullptr)
         return std::nullopt;
     bool bStale = false;
-    std::optional<bool> held = entry.pCompiled->Evaluate(doc, tcl, bStale);
+    std::optional<bool> held = Evaluate(*entry.pCompiled, doc, tcl, bStale);
     if (bStale)
-        entry.pCompiled = CCompiledCondition::Compile(rule.m_strCondition, doc);
+        entry.pCompiled = Compile(rule.m_strCondition, doc);
     if (held)
         ++m_nCompiledFirings;
     return held;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,9 +11,12 @@
 
 #include "engine/Tcl80.h"
 
+class CConcept;
+class CProperty;
 class CRule;
 class CValueList;
 class CZenkorDoc;
+class CCompiledConditions;
 
 // A rule's condition read once into interpreter tokens whose slot references
 // are filled from working memory at each firing, so that firing rewrites no
@@ -25,60 +30,70 @@ class CZenkorDoc;
 // Compiled: conditions whose every "@" outside double quotes starts a
 // reference that stands on its own between operators, whose quoted texts
 // hold no "@", and with no "$", "#", "now" or date function anywhere.
+//
+// A compiled condition is small (a few dozen bytes for a two-clause rule):
+// what many rules share (the references, the constants) lives once in the
+// CCompiledConditions that made it, so that a run over many thousands of
+// rules walks little memory.
 class CCompiledCondition {
   public:
     // How a reference is substituted, from its property's type.
     enum class EUse : unsigned char { MultiValue, Unquoted, Quoted };
     static EUse UseOf(std::string_view strType);
 
-    // Null when the condition is not one of the compiled kind. The uses come
-    // from the document's knowledge base, its cursors left as they were.
-    static std::unique_ptr<CCompiledCondition> Compile(std::string_view strCondition,
-                                                       CZenkorDoc& doc);
-
-    // Whether the condition holds, with the property lookups (and so the
-    // cursors) of the textual translation; nullopt, having changed nothing in
-    // working memory, when the textual path must decide instead. bStale is
-    // set when a property's type no longer gives the use compiled for.
-    std::optional<bool> Evaluate(CZenkorDoc& doc, const CTcl80& tcl, bool& bStale);
-
-    const std::string& Source() const { return m_strSource; }
-
   private:
+    friend class CCompiledConditions;
     CCompiledCondition() = default;
 
-    struct CReference {
-        std::string strConcept;
-        std::string strProperty;
-        std::string strKey;
-        EUse nUse = EUse::Quoted;
-        const CValueList* pSlot = nullptr;  // during Evaluate
-        std::string strLowered;             // during Evaluate: a quoted value lowered
+    // One token of the condition as the firing writes it out.
+    enum class EKind : unsigned char {
+        Plain,     // an operator or parenthesis: nTok and nOp
+        Constant,  // the constant at nArg of the owner's pool
+        Value,     // the value of the rule's reference nArg
+        Decided,   // the comparison of "Multi-Value" clause nArg: "==" or ">" between two 1s
     };
-    // What a firing writes into the tokens.
-    struct CPatch {
-        std::size_t nToken;      // where in m_tokens
-        std::size_t nRef;        // the reference
-        bool bDecided;           // a "Multi-Value" clause: "1==1" or "1>1" at nToken
-        std::string strValue;    // decided clause: the compared value
-        bool bNotEqual = false;  // decided clause: it holds "!="
-        bool bBang = false;      // decided clause: it holds "!"
+    struct CCode {
+        EKind nKind;
+        CTcl80::Tok nTok;
+        CTcl80::Op nOp;
+        std::uint32_t nArg;
+    };
+    // A reference of this rule: the owner's shared reference, and the use it
+    // was compiled for.
+    struct CRef {
+        std::uint32_t nShared;
+        EUse nUse;
+    };
+    // A "Multi-Value" clause, decided by whether the slot holds a value.
+    struct CDecided {
+        std::uint32_t nRef;
+        std::uint32_t nValue;  // the compared value, in the owner's texts
+        bool bNotEqual;        // the clause holds "!="
+        bool bBang;            // the clause holds "!"
     };
 
-    std::string m_strSource;             // the condition as stored
-    std::string m_strText;               // blanks removed, lower-cased: the constants point here
-    std::vector<CReference> m_listRefs;  // each token once, in order of first appearance
-    std::vector<std::size_t> m_listLookups;  // the translation's type lookups, in its order
-    std::vector<CPatch> m_listPatches;
-    std::vector<CExprToken> m_tokens;
+    std::vector<CRef> m_listRefs;              // each token once, in order of first appearance
+    std::vector<std::uint16_t> m_listLookups;  // the translation's type lookups, in its order
+    std::vector<CDecided> m_listDecided;
+    std::vector<CCode> m_codes;
+    // The codes are comparisons joined by "&&" ("a == b && c != d ..."): the
+    // value is decided clause by clause, as the interpreter would.
+    bool m_bChain = false;
 };
 
 // The compiled conditions of the rules fired through one interpreter view,
 // made at a rule's first firing and made again when its condition text or a
 // property's type changes. Holds no pointer it dereferences beyond the rule
-// being fired.
+// being fired, except the knowledge-base concepts and properties its
+// references found, which are looked up again at the first use in each run
+// (CRun) and at every use outside one.
 class CCompiledConditions {
   public:
+    CCompiledConditions();
+    ~CCompiledConditions();
+    CCompiledConditions(const CCompiledConditions&) = delete;
+    CCompiledConditions& operator=(const CCompiledConditions&) = delete;
+
     void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
     bool IsEnabled() const { return m_bEnabled; }
 
@@ -87,6 +102,19 @@ class CCompiledConditions {
         const CRule* pRule = nullptr;                   // the rule the entry was made for
         std::string strSource;                          // and its condition
         std::unique_ptr<CCompiledCondition> pCompiled;  // null: textual path
+    };
+
+    // A run of rules during which the knowledge base stays as it is: each
+    // reference's property is looked up once in it. Runs may nest.
+    class CRun {
+      public:
+        explicit CRun(CCompiledConditions& owner);
+        ~CRun() { --m_owner.m_nRunDepth; }
+        CRun(const CRun&) = delete;
+        CRun& operator=(const CRun&) = delete;
+
+      private:
+        CCompiledConditions& m_owner;
     };
 
     // Whether the rule's condition holds, or nullopt for the textual path.
@@ -103,14 +131,57 @@ class CCompiledConditions {
     std::size_t GetCompiledFirings() const { return m_nCompiledFirings; }
 
     // Forgets every compiled condition.
-    void Clear() {
-        m_mapRules.clear();
-        m_mapClusters.clear();
-    }
+    void Clear();
 
   private:
+    using EUse = CCompiledCondition::EUse;
+
+    // A reference "@concept.property" as every rule that holds it reads it.
+    struct CSharedRef {
+        std::string strConcept;
+        std::string strProperty;
+        std::string strKey;
+        std::uint32_t nKeyHash = 0;  // the key's hash in working memory
+        // The property lookup as found in run nFound.
+        std::uint64_t nFound = 0;
+        CConcept* pConcept = nullptr;
+        CProperty* pProperty = nullptr;
+        EUse nUse = EUse::Quoted;
+    };
+    // What a firing fills in for one of its references.
+    struct CFill {
+        const CValueList* pSlot = nullptr;
+        std::string strLowered;  // a quoted value lowered
+    };
+
+    std::unique_ptr<CCompiledCondition> Compile(std::string_view strCondition, CZenkorDoc& doc);
+    std::optional<bool> Evaluate(CCompiledCondition& compiled, CZenkorDoc& doc, const CTcl80& tcl,
+                                 bool& bStale);
+    static bool IsComparisonChain(const std::vector<CCompiledCondition::CCode>& codes);
+    // Whether the "Multi-Value" clause the code decides holds now.
+    bool Decide(const CCompiledCondition& compiled, const CCompiledCondition::CCode& code) const;
+    std::uint32_t InternRef(std::string_view strConcept, std::string_view strProperty,
+                            const CZenkorDoc& doc);
+    std::uint32_t InternConstant(const CExprToken& token);
+    std::uint32_t InternText(std::string_view strText);
+    // The shared reference's lookup, made again when not made in this run.
+    CSharedRef& Found(std::uint32_t nShared, const CZenkorDoc& doc);
+
     std::unordered_map<const CRule*, CEntry> m_mapRules;
     std::unordered_map<const void*, std::vector<CEntry>> m_mapClusters;
     bool m_bEnabled = true;
     std::size_t m_nCompiledFirings = 0;
+
+    std::vector<CSharedRef> m_listShared;
+    std::unordered_map<std::string, std::uint32_t> m_mapShared;
+    std::deque<std::string> m_texts;  // constants' spellings and compared values; stable
+    std::unordered_map<std::string_view, std::uint32_t> m_mapTexts;
+    std::vector<CExprToken> m_constants;  // each points into m_texts
+    std::unordered_map<std::string, std::uint32_t> m_mapConstants;
+    std::uint64_t m_nRun = 1;
+    int m_nRunDepth = 0;
+
+    // Room one firing fills and the next reuses.
+    std::vector<CFill> m_fills;
+    std::vector<CExprToken> m_tokens;
 };

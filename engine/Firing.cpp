@@ -24,7 +24,9 @@
 #include "kb/ZenkorDoc.h"
 
 void RunInference(CZenkorDoc& doc, std::string_view strInference) {
+    std::optional<CCompiledConditions::CRun> run;
     if (auto* pView = dynamic_cast<CInterpreterView*>(doc.GetFirstView())) {
+        run.emplace(pView->GetCompiledConditions());
         CIncrementalRuns& runs = pView->GetIncrementalRuns();
         CFiringObserver* pObserver = pView->GetFiringObserver();
         if (runs.IsEnabled() && (pObserver == nullptr || pObserver->FollowsRepeatedRuns()) &&
@@ -87,9 +89,12 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
     // The entries of the view the rules will find; a rule that changes the
     // view (none does) would only cost a lookup.
     std::vector<CCompiledConditions::CEntry>* pEntries = nullptr;
-    if (auto* pView = dynamic_cast<CInterpreterView*>(doc.GetFirstView()))
+    std::optional<CCompiledConditions::CRun> run;
+    if (auto* pView = dynamic_cast<CInterpreterView*>(doc.GetFirstView())) {
+        run.emplace(pView->GetCompiledConditions());
         pEntries =
             &pView->GetCompiledConditions().ClusterEntries(&cluster, cluster.m_mapRules.GetCount());
+    }
     std::size_t n = 0;
     for (const auto& assoc : cluster.m_mapRules) {
         std::size_t nAt = n++;

@@ -762,3 +762,7 @@ void CTcl80::QuotedToken(std::string_view strContent, CExprToken& token) {
     token.nTok = Tok::String;
     ClassifyText(strContent.data(), strContent.size(), token.value);
 }
+
+int CTcl80::CompareOperands(const CExprOperand& a, const CExprOperand& b) {
+    return Compare(a, b);
+}

@@ -129,6 +129,9 @@ class CTcl80 {
     // The token of a double-quoted text with this content (which holds no
     // double quote): a number when the content is one.
     static void QuotedToken(std::string_view strContent, CExprToken& token);
+    // How a comparison operator orders two operands: negative, zero or
+    // positive, numerically when both are numbers and byte-wise otherwise.
+    static int CompareOperands(const CExprOperand& a, const CExprOperand& b);
 };
 
 struct CExprToken {

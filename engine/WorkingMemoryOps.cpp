@@ -1,5 +1,7 @@
 #include "engine/WorkingMemoryOps.h"
 
+#include <cstring>
+
 #include "engine/FiringRecorder.h"
 #include "engine/Notation.h"
 #include "kb/Concept.h"
@@ -23,13 +25,19 @@ T* FindObject(const CMapStringToOb& map, std::string_view key) {
 
 }  // namespace
 
+CProperty* FindProperty(const CZenkorDoc& doc, std::string_view strConcept,
+                        std::string_view strProperty, CConcept*& pConcept) {
+    pConcept = FindObject<CConcept>(doc.m_mapConcepts, strConcept);
+    return pConcept ? FindObject<CProperty>(pConcept->m_mapProperties, strProperty) : nullptr;
+}
+
 CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept,
                           std::string_view strProperty) {
-    CConcept* pConcept = FindObject<CConcept>(doc.m_mapConcepts, strConcept);
+    CConcept* pConcept = nullptr;
+    CProperty* pProperty = FindProperty(doc, strConcept, strProperty, pConcept);
     if (pConcept == nullptr)
         return nullptr;
     doc.m_pCurConcept = pConcept;
-    CProperty* pProperty = FindObject<CProperty>(pConcept->m_mapProperties, strProperty);
     if (pProperty)
         doc.m_pCurProperty = pProperty;
     if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
@@ -62,6 +70,18 @@ CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey) {
     return FindObject<CValueList>(*doc.m_pWorkingMemory, strSlotKey);
 }
 
+CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey, std::uint32_t nKeyHash) {
+    if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
+        pRecorder->OnRead(strSlotKey);
+    if (!doc.m_pWorkingMemory)
+        return nullptr;
+    CObject* const* ppObject = doc.m_pWorkingMemory->FindHashed(strSlotKey, nKeyHash);
+    if (ppObject == nullptr || *ppObject == nullptr ||
+        !(*ppObject)->IsKindOf(&CValueList::classInfo))
+        return nullptr;
+    return static_cast<CValueList*>(*ppObject);
+}
+
 std::string FirstValue(const CValueList& slot) {
     if (slot.GetSize() == 0)
         return {};
@@ -77,9 +97,15 @@ std::string_view PeekFirstValue(const CValueList& slot) {
 }
 
 bool SlotHolds(const CValueList& slot, std::string_view strValue) {
+    // A conclusion slot may hold many values: the last byte turns most of
+    // them away before a full comparison.
+    const std::size_t nLength = strValue.size();
     for (std::size_t n = 0; n < slot.GetSize(); ++n) {
         CValue* pValue = slot.GetValue(n);
-        if (pValue && pValue->m_strValue == strValue)
+        if (pValue == nullptr || pValue->m_strValue.size() != nLength)
+            continue;
+        if (nLength == 0 || (pValue->m_strValue.back() == strValue.back() &&
+                             std::memcmp(pValue->m_strValue.data(), strValue.data(), nLength) == 0))
             return true;
     }
     return false;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+class CConcept;
 class CProperty;
 class CStringList;
 class CValueList;
@@ -65,6 +67,11 @@ void StoreValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view s
 CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept,
                           std::string_view strProperty);
 
+// LookupProperty without its cursor effects: the property (null when
+// missing), and in pConcept the concept it found (null when missing).
+CProperty* FindProperty(const CZenkorDoc& doc, std::string_view strConcept,
+                        std::string_view strProperty, CConcept*& pConcept);
+
 // The property's type, empty for a property the knowledge base lacks
 // (with the cursor effects of LookupProperty). The reference stays valid
 // while the knowledge base is loaded.
@@ -73,6 +80,9 @@ const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept,
 
 // The slot under its key, or null when absent.
 CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey);
+// The same with the key's hash in working memory computed beforehand
+// (CWorkingMemory::HashKey).
+CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey, std::uint32_t nKeyHash);
 
 // The slot's first value; empty text for an empty list.
 std::string FirstValue(const CValueList& slot);

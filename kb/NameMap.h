@@ -67,6 +67,12 @@ class CNameMap {
         return n < 0 ? nullptr : &m_nodes[n].assoc.value;
     }
     bool Contains(std::string_view key) const { return Locate(key, HashKey(key)) >= 0; }
+    // Find with the key's HashKey computed beforehand (by a caller that looks
+    // the same key up many times).
+    const V* FindHashed(std::string_view key, std::uint32_t nHash) const {
+        std::int32_t n = Locate(key, nHash);
+        return n < 0 ? nullptr : &m_nodes[n].assoc.value;
+    }
 
     void SetAt(std::string&& key, V value) { Place(std::move(key), std::move(value)); }
     void SetAt(std::string_view key, V value) { Place(key, std::move(value)); }

@@ -5,10 +5,6 @@
 
 const CRuntimeClass CValueList::classInfo{"CValueList", 0, &CreateObjectOf<CValueList>};
 
-CValue* CValueList::GetValue(std::size_t n) const {
-    return static_cast<CValue*>(m_values.GetAt(n));
-}
-
 void CValueList::Serialize(CArchive& ar) {
     m_values.Serialize(ar, &CValue::classInfo);
 }

@@ -2,8 +2,8 @@
 
 #include "kb/ObArray.h"
 #include "kb/Object.h"
+#include "kb/Value.h"
 
-class CValue;
 
 // The values of one slot. Stored form: object array of CValue (each element a non-null
 // CValue once loaded). The list does not own its values: values read from a file belong
@@ -16,7 +16,8 @@ class CValueList : public CObject {
 
     std::size_t GetSize() const { return m_values.GetSize(); }
     // The value at n; the array only ever holds CValue objects.
-    CValue* GetValue(std::size_t n) const;
+    // Inline: rules read values in their innermost loops.
+    CValue* GetValue(std::size_t n) const { return static_cast<CValue*>(m_values.GetAt(n)); }
 
     void Serialize(CArchive& ar) override;
 
