@@ -92,9 +92,9 @@ bool CCompiledConditions::IsComparisonChain(const std::vector<CCompiledCondition
         return false;
     for (std::size_t n = 0; n < codes.size(); n += 4) {
         const auto& op = codes[n + 1];
-        bool bComparison = op.nKind == EKind::Decided ||
-                           (op.nKind == EKind::Plain && op.nTok == CTcl80::Tok::Operator &&
-                            IsComparison(op.nOp));
+        bool bComparison =
+            op.nKind == EKind::Decided ||
+            (op.nKind == EKind::Plain && op.nTok == CTcl80::Tok::Operator && IsComparison(op.nOp));
         if (!isOperand(codes[n]) || !bComparison || !isOperand(codes[n + 2]))
             return false;
         if (n + 3 < codes.size() &&
@@ -133,8 +133,7 @@ void CCompiledConditions::Clear() {
 }
 
 std::uint32_t CCompiledConditions::InternRef(std::string_view strConcept,
-                                             std::string_view strProperty,
-                                             const CZenkorDoc& doc) {
+                                             std::string_view strProperty, const CZenkorDoc& doc) {
     // The names' lengths keep "a-b"."c" and "a"."b-c" apart.
     std::string name = std::to_string(strConcept.size());
     name.append(":").append(strConcept).append(strProperty);
@@ -158,8 +157,8 @@ CCompiledConditions::CSharedRef& CCompiledConditions::Found(std::uint32_t nShare
     if (ref.nFound != m_nRun) {
         ref.nFound = m_nRun;
         ref.pProperty = FindProperty(doc, ref.strConcept, ref.strProperty, ref.pConcept);
-        ref.nUse = CCompiledCondition::UseOf(ref.pProperty ? std::string_view(ref.pProperty->m_strType)
-                                                           : std::string_view());
+        ref.nUse = CCompiledCondition::UseOf(
+            ref.pProperty ? std::string_view(ref.pProperty->m_strType) : std::string_view());
     }
     return ref;
 }

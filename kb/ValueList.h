@@ -4,7 +4,6 @@
 #include "kb/Object.h"
 #include "kb/Value.h"
 
-
 // The values of one slot. Stored form: object array of CValue (each element a non-null
 // CValue once loaded). The list does not own its values: values read from a file belong
 // to the document's pool, values made during a consultation to the working memory's

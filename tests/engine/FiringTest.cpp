@@ -3,6 +3,9 @@
 #include <algorithm>
 #include "EngineFixture.h"
 #include "engine/FiringObserver.h"
+#include "engine/WorkingMemoryOps.h"
+#include "kb/Concept.h"
+#include "kb/Property.h"
 
 #include "kb/Cluster.h"
 
@@ -147,6 +150,47 @@ TEST_F(CollectTest, PresentSlots) {
     CollectConditionValues(m_doc, "Confirm", "aphid");
     EXPECT_EQ(Askable(), Values{"leaf/symptom=spots"});
     CollectConditionValues(m_doc, "nosuch", "aphid");
+}
+
+}  // namespace
+
+namespace {
+
+// The compiled path (no observer that wants the expression): what it keeps
+// between runs must follow the knowledge base when that changes in memory.
+class CompiledFiringTest : public CEngineTest {
+  protected:
+    CompiledFiringTest() {
+        m_pCluster = &m_kb.Cluster("c");
+        m_pRule =
+            &m_kb.Rule(*m_pCluster, "r", "@leaf.spots==\"yes\"", "@disorders.suspected=\"rot\";");
+    }
+    bool Held() {
+        RemoveValues(m_doc, "disorders", "suspected");
+        FireCluster(*m_pCluster, m_doc);
+        return Slot("disorders", "suspected") == Values{"rot"};
+    }
+    CCluster* m_pCluster;
+    CRule* m_pRule;
+};
+
+TEST_F(CompiledFiringTest, ConditionsFollowTheKnowledgeBaseBetweenRuns) {
+    SetSlot("leaf", "spots", {"no", "yes"});
+    CConcept* pLeaf = nullptr;
+    ASSERT_TRUE(m_doc.m_mapConcepts.Lookup("leaf", pLeaf));
+    CProperty* pSpots = nullptr;
+    ASSERT_TRUE(pLeaf->m_mapProperties.Lookup("spots", pSpots));
+
+    EXPECT_FALSE(Held());  // a nominal slot compares its first value
+    pSpots->m_strType = "Multi-Value";
+    EXPECT_TRUE(Held());  // a "Multi-Value" clause asks whether the slot holds the value
+    m_kb.Property(*pLeaf, "spots", "nominal");  // a new property object in its place
+    EXPECT_FALSE(Held());
+    EXPECT_EQ(m_doc.m_pCurProperty->m_strType, "nominal");
+    m_pRule->m_strCondition = "@leaf.spots==\"no\"";
+    EXPECT_TRUE(Held());
+    // The firings that find a change take the textual path once; the others are compiled.
+    EXPECT_GE(m_view.GetCompiledConditions().GetCompiledFirings(), 2u);
 }
 
 }  // namespace
