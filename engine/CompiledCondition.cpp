@@ -10,6 +10,7 @@
 #include "engine/WorkingMemoryOps.h"
 #include "kb/Property.h"
 #include "kb/Rule.h"
+#include "kb/Value.h"
 #include "kb/ValueList.h"
 #include "kb/ZenkorDoc.h"
 
@@ -339,20 +340,93 @@ std::unique_ptr<CCompiledCondition> CCompiledConditions::Compile(std::string_vie
     return pCompiled;
 }
 
+const CValueList* CCompiledConditions::SlotOf(CSharedRef& ref, const CZenkorDoc& doc) {
+    const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
+    if (pMemory == nullptr)
+        return nullptr;
+    if (ref.nSlotRun == m_nRun && ref.pMemory == pMemory &&
+        ref.nMemoryVersion == pMemory->GetVersion())
+        return ref.pSlot;
+    CObject* const* ppObject = pMemory->FindHashed(ref.strKey, ref.nKeyHash);
+    ref.pSlot = ppObject && *ppObject && (*ppObject)->IsKindOf(&CValueList::classInfo)
+                    ? static_cast<const CValueList*>(*ppObject)
+                    : nullptr;
+    ref.nSlotRun = m_nRun;
+    ref.pMemory = pMemory;
+    ref.nMemoryVersion = pMemory->GetVersion();
+    return ref.pSlot;
+}
+
+const CExprToken* CCompiledConditions::ValueToken(CSharedRef& ref, EUse nUse,
+                                                  const CValueList& slot) {
+    const CValue* pFirst = slot.GetSize() == 0 ? nullptr : slot.GetValue(0);
+    std::string_view value = pFirst ? std::string_view(pFirst->m_strValue) : std::string_view();
+    if (ref.nTokenRun == m_nRun && ref.pFirst == pFirst && ref.pText == value.data() &&
+        ref.nLength == value.size() && ref.nTokenUse == nUse)
+        return ref.bTextual ? nullptr : &ref.token;
+    ref.nTokenRun = m_nRun;
+    ref.pFirst = pFirst;
+    ref.pText = value.data();
+    ref.nLength = value.size();
+    ref.nTokenUse = nUse;
+    ref.bTextual = true;
+    if (nUse == EUse::Unquoted) {
+        if (!IsPlainNumber(value) || !CTcl80::ReadNumberToken(value, ref.token))
+            return nullptr;
+        ref.bTextual = false;
+        return &ref.token;
+    }
+    // One pass tells what the value needs: quotes, "$" and "#" take the
+    // textual path; capitals are lowered; only a value that may spell a date
+    // word is searched for one.
+    bool bUpper = false;
+    bool bDateLetter = false;
+    for (char ch : value) {
+        switch (ch) {
+            case '"':
+            case '$':
+            case '#':
+                return nullptr;
+            case 'd':
+            case 'm':
+            case 'n':
+            case 'y':
+                bDateLetter = true;
+                break;
+            default:
+                bUpper = bUpper || (ch >= 'A' && ch <= 'Z');
+                break;
+        }
+    }
+    if (bUpper) {
+        ref.strLowered.assign(value);
+        LowerLatin(ref.strLowered);
+        value = ref.strLowered;
+    }
+    if ((bUpper || bDateLetter) && HoldsDateNotation(value))
+        return nullptr;
+    CTcl80::QuotedToken(value, ref.token);
+    ref.bTextual = false;
+    return &ref.token;
+}
+
 std::optional<bool> CCompiledConditions::Evaluate(CCompiledCondition& compiled, CZenkorDoc& doc,
                                                   const CTcl80& tcl, bool& bStale) {
     using EKind = CCompiledCondition::EKind;
+    CFiringRecorder* pRecorder = CFiringRecorder::Current();
     // An absent slot brings a default or an ask marker: textual.
-    if (m_fills.size() < compiled.m_listRefs.size())
-        m_fills.resize(compiled.m_listRefs.size());
-    for (std::size_t n = 0; n < compiled.m_listRefs.size(); ++n) {
-        const CSharedRef& ref = m_listShared[compiled.m_listRefs[n].nShared];
-        m_fills[n].pSlot = FindSlot(doc, ref.strKey, ref.nKeyHash);
-        if (m_fills[n].pSlot == nullptr)
+    const std::size_t nRefs = compiled.m_listRefs.size();
+    if (m_slots.size() < nRefs)
+        m_slots.resize(nRefs);
+    for (std::size_t n = 0; n < nRefs; ++n) {
+        CSharedRef& ref = m_listShared[compiled.m_listRefs[n].nShared];
+        if (pRecorder)
+            pRecorder->OnRead(ref.strKey);
+        m_slots[n] = SlotOf(ref, doc);
+        if (m_slots[n] == nullptr)
             return std::nullopt;
     }
     // The translation's lookups, with their cursor effects.
-    CFiringRecorder* pRecorder = CFiringRecorder::Current();
     for (std::uint16_t nRef : compiled.m_listLookups) {
         const CSharedRef& ref = Found(compiled.m_listRefs[nRef].nShared, doc);
         if (ref.pConcept) {
@@ -369,92 +443,62 @@ std::optional<bool> CCompiledConditions::Evaluate(CCompiledCondition& compiled, 
     }
     // Every substituted value is checked before anything is evaluated: one
     // that fails the proof sends the whole condition down the textual path.
-    // A chain is decided from the codes; only its values are written out.
-    const bool bChain = compiled.m_bChain;
-    m_tokens.resize(compiled.m_codes.size());
-    for (std::size_t n = 0; n < compiled.m_codes.size(); ++n) {
+    const std::size_t nCodes = compiled.m_codes.size();
+    if (m_operands.size() < nCodes)
+        m_operands.resize(nCodes);
+    for (std::size_t n = 0; n < nCodes; ++n) {
+        const CCompiledCondition::CCode& code = compiled.m_codes[n];
+        if (code.nKind == EKind::Constant) {
+            m_operands[n] = &m_constants[code.nArg];
+        } else if (code.nKind == EKind::Value) {
+            const CCompiledCondition::CRef& ref = compiled.m_listRefs[code.nArg];
+            const CExprToken* pToken =
+                ValueToken(m_listShared[ref.nShared], ref.nUse, *m_slots[code.nArg]);
+            if (pToken == nullptr)
+                return std::nullopt;
+            m_operands[n] = pToken;
+        }
+    }
+    if (compiled.m_bChain) {
+        // Decided clause by clause, as the interpreter would.
+        for (std::size_t n = 0; n < nCodes; n += 4) {
+            const CCompiledCondition::CCode& op = compiled.m_codes[n + 1];
+            bool bHolds = op.nKind == EKind::Decided
+                              ? Decide(compiled, op)
+                              : Holds(op.nOp, CTcl80::CompareOperands(m_operands[n]->value,
+                                                                      m_operands[n + 2]->value));
+            if (!bHolds)
+                return false;
+        }
+        return true;
+    }
+    m_tokens.resize(nCodes);
+    for (std::size_t n = 0; n < nCodes; ++n) {
         const CCompiledCondition::CCode& code = compiled.m_codes[n];
         CExprToken& token = m_tokens[n];
         switch (code.nKind) {
             case EKind::Plain:
-                if (!bChain) {
-                    token.nTok = code.nTok;
-                    token.nOp = code.nOp;
-                }
-                continue;
-            case EKind::Constant:
-                if (!bChain)
-                    token = m_constants[code.nArg];
-                continue;
+                token.nTok = code.nTok;
+                token.nOp = code.nOp;
+                break;
             case EKind::Decided:
-                if (!bChain) {
-                    token.nTok = CTcl80::Tok::Operator;
-                    token.nOp = Decide(compiled, code) ? CTcl80::Op::Eq : CTcl80::Op::Gt;
-                }
-                continue;
+                token.nTok = CTcl80::Tok::Operator;
+                token.nOp = Decide(compiled, code) ? CTcl80::Op::Eq : CTcl80::Op::Gt;
+                break;
+            case EKind::Constant:
             case EKind::Value:
+                token = *m_operands[n];
                 break;
         }
-        CFill& fill = m_fills[code.nArg];
-        std::string_view value = PeekFirstValue(*fill.pSlot);
-        if (compiled.m_listRefs[code.nArg].nUse == EUse::Unquoted) {
-            if (!IsPlainNumber(value) || !CTcl80::ReadNumberToken(value, token))
-                return std::nullopt;
-            continue;
-        }
-        // One pass tells what the value needs: quotes, "$" and "#" take the
-        // textual path; capitals are lowered; only a value that may spell a
-        // date word is searched for one.
-        bool bUpper = false;
-        bool bDateLetter = false;
-        for (char ch : value) {
-            switch (ch) {
-                case '"':
-                case '$':
-                case '#':
-                    return std::nullopt;
-                case 'd':
-                case 'm':
-                case 'n':
-                case 'y':
-                    bDateLetter = true;
-                    break;
-                default:
-                    bUpper = bUpper || (ch >= 'A' && ch <= 'Z');
-                    break;
-            }
-        }
-        if (bUpper) {
-            fill.strLowered.assign(value);
-            LowerLatin(fill.strLowered);
-            value = fill.strLowered;
-        }
-        if ((bUpper || bDateLetter) && HoldsDateNotation(value))
-            return std::nullopt;
-        CTcl80::QuotedToken(value, token);
     }
-    if (!bChain)
-        return tcl.EvalCondition(m_tokens.data(), m_tokens.size()) == 1;
-    auto operand = [&](std::size_t n) -> const CExprOperand& {
-        const CCompiledCondition::CCode& code = compiled.m_codes[n];
-        return code.nKind == EKind::Constant ? m_constants[code.nArg].value : m_tokens[n].value;
-    };
-    for (std::size_t n = 0; n < compiled.m_codes.size(); n += 4) {
-        const CCompiledCondition::CCode& op = compiled.m_codes[n + 1];
-        bool bHolds = op.nKind == EKind::Decided
-                          ? Decide(compiled, op)
-                          : Holds(op.nOp, CTcl80::CompareOperands(operand(n), operand(n + 2)));
-        if (!bHolds)
-            return false;
-    }
-    return true;
+    return tcl.EvalCondition(m_tokens.data(), m_tokens.size()) == 1;
 }
 
 bool CCompiledConditions::Decide(const CCompiledCondition& compiled,
                                  const CCompiledCondition::CCode& code) const {
     const CCompiledCondition::CDecided& decided = compiled.m_listDecided[code.nArg];
-    return SlotHolds(*m_fills[decided.nRef].pSlot, m_texts[decided.nValue]) ? !decided.bNotEqual
-                                                                            : decided.bBang;
+    return SlotHolds(*m_slots[decided.nRef], m_texts[decided.nValue]) ? !decided.bNotEqual
+                                                                      : decided.bBang;
 }
 
 std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc& doc,

@@ -147,11 +147,24 @@ class CCompiledConditions {
         CConcept* pConcept = nullptr;
         CProperty* pProperty = nullptr;
         EUse nUse = EUse::Quoted;
-    };
-    // What a firing fills in for one of its references.
-    struct CFill {
+        // The slot as last looked up in run nSlotRun, while working memory
+        // keeps the same keys and lists (its version).
+        std::uint64_t nSlotRun = 0;
+        const void* pMemory = nullptr;
+        std::uint64_t nMemoryVersion = 0;
         const CValueList* pSlot = nullptr;
-        std::string strLowered;  // a quoted value lowered
+        // The token last made from the slot's first value in run nTokenRun, for
+        // use nTokenUse; the value is known by its object and its text's place
+        // and length (a run rewrites no value in place). bTextual: the value
+        // fails the proof.
+        std::uint64_t nTokenRun = 0;
+        const void* pFirst = nullptr;
+        const char* pText = nullptr;
+        std::size_t nLength = 0;
+        EUse nTokenUse = EUse::Quoted;
+        bool bTextual = false;
+        CExprToken token;
+        std::string strLowered;  // a quoted value lowered, which the token holds
     };
 
     std::unique_ptr<CCompiledCondition> Compile(std::string_view strCondition, CZenkorDoc& doc);
@@ -166,6 +179,11 @@ class CCompiledConditions {
     std::uint32_t InternText(std::string_view strText);
     // The shared reference's lookup, made again when not made in this run.
     CSharedRef& Found(std::uint32_t nShared, const CZenkorDoc& doc);
+    // The reference's slot (null: absent), looked up again when working memory changed.
+    const CValueList* SlotOf(CSharedRef& ref, const CZenkorDoc& doc);
+    // The token of the slot's first value substituted for this use, or null
+    // when the value takes the textual path.
+    const CExprToken* ValueToken(CSharedRef& ref, EUse nUse, const CValueList& slot);
 
     std::unordered_map<const CRule*, CEntry> m_mapRules;
     std::unordered_map<const void*, std::vector<CEntry>> m_mapClusters;
@@ -181,7 +199,9 @@ class CCompiledConditions {
     std::uint64_t m_nRun = 1;
     int m_nRunDepth = 0;
 
-    // Room one firing fills and the next reuses.
-    std::vector<CFill> m_fills;
+    // Room one firing fills and the next reuses: each reference's slot, and
+    // each operand's token.
+    std::vector<const CValueList*> m_slots;
+    std::vector<const CExprToken*> m_operands;
     std::vector<CExprToken> m_tokens;
 };

@@ -48,29 +48,51 @@ void RunInference(CZenkorDoc& doc, std::string_view strInference) {
 
 namespace {
 
+// The document's first view as an interpreter view, cast again only when the
+// first view changes (a cluster's rules all find the same one).
+class CFirstView {
+  public:
+    CInterpreterView* Of(CView* pView) {
+        if (!m_bKnown || pView != m_pView) {
+            m_pView = pView;
+            m_pInterpreterView = dynamic_cast<CInterpreterView*>(pView);
+            m_bKnown = true;
+        }
+        return m_pInterpreterView;
+    }
+
+  private:
+    bool m_bKnown = false;
+    CView* m_pView = nullptr;
+    CInterpreterView* m_pInterpreterView = nullptr;
+};
+
 // FireRule, with the compiled-condition entry a cluster run keeps for the
-// rule (null: looked up by rule).
+// rule (null: looked up by rule) and the view cast its caller keeps.
 bool Fire(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster,
-          CCompiledConditions::CEntry* pEntry) {
+          CCompiledConditions::CEntry* pEntry, CFirstView& firstView) {
     rule.m_pDoc = &doc;
     rule.m_pView = doc.GetFirstView();
-    CRuleEnvironment env = EnvironmentOf(rule);
-    CRuleBuffers ownBuffers;
-    CRuleBuffers& buffers = env.pBuffers ? *env.pBuffers : ownBuffers;
-    if (env.pView && (env.pObserver == nullptr || !env.pObserver->WantsExpression())) {
-        CCompiledConditions& compiled = env.pView->GetCompiledConditions();
-        if (compiled.IsEnabled()) {
-            std::optional<bool> held = pEntry ? compiled.Evaluate(rule, doc, env.tcl, *pEntry)
-                                              : compiled.Evaluate(rule, doc, env.tcl);
+    CInterpreterView* pView = firstView.Of(rule.m_pView);
+    if (pView) {
+        CFiringObserver* pObserver = pView->GetFiringObserver();
+        CCompiledConditions& compiled = pView->GetCompiledConditions();
+        if (compiled.IsEnabled() && (pObserver == nullptr || !pObserver->WantsExpression())) {
+            const CTcl80& tcl = pView->GetInterpreter();
+            std::optional<bool> held = pEntry ? compiled.Evaluate(rule, doc, tcl, *pEntry)
+                                              : compiled.Evaluate(rule, doc, tcl);
             if (held) {
-                if (env.pObserver)
-                    env.pObserver->OnRuleFired(pCluster, rule, std::string(), *held);
+                if (pObserver)
+                    pObserver->OnRuleFired(pCluster, rule, std::string(), *held);
                 if (*held)
-                    ExecuteAction(rule, rule.m_strAction, buffers);
+                    ExecuteAction(rule, rule.m_strAction, pView->GetRuleBuffers());
                 return *held;
             }
         }
     }
+    CRuleEnvironment env = EnvironmentOf(rule);
+    std::optional<CRuleBuffers> ownBuffers;
+    CRuleBuffers& buffers = env.pBuffers ? *env.pBuffers : ownBuffers.emplace();
     std::string strExpression = TranslateCondition(rule, rule.m_strCondition, buffers);
     bool bHeld = env.tcl.EvalCondition(strExpression) == 1;
     // The observer the view names after the prompts, which may have changed it.
@@ -90,7 +112,8 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
     // view (none does) would only cost a lookup.
     std::vector<CCompiledConditions::CEntry>* pEntries = nullptr;
     std::optional<CCompiledConditions::CRun> run;
-    if (auto* pView = dynamic_cast<CInterpreterView*>(doc.GetFirstView())) {
+    CFirstView firstView;
+    if (CInterpreterView* pView = firstView.Of(doc.GetFirstView())) {
         run.emplace(pView->GetCompiledConditions());
         pEntries =
             &pView->GetCompiledConditions().ClusterEntries(&cluster, cluster.m_mapRules.GetCount());
@@ -102,21 +125,23 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
             continue;
         auto* pRule = static_cast<CRule*>(assoc.value);
         doc.m_pCurRule = pRule;
-        Fire(*pRule, doc, &cluster, pEntries ? &(*pEntries)[nAt] : nullptr);
+        Fire(*pRule, doc, &cluster, pEntries ? &(*pEntries)[nAt] : nullptr, firstView);
     }
 }
 
 bool FireRuleOfCluster(CRule& rule, CZenkorDoc& doc, CCluster& cluster, std::size_t nAt) {
-    if (auto* pView = dynamic_cast<CInterpreterView*>(doc.GetFirstView())) {
+    CFirstView firstView;
+    if (CInterpreterView* pView = firstView.Of(doc.GetFirstView())) {
         auto& entries =
             pView->GetCompiledConditions().ClusterEntries(&cluster, cluster.m_mapRules.GetCount());
-        return Fire(rule, doc, &cluster, &entries[nAt]);
+        return Fire(rule, doc, &cluster, &entries[nAt], firstView);
     }
-    return Fire(rule, doc, &cluster, nullptr);
+    return Fire(rule, doc, &cluster, nullptr, firstView);
 }
 
 bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster) {
-    return Fire(rule, doc, pCluster, nullptr);
+    CFirstView firstView;
+    return Fire(rule, doc, pCluster, nullptr, firstView);
 }
 
 namespace {

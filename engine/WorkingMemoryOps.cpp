@@ -70,30 +70,11 @@ CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey) {
     return FindObject<CValueList>(*doc.m_pWorkingMemory, strSlotKey);
 }
 
-CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey, std::uint32_t nKeyHash) {
-    if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
-        pRecorder->OnRead(strSlotKey);
-    if (!doc.m_pWorkingMemory)
-        return nullptr;
-    CObject* const* ppObject = doc.m_pWorkingMemory->FindHashed(strSlotKey, nKeyHash);
-    if (ppObject == nullptr || *ppObject == nullptr ||
-        !(*ppObject)->IsKindOf(&CValueList::classInfo))
-        return nullptr;
-    return static_cast<CValueList*>(*ppObject);
-}
-
 std::string FirstValue(const CValueList& slot) {
     if (slot.GetSize() == 0)
         return {};
     CValue* pValue = slot.GetValue(0);
     return pValue ? pValue->m_strValue : std::string();
-}
-
-std::string_view PeekFirstValue(const CValueList& slot) {
-    if (slot.GetSize() == 0)
-        return {};
-    CValue* pValue = slot.GetValue(0);
-    return pValue ? std::string_view(pValue->m_strValue) : std::string_view();
 }
 
 bool SlotHolds(const CValueList& slot, std::string_view strValue) {

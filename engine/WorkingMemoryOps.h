@@ -1,13 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "kb/ValueList.h"
 
 class CConcept;
 class CProperty;
 class CStringList;
-class CValueList;
 class CZenkorDoc;
 
 // The working-memory operations of the knowledge-base document. They live
@@ -80,14 +80,14 @@ const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept,
 
 // The slot under its key, or null when absent.
 CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey);
-// The same with the key's hash in working memory computed beforehand
-// (CWorkingMemory::HashKey).
-CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey, std::uint32_t nKeyHash);
 
 // The slot's first value; empty text for an empty list.
 std::string FirstValue(const CValueList& slot);
 // The same without a copy; valid while the value stays in working memory.
-std::string_view PeekFirstValue(const CValueList& slot);
+inline std::string_view PeekFirstValue(const CValueList& slot) {
+    CValue* pValue = slot.GetSize() == 0 ? nullptr : slot.GetValue(0);
+    return pValue ? std::string_view(pValue->m_strValue) : std::string_view();
+}
 
 // True when some value of the slot equals strValue byte for byte.
 bool SlotHolds(const CValueList& slot, std::string_view strValue);

@@ -45,6 +45,10 @@ class CNameMap {
     CNameMap() { ClearHeads(); }
 
     std::size_t GetCount() const { return m_nCount; }
+    // Changes whenever a key is added or removed or a key's value is set (through
+    // operator[] too, not through Find's pointer), so that a caller may keep what it
+    // looked up while it stays the same.
+    std::uint64_t GetVersion() const { return m_nVersion; }
     std::size_t GetSize() const { return m_nCount; }
     bool IsEmpty() const { return m_nCount == 0; }
 
@@ -86,6 +90,7 @@ class CNameMap {
         std::int32_t n = Locate(key, nHash);
         if (n < 0)
             n = NewNode(nHash, std::string(key), V{});
+        ++m_nVersion;  // the caller may set the value through the reference
         return m_nodes[n].assoc.value;
     }
 
@@ -101,6 +106,7 @@ class CNameMap {
                 node.nNext = m_nFree;
                 m_nFree = n;
                 --m_nCount;
+                ++m_nVersion;
                 RebuildIndex();
                 return true;
             }
@@ -114,6 +120,7 @@ class CNameMap {
         m_index.clear();
         m_nFree = -1;
         m_nCount = 0;
+        ++m_nVersion;
         ClearHeads();
     }
 
@@ -193,6 +200,7 @@ class CNameMap {
             NewNode(nHash, std::string(std::forward<K>(key)), std::move(value));
         else
             m_nodes[n].assoc.value = std::move(value);
+        ++m_nVersion;
     }
     // A new entry at the front of the hash's bucket. What can fail (the key's copy, room
     // for the node) comes before the entry is linked, so a failure leaves the map as it
@@ -261,4 +269,5 @@ class CNameMap {
     std::int32_t m_heads[kBuckets];
     std::int32_t m_nFree = -1;
     std::size_t m_nCount = 0;
+    std::uint64_t m_nVersion = 0;
 };
