@@ -131,6 +131,12 @@ void CCompiledConditions::Clear() {
     m_constants.clear();
     m_mapTexts.clear();
     m_texts.clear();
+    m_chars.clear();
+    m_refs.clear();
+    m_lookups.clear();
+    m_decided.clear();
+    m_codes.clear();
+    m_nUnused = 0;
 }
 
 std::uint32_t CCompiledConditions::InternRef(std::string_view strConcept,
@@ -332,11 +338,9 @@ std::unique_ptr<CCompiledCondition> CCompiledConditions::Compile(std::string_vie
     }
     if (!addConstants(text.size()))
         return nullptr;
-    c.m_bChain = IsComparisonChain(c.m_codes);
-    c.m_listRefs.shrink_to_fit();
-    c.m_listLookups.shrink_to_fit();
-    c.m_listDecided.shrink_to_fit();
-    c.m_codes.shrink_to_fit();
+    if (c.m_listRefs.size() > UINT16_MAX || c.m_listLookups.size() > UINT16_MAX ||
+        c.m_listDecided.size() > UINT16_MAX || c.m_codes.size() > UINT16_MAX)
+        return nullptr;
     return pCompiled;
 }
 
@@ -410,16 +414,16 @@ const CExprToken* CCompiledConditions::ValueToken(CSharedRef& ref, EUse nUse,
     return &ref.token;
 }
 
-std::optional<bool> CCompiledConditions::Evaluate(CCompiledCondition& compiled, CZenkorDoc& doc,
+std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDoc& doc,
                                                   const CTcl80& tcl, bool& bStale) {
     using EKind = CCompiledCondition::EKind;
     CFiringRecorder* pRecorder = CFiringRecorder::Current();
     // An absent slot brings a default or an ask marker: textual.
-    const std::size_t nRefs = compiled.m_listRefs.size();
+    const std::size_t nRefs = parts.nRefs;
     if (m_slots.size() < nRefs)
         m_slots.resize(nRefs);
     for (std::size_t n = 0; n < nRefs; ++n) {
-        CSharedRef& ref = m_listShared[compiled.m_listRefs[n].nShared];
+        CSharedRef& ref = m_listShared[parts.pRefs[n].nShared];
         if (pRecorder)
             pRecorder->OnRead(ref.strKey);
         m_slots[n] = SlotOf(ref, doc);
@@ -427,8 +431,9 @@ std::optional<bool> CCompiledConditions::Evaluate(CCompiledCondition& compiled, 
             return std::nullopt;
     }
     // The translation's lookups, with their cursor effects.
-    for (std::uint16_t nRef : compiled.m_listLookups) {
-        const CSharedRef& ref = Found(compiled.m_listRefs[nRef].nShared, doc);
+    for (std::size_t nLookup = 0; nLookup < parts.nLookups; ++nLookup) {
+        std::uint16_t nRef = parts.pLookups[nLookup];
+        const CSharedRef& ref = Found(parts.pRefs[nRef].nShared, doc);
         if (ref.pConcept) {
             doc.m_pCurConcept = ref.pConcept;
             if (ref.pProperty)
@@ -436,22 +441,22 @@ std::optional<bool> CCompiledConditions::Evaluate(CCompiledCondition& compiled, 
             if (pRecorder)
                 pRecorder->OnCursor(ref.pConcept, ref.pProperty);
         }
-        if (ref.nUse != compiled.m_listRefs[nRef].nUse) {
+        if (ref.nUse != parts.pRefs[nRef].nUse) {
             bStale = true;
             return std::nullopt;
         }
     }
     // Every substituted value is checked before anything is evaluated: one
     // that fails the proof sends the whole condition down the textual path.
-    const std::size_t nCodes = compiled.m_codes.size();
+    const std::size_t nCodes = parts.nCodes;
     if (m_operands.size() < nCodes)
         m_operands.resize(nCodes);
     for (std::size_t n = 0; n < nCodes; ++n) {
-        const CCompiledCondition::CCode& code = compiled.m_codes[n];
+        const CCompiledCondition::CCode& code = parts.pCodes[n];
         if (code.nKind == EKind::Constant) {
             m_operands[n] = &m_constants[code.nArg];
         } else if (code.nKind == EKind::Value) {
-            const CCompiledCondition::CRef& ref = compiled.m_listRefs[code.nArg];
+            const CCompiledCondition::CRef& ref = parts.pRefs[code.nArg];
             const CExprToken* pToken =
                 ValueToken(m_listShared[ref.nShared], ref.nUse, *m_slots[code.nArg]);
             if (pToken == nullptr)
@@ -459,12 +464,12 @@ std::optional<bool> CCompiledConditions::Evaluate(CCompiledCondition& compiled, 
             m_operands[n] = pToken;
         }
     }
-    if (compiled.m_bChain) {
+    if (parts.bChain) {
         // Decided clause by clause, as the interpreter would.
         for (std::size_t n = 0; n < nCodes; n += 4) {
-            const CCompiledCondition::CCode& op = compiled.m_codes[n + 1];
+            const CCompiledCondition::CCode& op = parts.pCodes[n + 1];
             bool bHolds = op.nKind == EKind::Decided
-                              ? Decide(compiled, op)
+                              ? Decide(parts, op)
                               : Holds(op.nOp, CTcl80::CompareOperands(m_operands[n]->value,
                                                                       m_operands[n + 2]->value));
             if (!bHolds)
@@ -474,7 +479,7 @@ std::optional<bool> CCompiledConditions::Evaluate(CCompiledCondition& compiled, 
     }
     m_tokens.resize(nCodes);
     for (std::size_t n = 0; n < nCodes; ++n) {
-        const CCompiledCondition::CCode& code = compiled.m_codes[n];
+        const CCompiledCondition::CCode& code = parts.pCodes[n];
         CExprToken& token = m_tokens[n];
         switch (code.nKind) {
             case EKind::Plain:
@@ -483,7 +488,7 @@ std::optional<bool> CCompiledConditions::Evaluate(CCompiledCondition& compiled, 
                 break;
             case EKind::Decided:
                 token.nTok = CTcl80::Tok::Operator;
-                token.nOp = Decide(compiled, code) ? CTcl80::Op::Eq : CTcl80::Op::Gt;
+                token.nOp = Decide(parts, code) ? CTcl80::Op::Eq : CTcl80::Op::Gt;
                 break;
             case EKind::Constant:
             case EKind::Value:
@@ -494,9 +499,8 @@ std::optional<bool> CCompiledConditions::Evaluate(CCompiledCondition& compiled, 
     return tcl.EvalCondition(m_tokens.data(), m_tokens.size()) == 1;
 }
 
-bool CCompiledConditions::Decide(const CCompiledCondition& compiled,
-                                 const CCompiledCondition::CCode& code) const {
-    const CCompiledCondition::CDecided& decided = compiled.m_listDecided[code.nArg];
+bool CCompiledConditions::Decide(const CParts& parts, const CCompiledCondition::CCode& code) const {
+    const CCompiledCondition::CDecided& decided = parts.pDecided[code.nArg];
     return SlotHolds(*m_slots[decided.nRef], m_texts[decided.nValue]) ? !decided.bNotEqual
                                                                       : decided.bBang;
 }
@@ -514,23 +518,98 @@ std::vector<CCompiledConditions::CEntry>& CCompiledConditions::ClusterEntries(co
     return entries;
 }
 
+CCompiledConditions::CParts CCompiledConditions::PartsOf(const CEntry& entry) const {
+    return CParts{m_refs.data() + entry.nRefs,
+                  m_lookups.data() + entry.nLookups,
+                  m_decided.data() + entry.nDecided,
+                  m_codes.data() + entry.nCodes,
+                  entry.nRefCount,
+                  entry.nLookupCount,
+                  entry.nCodeCount,
+                  entry.bChain};
+}
+
+namespace {
+
+template <class T>
+std::size_t BytesOf(std::size_t n) {
+    return n * sizeof(T);
+}
+
+}  // namespace
+
+void CCompiledConditions::CollectUnused() {
+    std::size_t nUsed = m_chars.size() + BytesOf<CCompiledCondition::CRef>(m_refs.size()) +
+                        BytesOf<std::uint16_t>(m_lookups.size()) +
+                        BytesOf<CCompiledCondition::CDecided>(m_decided.size()) +
+                        BytesOf<CCompiledCondition::CCode>(m_codes.size()) - m_nUnused;
+    if (m_nUnused < 65536 || m_nUnused < nUsed)
+        return;
+    for (auto& [pRule, entry] : m_mapRules) entry = CEntry{};
+    for (auto& [pCluster, entries] : m_mapClusters)
+        for (CEntry& entry : entries) entry = CEntry{};
+    m_chars.clear();
+    m_refs.clear();
+    m_lookups.clear();
+    m_decided.clear();
+    m_codes.clear();
+    m_nUnused = 0;
+}
+
+void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc) {
+    if (entry.pRule) {
+        m_nUnused += entry.nSourceLength + BytesOf<CCompiledCondition::CRef>(entry.nRefCount) +
+                     BytesOf<std::uint16_t>(entry.nLookupCount) +
+                     BytesOf<CCompiledCondition::CDecided>(entry.nDecidedCount) +
+                     BytesOf<CCompiledCondition::CCode>(entry.nCodeCount);
+        entry = CEntry{};
+        CollectUnused();
+    }
+    const std::string& strSource = rule.m_strCondition;
+    std::unique_ptr<CCompiledCondition> pCompiled = Compile(strSource, doc);
+    // The arrays are indexed by 32 bits; a knowledge base is far smaller.
+    if (m_chars.size() + strSource.size() > UINT32_MAX)
+        pCompiled = nullptr;
+    CEntry made;
+    made.pRule = &rule;
+    made.nSource = static_cast<std::uint32_t>(m_chars.size());
+    made.nSourceLength = static_cast<std::uint32_t>(strSource.size());
+    if (pCompiled) {
+        const CCompiledCondition& c = *pCompiled;
+        made.bCompiled = true;
+        made.bChain = IsComparisonChain(c.m_codes);
+        made.nRefs = static_cast<std::uint32_t>(m_refs.size());
+        made.nLookups = static_cast<std::uint32_t>(m_lookups.size());
+        made.nDecided = static_cast<std::uint32_t>(m_decided.size());
+        made.nCodes = static_cast<std::uint32_t>(m_codes.size());
+        made.nRefCount = static_cast<std::uint16_t>(c.m_listRefs.size());
+        made.nLookupCount = static_cast<std::uint16_t>(c.m_listLookups.size());
+        made.nDecidedCount = static_cast<std::uint16_t>(c.m_listDecided.size());
+        made.nCodeCount = static_cast<std::uint16_t>(c.m_codes.size());
+        m_refs.insert(m_refs.end(), c.m_listRefs.begin(), c.m_listRefs.end());
+        m_lookups.insert(m_lookups.end(), c.m_listLookups.begin(), c.m_listLookups.end());
+        m_decided.insert(m_decided.end(), c.m_listDecided.begin(), c.m_listDecided.end());
+        m_codes.insert(m_codes.end(), c.m_codes.begin(), c.m_codes.end());
+    }
+    m_chars.append(strSource);
+    entry = made;
+}
+
 std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc& doc,
                                                   const CTcl80& tcl, CEntry& entry) {
     // Outside a run every evaluation is a run of its own.
     std::optional<CRun> run;
     if (m_nRunDepth == 0)
         run.emplace(*this);
-    if (entry.pRule != &rule || entry.strSource != rule.m_strCondition) {
-        entry.pRule = &rule;
-        entry.strSource = rule.m_strCondition;
-        entry.pCompiled = Compile(rule.m_strCondition, doc);
-    }
-    if (entry.pCompiled == nullptr)
+    if (entry.pRule != &rule ||
+        std::string_view(m_chars).substr(entry.nSource, entry.nSourceLength) != rule.m_strCondition)
+        Make(entry, rule, doc);
+    if (!entry.bCompiled)
         return std::nullopt;
     bool bStale = false;
-    std::optional<bool> held = Evaluate(*entry.pCompiled, doc, tcl, bStale);
+    std::optional<bool> held = Evaluate(PartsOf(entry), doc, tcl, bStale);
     if (bStale)
-        entry.pCompiled = Compile(rule.m_strCondition, doc);
+        Make(entry, rule, doc);
     if (held)
         ++m_nCompiledFirings;
     return held;

@@ -31,9 +31,9 @@ class CCompiledConditions;
 // reference that stands on its own between operators, whose quoted texts
 // hold no "@", and with no "$", "#", "now" or date function anywhere.
 //
-// A compiled condition is small (a few dozen bytes for a two-clause rule):
-// what many rules share (the references, the constants) lives once in the
-// CCompiledConditions that made it, so that a run over many thousands of
+// What the compiler makes; CCompiledConditions keeps it in arrays of its own
+// (a few dozen bytes for a two-clause rule), with what many rules share (the
+// references, the constants) kept once, so that a run over many thousands of
 // rules walks little memory.
 class CCompiledCondition {
   public:
@@ -76,9 +76,6 @@ class CCompiledCondition {
     std::vector<std::uint16_t> m_listLookups;  // the translation's type lookups, in its order
     std::vector<CDecided> m_listDecided;
     std::vector<CCode> m_codes;
-    // The codes are comparisons joined by "&&" ("a == b && c != d ..."): the
-    // value is decided clause by clause, as the interpreter would.
-    bool m_bChain = false;
 };
 
 // The compiled conditions of the rules fired through one interpreter view,
@@ -97,11 +94,22 @@ class CCompiledConditions {
     void SetEnabled(bool bEnabled) { m_bEnabled = bEnabled; }
     bool IsEnabled() const { return m_bEnabled; }
 
-    // What is kept for one rule.
+    // What is kept for one rule: its condition and compiled form, in the
+    // owner's arrays, so that a run over many rules reads them in sequence.
     struct CEntry {
-        const CRule* pRule = nullptr;                   // the rule the entry was made for
-        std::string strSource;                          // and its condition
-        std::unique_ptr<CCompiledCondition> pCompiled;  // null: textual path
+        const CRule* pRule = nullptr;  // the rule the entry was made for
+        std::uint32_t nSource = 0;     // and its condition, in m_chars
+        std::uint32_t nSourceLength = 0;
+        std::uint32_t nRefs = 0;  // where its parts start in their arrays
+        std::uint32_t nLookups = 0;
+        std::uint32_t nDecided = 0;
+        std::uint32_t nCodes = 0;
+        std::uint16_t nRefCount = 0;
+        std::uint16_t nLookupCount = 0;
+        std::uint16_t nDecidedCount = 0;
+        std::uint16_t nCodeCount = 0;
+        bool bCompiled = false;  // false: textual path
+        bool bChain = false;     // the codes are a comparison chain
     };
 
     // A run of rules during which the knowledge base stays as it is: each
@@ -167,12 +175,30 @@ class CCompiledConditions {
         std::string strLowered;  // a quoted value lowered, which the token holds
     };
 
+    // The parts of one compiled condition, as Evaluate reads them.
+    struct CParts {
+        const CCompiledCondition::CRef* pRefs;
+        const std::uint16_t* pLookups;
+        const CCompiledCondition::CDecided* pDecided;
+        const CCompiledCondition::CCode* pCodes;
+        std::size_t nRefs;
+        std::size_t nLookups;
+        std::size_t nCodes;
+        bool bChain;
+    };
+
     std::unique_ptr<CCompiledCondition> Compile(std::string_view strCondition, CZenkorDoc& doc);
-    std::optional<bool> Evaluate(CCompiledCondition& compiled, CZenkorDoc& doc, const CTcl80& tcl,
+    // Makes the entry the rule's, compiling its condition.
+    void Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc);
+    CParts PartsOf(const CEntry& entry) const;
+    std::optional<bool> Evaluate(const CParts& parts, CZenkorDoc& doc, const CTcl80& tcl,
                                  bool& bStale);
     static bool IsComparisonChain(const std::vector<CCompiledCondition::CCode>& codes);
     // Whether the "Multi-Value" clause the code decides holds now.
-    bool Decide(const CCompiledCondition& compiled, const CCompiledCondition::CCode& code) const;
+    bool Decide(const CParts& parts, const CCompiledCondition::CCode& code) const;
+    // Forgets every entry's compiled form (entries stay, to be made again)
+    // once the arrays hold more that no entry uses than what entries use.
+    void CollectUnused();
     std::uint32_t InternRef(std::string_view strConcept, std::string_view strProperty,
                             const CZenkorDoc& doc);
     std::uint32_t InternConstant(const CExprToken& token);
@@ -189,6 +215,15 @@ class CCompiledConditions {
     std::unordered_map<const void*, std::vector<CEntry>> m_mapClusters;
     bool m_bEnabled = true;
     std::size_t m_nCompiledFirings = 0;
+
+    // The entries' parts; what an entry made again leaves behind is counted
+    // and dropped by CollectUnused.
+    std::string m_chars;
+    std::vector<CCompiledCondition::CRef> m_refs;
+    std::vector<std::uint16_t> m_lookups;
+    std::vector<CCompiledCondition::CDecided> m_decided;
+    std::vector<CCompiledCondition::CCode> m_codes;
+    std::size_t m_nUnused = 0;  // bytes of the arrays no entry uses
 
     std::vector<CSharedRef> m_listShared;
     std::unordered_map<std::string, std::uint32_t> m_mapShared;
