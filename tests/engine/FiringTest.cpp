@@ -193,4 +193,26 @@ TEST_F(CompiledFiringTest, ConditionsFollowTheKnowledgeBaseBetweenRuns) {
     EXPECT_GE(m_view.GetCompiledConditions().GetCompiledFirings(), 2u);
 }
 
+TEST_F(CompiledFiringTest, ARuleWhoseConditionKeepsChangingStaysRight) {
+    // Each change compiles the condition again; what the old forms leave
+    // behind is dropped from time to time, and every entry made again.
+    SetSlot("leaf", "spots", {"yes"});
+    CRule& other =
+        m_kb.Rule(*m_pCluster, "q", "@leaf.spots==\"yes\"", "@disorders.suspected=\"q\";");
+    for (int n = 0; n < 3000; ++n) {
+        std::string padding(static_cast<std::size_t>(n % 40), ' ');
+        m_pRule->m_strCondition =
+            "@leaf.spots==\"" + std::string(n % 2 ? "yes" : "no") + "\"" + padding;
+        RemoveValues(m_doc, "disorders", "suspected");
+        FireCluster(*m_pCluster, m_doc);
+        Values expected = n % 2 ? Values{"rot", "q"} : Values{"q"};
+        // r and q fire in map order; both conclude into the same slot.
+        Values got = Slot("disorders", "suspected");
+        std::sort(got.begin(), got.end());
+        std::sort(expected.begin(), expected.end());
+        ASSERT_EQ(got, expected) << "change " << n;
+    }
+    EXPECT_EQ(other.m_strCondition, "@leaf.spots==\"yes\"");
+}
+
 }  // namespace
