@@ -56,6 +56,41 @@ bool HoldsArithmetic(std::string_view value) {
 
 }  // namespace
 
+bool IsComputedValue(std::string_view strValue) {
+    return HoldsArithmetic(strValue);
+}
+
+bool ReadAction(std::string_view strAction, std::vector<CActionStep>& steps) {
+    steps.clear();
+    std::string_view rest = strAction;
+    for (std::size_t p = rest.find('@'); p != std::string_view::npos; p = rest.find('@')) {
+        std::size_t dot = rest.find('.', p + 1);
+        if (dot == std::string_view::npos)
+            break;  // no reference can follow
+        if (p != 0)
+            return false;
+        std::size_t end = dot + 1;
+        while (end < rest.size() && rest[end] != '=' && rest[end] != ' ') ++end;
+        CActionStep step;
+        step.strConcept = rest.substr(1, dot - 1);
+        step.strProperty = rest.substr(dot + 1, end - dot - 1);
+        std::string_view after = TrimBlanks(rest.substr(end));
+        std::size_t semi = after.find(';');
+        std::string_view raw = after.substr(0, semi);
+        if (!raw.empty())
+            raw.remove_prefix(1);  // the "="
+        std::string_view value = TrimBlanks(raw);
+        rest = semi == std::string_view::npos ? std::string_view()
+                                              : TrimBlanks(after.substr(semi + 1));
+        step.strPlain = value;
+        if (!value.empty())
+            value.remove_prefix(1);  // the opening quote
+        step.strQuoted = value.substr(0, value.find('"'));
+        steps.push_back(step);
+    }
+    return true;
+}
+
 void ExecuteAction(CRule& rule, std::string_view strAction) {
     CRuleBuffers buffers;
     ExecuteAction(rule, strAction, buffers);

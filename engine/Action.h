@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CRule;
 struct CRuleBuffers;
@@ -18,6 +19,22 @@ struct CRuleBuffers;
 void ExecuteAction(CRule& rule, std::string_view strAction);
 // The same, working in the room of the buffers (see CRuleBuffers).
 void ExecuteAction(CRule& rule, std::string_view strAction, CRuleBuffers& buffers);
+
+// One assignment of an action as ExecuteAction reads it: the names, and the
+// value both ways it may be taken (for the quoted types, and as written).
+struct CActionStep {
+    std::string_view strConcept;
+    std::string_view strProperty;
+    std::string_view strQuoted;  // after the first character, up to the next double quote
+    std::string_view strPlain;   // as written, blanks trimmed
+};
+
+// The assignments of an action, in order, viewing into strAction; false when
+// text comes before an assignment, which ExecuteAction reads otherwise.
+bool ReadAction(std::string_view strAction, std::vector<CActionStep>& steps);
+
+// Whether ExecuteAction computes a value written so (with EvaluateArithmetic).
+bool IsComputedValue(std::string_view strValue);
 
 // Substitutes each "@concept.property" by the slot's first value (unquoted;
 // nothing for an absent or empty slot), applies the date rules, evaluates

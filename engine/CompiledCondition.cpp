@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/Action.h"
 #include "engine/FiringRecorder.h"
 #include "engine/Notation.h"
 #include "engine/Translation.h"
@@ -79,6 +80,18 @@ bool Holds(CTcl80::Op op, int nOrder) {
     }
 }
 
+// Whether the comparison holds between the operands, as the interpreter
+// compares them; two texts compared for equality need no ordering.
+bool Compare(CTcl80::Op op, const CExprOperand& a, const CExprOperand& b) {
+    if ((op == CTcl80::Op::Eq || op == CTcl80::Op::Ne) && a.nKind == CExprOperand::Str &&
+        b.nKind == CExprOperand::Str) {
+        bool bEqual =
+            a.nLen == b.nLen && (a.nLen == 0 || std::memcmp(a.pText, b.pText, a.nLen) == 0);
+        return bEqual == (op == CTcl80::Op::Eq);
+    }
+    return Holds(op, CTcl80::CompareOperands(a, b));
+}
+
 }  // namespace
 
 // Operand, comparison, operand, then "&&" and the same again: a text the
@@ -125,18 +138,7 @@ CCompiledConditions::CRun::CRun(CCompiledConditions& owner) : m_owner(owner) {
 void CCompiledConditions::Clear() {
     m_mapRules.clear();
     m_mapClusters.clear();
-    m_listShared.clear();
-    m_mapShared.clear();
-    m_mapConstants.clear();
-    m_constants.clear();
-    m_mapTexts.clear();
-    m_texts.clear();
-    m_chars.clear();
-    m_refs.clear();
-    m_lookups.clear();
-    m_decided.clear();
-    m_codes.clear();
-    m_nUnused = 0;
+    ClearParts();
 }
 
 std::uint32_t CCompiledConditions::InternRef(std::string_view strConcept,
@@ -333,6 +335,7 @@ std::unique_ptr<CCompiledCondition> CCompiledConditions::Compile(std::string_vie
             c.m_listDecided.push_back(decided);
         } else {
             c.m_codes.push_back({EKind::Value, CTcl80::Tok::End, CTcl80::Op::Mul, nRef});
+            c.m_listRefs[o.nRef].bValue = true;
         }
         nFrom = o.nEnd;
     }
@@ -448,30 +451,28 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
     }
     // Every substituted value is checked before anything is evaluated: one
     // that fails the proof sends the whole condition down the textual path.
-    const std::size_t nCodes = parts.nCodes;
-    if (m_operands.size() < nCodes)
-        m_operands.resize(nCodes);
-    for (std::size_t n = 0; n < nCodes; ++n) {
-        const CCompiledCondition::CCode& code = parts.pCodes[n];
-        if (code.nKind == EKind::Constant) {
-            m_operands[n] = &m_constants[code.nArg];
-        } else if (code.nKind == EKind::Value) {
-            const CCompiledCondition::CRef& ref = parts.pRefs[code.nArg];
-            const CExprToken* pToken =
-                ValueToken(m_listShared[ref.nShared], ref.nUse, *m_slots[code.nArg]);
-            if (pToken == nullptr)
-                return std::nullopt;
-            m_operands[n] = pToken;
-        }
+    if (m_values.size() < nRefs)
+        m_values.resize(nRefs);
+    for (std::size_t n = 0; n < nRefs; ++n) {
+        const CCompiledCondition::CRef& ref = parts.pRefs[n];
+        if (!ref.bValue)
+            continue;
+        m_values[n] = ValueToken(m_listShared[ref.nShared], ref.nUse, *m_slots[n]);
+        if (m_values[n] == nullptr)
+            return std::nullopt;
     }
+    const std::size_t nCodes = parts.nCodes;
+    auto operand = [&](const CCompiledCondition::CCode& code) {
+        return code.nKind == EKind::Constant ? &m_constants[code.nArg] : m_values[code.nArg];
+    };
     if (parts.bChain) {
         // Decided clause by clause, as the interpreter would.
         for (std::size_t n = 0; n < nCodes; n += 4) {
             const CCompiledCondition::CCode& op = parts.pCodes[n + 1];
             bool bHolds = op.nKind == EKind::Decided
                               ? Decide(parts, op)
-                              : Holds(op.nOp, CTcl80::CompareOperands(m_operands[n]->value,
-                                                                      m_operands[n + 2]->value));
+                              : Compare(op.nOp, operand(parts.pCodes[n])->value,
+                                        operand(parts.pCodes[n + 2])->value);
             if (!bHolds)
                 return false;
         }
@@ -492,7 +493,7 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
                 break;
             case EKind::Constant:
             case EKind::Value:
-                token = *m_operands[n];
+                token = *operand(code);
                 break;
         }
     }
@@ -542,17 +543,31 @@ void CCompiledConditions::CollectUnused() {
     std::size_t nUsed = m_chars.size() + BytesOf<CCompiledCondition::CRef>(m_refs.size()) +
                         BytesOf<std::uint16_t>(m_lookups.size()) +
                         BytesOf<CCompiledCondition::CDecided>(m_decided.size()) +
-                        BytesOf<CCompiledCondition::CCode>(m_codes.size()) - m_nUnused;
+                        BytesOf<CCompiledCondition::CCode>(m_codes.size()) +
+                        BytesOf<CStep>(m_steps.size()) - m_nUnused;
     if (m_nUnused < 65536 || m_nUnused < nUsed)
         return;
+    // Every entry is made again, so the shared references and texts go too:
+    // what conditions and actions no longer in use brought in leaves with them.
     for (auto& [pRule, entry] : m_mapRules) entry = CEntry{};
     for (auto& [pCluster, entries] : m_mapClusters)
         for (CEntry& entry : entries) entry = CEntry{};
+    ClearParts();
+}
+
+void CCompiledConditions::ClearParts() {
+    m_listShared.clear();
+    m_mapShared.clear();
+    m_mapConstants.clear();
+    m_constants.clear();
+    m_mapTexts.clear();
+    m_texts.clear();
     m_chars.clear();
     m_refs.clear();
     m_lookups.clear();
     m_decided.clear();
     m_codes.clear();
+    m_steps.clear();
     m_nUnused = 0;
 }
 
@@ -561,7 +576,8 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
         m_nUnused += entry.nSourceLength + BytesOf<CCompiledCondition::CRef>(entry.nRefCount) +
                      BytesOf<std::uint16_t>(entry.nLookupCount) +
                      BytesOf<CCompiledCondition::CDecided>(entry.nDecidedCount) +
-                     BytesOf<CCompiledCondition::CCode>(entry.nCodeCount);
+                     BytesOf<CCompiledCondition::CCode>(entry.nCodeCount) + entry.nActionLength +
+                     BytesOf<CStep>(entry.nStepCount);
         entry = CEntry{};
         CollectUnused();
     }
@@ -613,4 +629,78 @@ std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc&
     if (held)
         ++m_nCompiledFirings;
     return held;
+}
+
+void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pEntry,
+                                        CRuleBuffers& buffers) {
+    CEntry& entry = pEntry ? *pEntry : m_mapRules[&rule];
+    std::optional<CRun> run;
+    if (m_nRunDepth == 0)
+        run.emplace(*this);
+    const std::string& strAction = rule.m_strAction;
+    if (entry.pRule != &rule)
+        Make(entry, rule, doc);
+    if (!entry.bActionRead ||
+        std::string_view(m_chars).substr(entry.nAction, entry.nActionLength) != strAction) {
+        if (entry.bActionRead)
+            Make(entry, rule, doc);  // made again whole: its old parts are counted unused
+        ReadSteps(entry, strAction, doc);
+    }
+    if (!entry.bActionSteps) {
+        ExecuteAction(rule, strAction, buffers);
+        return;
+    }
+    static const std::string kNoType;
+    CFiringRecorder* pRecorder = CFiringRecorder::Current();
+    for (std::size_t n = 0; n < entry.nStepCount; ++n) {
+        const CStep& step = m_steps[entry.nSteps + n];
+        // The lookup ExecuteAction makes, with its cursor effects.
+        const CSharedRef& ref = Found(step.nShared, doc);
+        if (ref.pConcept) {
+            doc.m_pCurConcept = ref.pConcept;
+            if (ref.pProperty)
+                doc.m_pCurProperty = ref.pProperty;
+            if (pRecorder)
+                pRecorder->OnCursor(ref.pConcept, ref.pProperty);
+        }
+        const std::string& strType = ref.pProperty ? ref.pProperty->m_strType : kNoType;
+        // The store may reach the recorder, which may change working memory but
+        // not the references: the key is copied out before.
+        std::string_view strKey = ref.strKey;
+        std::uint32_t nKeyHash = ref.nKeyHash;
+        if (strType == "nominal" || strType == "string" || strType == "Multi-Value") {
+            StoreValueAt(doc, strKey, nKeyHash, strType, m_texts[step.nQuoted],
+                         EMultiValueRepeat::Skip);
+        } else if (step.bComputed) {
+            std::string strValue = EvaluateArithmetic(rule, m_texts[step.nPlain]);
+            StoreValueAt(doc, strKey, nKeyHash, strType, strValue, EMultiValueRepeat::Skip);
+        } else {
+            StoreValueAt(doc, strKey, nKeyHash, strType, m_texts[step.nPlain],
+                         EMultiValueRepeat::Skip);
+        }
+    }
+}
+
+void CCompiledConditions::ReadSteps(CEntry& entry, std::string_view strAction,
+                                    const CZenkorDoc& doc) {
+    entry.bActionRead = true;
+    entry.bActionSteps = false;
+    entry.nStepCount = 0;
+    entry.nAction = static_cast<std::uint32_t>(m_chars.size());
+    entry.nActionLength = static_cast<std::uint32_t>(strAction.size());
+    entry.nSteps = static_cast<std::uint32_t>(m_steps.size());
+    m_chars.append(strAction);
+    std::vector<CActionStep> steps;
+    if (!ReadAction(strAction, steps) || steps.size() > UINT16_MAX)
+        return;
+    for (const CActionStep& read : steps) {
+        CStep step;
+        step.nShared = InternRef(read.strConcept, read.strProperty, doc);
+        step.nQuoted = InternText(read.strQuoted);
+        step.nPlain = InternText(read.strPlain);
+        step.bComputed = IsComputedValue(read.strPlain);
+        m_steps.push_back(step);
+    }
+    entry.bActionSteps = true;
+    entry.nStepCount = static_cast<std::uint16_t>(steps.size());
 }

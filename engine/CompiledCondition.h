@@ -14,6 +14,7 @@
 class CConcept;
 class CProperty;
 class CRule;
+struct CRuleBuffers;
 class CValueList;
 class CZenkorDoc;
 class CCompiledConditions;
@@ -63,6 +64,7 @@ class CCompiledCondition {
     struct CRef {
         std::uint32_t nShared;
         EUse nUse;
+        bool bValue = false;  // its value is substituted (not only a "Multi-Value" clause)
     };
     // A "Multi-Value" clause, decided by whether the slot holds a value.
     struct CDecided {
@@ -80,10 +82,9 @@ class CCompiledCondition {
 
 // The compiled conditions of the rules fired through one interpreter view,
 // made at a rule's first firing and made again when its condition text or a
-// property's type changes. Holds no pointer it dereferences beyond the rule
-// being fired, except the knowledge-base concepts and properties its
-// references found, which are looked up again at the first use in each run
-// (CRun) and at every use outside one.
+// property's type changes; and their actions, read once. Holds no pointer it dereferences beyond
+// the rule being fired, except the knowledge-base concepts and properties its references found,
+// which are looked up again at the first use in each run (CRun) and at every use outside one.
 class CCompiledConditions {
   public:
     CCompiledConditions();
@@ -110,6 +111,13 @@ class CCompiledConditions {
         std::uint16_t nCodeCount = 0;
         bool bCompiled = false;  // false: textual path
         bool bChain = false;     // the codes are a comparison chain
+        // The action as read (at its first performance) and its steps.
+        bool bActionRead = false;
+        bool bActionSteps = false;  // false: ExecuteAction reads the text
+        std::uint16_t nStepCount = 0;
+        std::uint32_t nAction = 0;  // in m_chars
+        std::uint32_t nActionLength = 0;
+        std::uint32_t nSteps = 0;
     };
 
     // A run of rules during which the knowledge base stays as it is: each
@@ -124,6 +132,10 @@ class CCompiledConditions {
       private:
         CCompiledConditions& m_owner;
     };
+
+    // Performs the rule's action as ExecuteAction does, with the entry kept
+    // for the rule (null: looked up by rule), reading its text only once.
+    void PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pEntry, CRuleBuffers& buffers);
 
     // Whether the rule's condition holds, or nullopt for the textual path.
     std::optional<bool> Evaluate(const CRule& rule, CZenkorDoc& doc, const CTcl80& tcl);
@@ -199,6 +211,9 @@ class CCompiledConditions {
     // Forgets every entry's compiled form (entries stay, to be made again)
     // once the arrays hold more that no entry uses than what entries use.
     void CollectUnused();
+    void ClearParts();
+    // Reads the action into the entry's steps.
+    void ReadSteps(CEntry& entry, std::string_view strAction, const CZenkorDoc& doc);
     std::uint32_t InternRef(std::string_view strConcept, std::string_view strProperty,
                             const CZenkorDoc& doc);
     std::uint32_t InternConstant(const CExprToken& token);
@@ -223,6 +238,14 @@ class CCompiledConditions {
     std::vector<std::uint16_t> m_lookups;
     std::vector<CCompiledCondition::CDecided> m_decided;
     std::vector<CCompiledCondition::CCode> m_codes;
+    // One assignment of an action read once.
+    struct CStep {
+        std::uint32_t nShared;  // the assigned reference
+        std::uint32_t nQuoted;  // the value for the quoted types, in m_texts
+        std::uint32_t nPlain;   // the value as written, in m_texts
+        bool bComputed;         // the value as written is computed
+    };
+    std::vector<CStep> m_steps;
     std::size_t m_nUnused = 0;  // bytes of the arrays no entry uses
 
     std::vector<CSharedRef> m_listShared;
@@ -234,9 +257,8 @@ class CCompiledConditions {
     std::uint64_t m_nRun = 1;
     int m_nRunDepth = 0;
 
-    // Room one firing fills and the next reuses: each reference's slot, and
-    // each operand's token.
+    // Room one firing fills and the next reuses.
     std::vector<const CValueList*> m_slots;
-    std::vector<const CExprToken*> m_operands;
+    std::vector<const CExprToken*> m_values;  // each reference's value token
     std::vector<CExprToken> m_tokens;
 };

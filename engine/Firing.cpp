@@ -85,7 +85,7 @@ bool Fire(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster,
                 if (pObserver)
                     pObserver->OnRuleFired(pCluster, rule, std::string(), *held);
                 if (*held)
-                    ExecuteAction(rule, rule.m_strAction, pView->GetRuleBuffers());
+                    compiled.PerformAction(rule, doc, pEntry, pView->GetRuleBuffers());
                 return *held;
             }
         }

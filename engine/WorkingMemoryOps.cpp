@@ -52,16 +52,6 @@ const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept,
     return pProperty ? pProperty->m_strType : kNoType;
 }
 
-namespace {
-
-CValueList* FindSlotUnrecorded(const CZenkorDoc& doc, std::string_view strSlotKey) {
-    if (!doc.m_pWorkingMemory)
-        return nullptr;
-    return FindObject<CValueList>(*doc.m_pWorkingMemory, strSlotKey);
-}
-
-}  // namespace
-
 CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey) {
     if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
         pRecorder->OnRead(strSlotKey);
@@ -121,31 +111,40 @@ void AssignValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view 
 
 void StoreValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
                 std::string_view strType, std::string strValue, EMultiValueRepeat repeat) {
+    CSlotKey key(strConcept, strProperty);
+    StoreValueAt(doc, key.View(), CWorkingMemory::HashKey(key.View()), strType, strValue, repeat);
+}
+
+void StoreValueAt(CZenkorDoc& doc, std::string_view strSlotKey, std::uint32_t nKeyHash,
+                  std::string_view strType, std::string_view strValue, EMultiValueRepeat repeat) {
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return;
-    CSlotKey key(strConcept, strProperty);
+    const bool bMultiValue = strType == "Multi-Value";
     if (CFiringRecorder* pRecorder = CFiringRecorder::Current()) {
         using EStore = CFiringRecorder::EStore;
-        EStore nStore = strType != "Multi-Value"            ? EStore::Replace
+        EStore nStore = !bMultiValue                        ? EStore::Replace
                         : repeat == EMultiValueRepeat::Skip ? EStore::AppendSkip
                                                             : EStore::AppendDup;
-        pRecorder->OnStore(key.View(), nStore, strValue);
+        pRecorder->OnStore(strSlotKey, nStore, strValue);
     }
-    if (strType == "Multi-Value") {
-        CValueList* pSlot = FindSlotUnrecorded(doc, key);
+    if (bMultiValue) {
+        CObject* const* ppObject = pMemory->FindHashed(strSlotKey, nKeyHash);
+        CValueList* pSlot = ppObject && *ppObject && (*ppObject)->IsKindOf(&CValueList::classInfo)
+                                ? static_cast<CValueList*>(*ppObject)
+                                : nullptr;
         if (pSlot == nullptr) {
             pSlot = pMemory->MakeValueList();
-            pMemory->SetAt(key.View(), pSlot);
+            pMemory->SetAt(strSlotKey, pSlot);
         } else if (repeat == EMultiValueRepeat::Skip && SlotHolds(*pSlot, strValue)) {
             return;
         }
-        pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
+        pSlot->m_values.Add(pMemory->MakeValue(std::string(strValue)));
         return;
     }
     CValueList* pSlot = pMemory->MakeValueList();
-    pSlot->m_values.Add(pMemory->MakeValue(std::move(strValue)));
-    pMemory->SetAt(key.View(), pSlot);
+    pSlot->m_values.Add(pMemory->MakeValue(std::string(strValue)));
+    pMemory->SetAt(strSlotKey, pSlot);
 }
 
 void RemoveValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {

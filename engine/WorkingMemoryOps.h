@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,10 @@ enum class EMultiValueRepeat { Append, Skip };
 // it is); any other type replaces the slot with a list of this one value.
 void StoreValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
                 std::string_view strType, std::string strValue, EMultiValueRepeat repeat);
+// The same under the slot key, with its hash in working memory
+// (CWorkingMemory::HashKey) computed beforehand.
+void StoreValueAt(CZenkorDoc& doc, std::string_view strSlotKey, std::uint32_t nKeyHash,
+                  std::string_view strType, std::string_view strValue, EMultiValueRepeat repeat);
 
 // The knowledge-base property: concept by name, then property by name.
 // Sets m_pCurConcept and m_pCurProperty to what it finds (each only when
