@@ -568,6 +568,8 @@ void CCompiledConditions::ClearParts() {
     m_decided.clear();
     m_codes.clear();
     m_steps.clear();
+    m_held.clear();
+    m_mapHeld.clear();
     m_nUnused = 0;
 }
 
@@ -668,7 +670,9 @@ void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pE
         // not the references: the key is copied out before.
         std::string_view strKey = ref.strKey;
         std::uint32_t nKeyHash = ref.nKeyHash;
-        if (strType == "nominal" || strType == "string" || strType == "Multi-Value") {
+        if (strType == "Multi-Value") {
+            StoreHeld(m_listShared[step.nShared], step, doc);
+        } else if (strType == "nominal" || strType == "string") {
             StoreValueAt(doc, strKey, nKeyHash, strType, m_texts[step.nQuoted],
                          EMultiValueRepeat::Skip);
         } else if (step.bComputed) {
@@ -677,6 +681,35 @@ void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pE
         } else {
             StoreValueAt(doc, strKey, nKeyHash, strType, m_texts[step.nPlain],
                          EMultiValueRepeat::Skip);
+        }
+    }
+}
+
+void CCompiledConditions::StoreHeld(CSharedRef& ref, const CStep& step, CZenkorDoc& doc) {
+    // Where the slot was last found holding the value: a look there settles
+    // most stores of a value many rules conclude.
+    static const std::string kMultiValue = "Multi-Value";
+    const std::string& strValue = m_texts[step.nQuoted];
+    CHeld& held = m_held[step.nHeld];
+    const CValueList* pSlot = SlotOf(ref, doc);
+    if (pSlot && pSlot == held.pSlot && held.nAt < pSlot->GetSize()) {
+        const CValue* pValue = pSlot->GetValue(held.nAt);
+        if (pValue && pValue->m_strValue == strValue) {
+            if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
+                pRecorder->OnStore(ref.strKey, CFiringRecorder::EStore::AppendSkip, strValue);
+            return;
+        }
+    }
+    std::uint32_t nKeyHash = ref.nKeyHash;
+    StoreValueAt(doc, ref.strKey, nKeyHash, kMultiValue, strValue, EMultiValueRepeat::Skip);
+    held = CHeld{};
+    pSlot = SlotOf(m_listShared[step.nShared], doc);
+    for (std::size_t n = 0; pSlot && n < pSlot->GetSize(); ++n) {
+        const CValue* pValue = pSlot->GetValue(n);
+        if (pValue && pValue->m_strValue == strValue) {
+            held.pSlot = pSlot;
+            held.nAt = n;
+            break;
         }
     }
 }
@@ -699,6 +732,14 @@ void CCompiledConditions::ReadSteps(CEntry& entry, std::string_view strAction,
         step.nQuoted = InternText(read.strQuoted);
         step.nPlain = InternText(read.strPlain);
         step.bComputed = IsComputedValue(read.strPlain);
+        // One record of "the slot holds the value" for each pair, shared by
+        // every action that stores it.
+        auto [it, bNew] =
+            m_mapHeld.try_emplace((static_cast<std::uint64_t>(step.nShared) << 32) | step.nQuoted,
+                                  static_cast<std::uint32_t>(m_held.size()));
+        if (bNew)
+            m_held.emplace_back();
+        step.nHeld = it->second;
         m_steps.push_back(step);
     }
     entry.bActionSteps = true;

@@ -187,6 +187,19 @@ class CCompiledConditions {
         std::string strLowered;  // a quoted value lowered, which the token holds
     };
 
+    // One assignment of an action read once.
+    struct CStep {
+        std::uint32_t nShared;  // the assigned reference
+        std::uint32_t nQuoted;  // the value for the quoted types, in m_texts
+        std::uint32_t nPlain;   // the value as written, in m_texts
+        bool bComputed;         // the value as written is computed
+        std::uint32_t nHeld;    // in m_held
+    };
+    // Where a "Multi-Value" slot was last found holding a value.
+    struct CHeld {
+        const CValueList* pSlot = nullptr;
+        std::size_t nAt = 0;
+    };
     // The parts of one compiled condition, as Evaluate reads them.
     struct CParts {
         const CCompiledCondition::CRef* pRefs;
@@ -212,6 +225,8 @@ class CCompiledConditions {
     // once the arrays hold more that no entry uses than what entries use.
     void CollectUnused();
     void ClearParts();
+    // Stores the step's value into its "Multi-Value" slot as an action does.
+    void StoreHeld(CSharedRef& ref, const CStep& step, CZenkorDoc& doc);
     // Reads the action into the entry's steps.
     void ReadSteps(CEntry& entry, std::string_view strAction, const CZenkorDoc& doc);
     std::uint32_t InternRef(std::string_view strConcept, std::string_view strProperty,
@@ -238,14 +253,10 @@ class CCompiledConditions {
     std::vector<std::uint16_t> m_lookups;
     std::vector<CCompiledCondition::CDecided> m_decided;
     std::vector<CCompiledCondition::CCode> m_codes;
-    // One assignment of an action read once.
-    struct CStep {
-        std::uint32_t nShared;  // the assigned reference
-        std::uint32_t nQuoted;  // the value for the quoted types, in m_texts
-        std::uint32_t nPlain;   // the value as written, in m_texts
-        bool bComputed;         // the value as written is computed
-    };
     std::vector<CStep> m_steps;
+    std::vector<CHeld> m_held;
+    std::unordered_map<std::uint64_t, std::uint32_t> m_mapHeld;  // reference and value
+
     std::size_t m_nUnused = 0;  // bytes of the arrays no entry uses
 
     std::vector<CSharedRef> m_listShared;
