@@ -85,8 +85,9 @@ bool Holds(CTcl80::Op op, int nOrder) {
 bool Compare(CTcl80::Op op, const CExprOperand& a, const CExprOperand& b) {
     if ((op == CTcl80::Op::Eq || op == CTcl80::Op::Ne) && a.nKind == CExprOperand::Str &&
         b.nKind == CExprOperand::Str) {
-        bool bEqual =
-            a.nLen == b.nLen && (a.nLen == 0 || std::memcmp(a.pText, b.pText, a.nLen) == 0);
+        // Values are short: a loop beats a call.
+        bool bEqual = a.nLen == b.nLen;
+        for (std::size_t n = 0; bEqual && n < a.nLen; ++n) bEqual = a.pText[n] == b.pText[n];
         return bEqual == (op == CTcl80::Op::Eq);
     }
     return Holds(op, CTcl80::CompareOperands(a, b));
@@ -422,21 +423,32 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
     using EKind = CCompiledCondition::EKind;
     CFiringRecorder* pRecorder = CFiringRecorder::Current();
     // An absent slot brings a default or an ask marker: textual.
+    // What the last firings found is checked here and looked up again out of
+    // line only when it no longer holds.
     const std::size_t nRefs = parts.nRefs;
     if (m_slots.size() < nRefs)
         m_slots.resize(nRefs);
+    CSharedRef* const pShared = m_listShared.data();
     for (std::size_t n = 0; n < nRefs; ++n) {
-        CSharedRef& ref = m_listShared[parts.pRefs[n].nShared];
+        CSharedRef& ref = pShared[parts.pRefs[n].nShared];
         if (pRecorder)
             pRecorder->OnRead(ref.strKey);
-        m_slots[n] = SlotOf(ref, doc);
-        if (m_slots[n] == nullptr)
+        // After the recorder, which may have brought working memory up to date.
+        const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
+        const CValueList* pSlot = pMemory && ref.nSlotRun == m_nRun && ref.pMemory == pMemory &&
+                                          ref.nMemoryVersion == pMemory->GetVersion()
+                                      ? ref.pSlot
+                                      : SlotOf(ref, doc);
+        if (pSlot == nullptr)
             return std::nullopt;
+        m_slots[n] = pSlot;
     }
     // The translation's lookups, with their cursor effects.
     for (std::size_t nLookup = 0; nLookup < parts.nLookups; ++nLookup) {
         std::uint16_t nRef = parts.pLookups[nLookup];
-        const CSharedRef& ref = Found(parts.pRefs[nRef].nShared, doc);
+        const std::uint32_t nShared = parts.pRefs[nRef].nShared;
+        const CSharedRef& ref =
+            pShared[nShared].nFound == m_nRun ? pShared[nShared] : Found(nShared, doc);
         if (ref.pConcept) {
             doc.m_pCurConcept = ref.pConcept;
             if (ref.pProperty)
@@ -457,7 +469,15 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
         const CCompiledCondition::CRef& ref = parts.pRefs[n];
         if (!ref.bValue)
             continue;
-        m_values[n] = ValueToken(m_listShared[ref.nShared], ref.nUse, *m_slots[n]);
+        CSharedRef& shared = pShared[ref.nShared];
+        const CValueList& slot = *m_slots[n];
+        const CValue* pFirst = slot.GetSize() == 0 ? nullptr : slot.GetValue(0);
+        const bool bKnown = shared.nTokenRun == m_nRun && shared.pFirst == pFirst &&
+                            shared.nTokenUse == ref.nUse && pFirst &&
+                            shared.pText == pFirst->m_strValue.data() &&
+                            shared.nLength == pFirst->m_strValue.size();
+        m_values[n] = bKnown ? (shared.bTextual ? nullptr : &shared.token)
+                             : ValueToken(shared, ref.nUse, slot);
         if (m_values[n] == nullptr)
             return std::nullopt;
     }
