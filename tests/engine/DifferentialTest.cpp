@@ -180,15 +180,20 @@ class CRandomKb {
 
     std::string Action() {
         std::string action;
+        // Now and then blanks around "=", text before an assignment (read
+        // otherwise) or no closing ";".
         for (int n = 1 + Pick(m_random, 2); n > 0; --n) {
             const CSlotName& slot = PickOf(m_random, m_listWritable);
-            action += Ref(slot) + "=";
+            if (Pick(m_random, 20) == 0)
+                action += "x";
+            action += Ref(slot) + (Pick(m_random, 8) == 0 ? " = " : "=");
             if (slot.strType == "real" || slot.strType == "integer" || slot.strType == "date")
                 action += Pick(m_random, 2) ? std::to_string(Pick(m_random, 50))
                                             : Ref(PickOf(m_random, m_listSlots)) + "*2";
             else
                 action += "\"" + PickOf(m_random, kValues) + "\"";
-            action += ";";
+            if (n > 1 || Pick(m_random, 10) != 0)
+                action += ";";
         }
         return action;
     }
