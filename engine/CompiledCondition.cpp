@@ -9,6 +9,7 @@
 #include "engine/Notation.h"
 #include "engine/Translation.h"
 #include "engine/WorkingMemoryOps.h"
+#include "kb/Concept.h"
 #include "kb/Property.h"
 #include "kb/Rule.h"
 #include "kb/Value.h"
@@ -161,15 +162,31 @@ std::uint32_t CCompiledConditions::InternRef(std::string_view strConcept,
     return nShared;
 }
 
+bool CCompiledConditions::Unchanged(const CSharedRef& ref, const CZenkorDoc& doc) {
+    // While the concept map keeps its version the concept found is still in
+    // it (and so alive), and its property map can be asked for its own.
+    return ref.pConcepts == &doc.m_mapConcepts &&
+           ref.nConceptsVersion == doc.m_mapConcepts.GetVersion() &&
+           (ref.pConcept == nullptr ||
+            ref.nPropertiesVersion == ref.pConcept->m_mapProperties.GetVersion());
+}
+
 CCompiledConditions::CSharedRef& CCompiledConditions::Found(std::uint32_t nShared,
                                                             const CZenkorDoc& doc) {
     CSharedRef& ref = m_listShared[nShared];
-    if (ref.nFound != m_nRun) {
-        ref.nFound = m_nRun;
+    // The knowledge base stays as it is during a run.
+    if (ref.nFound == m_nRun)
+        return ref;
+    ref.nFound = m_nRun;
+    if (!Unchanged(ref, doc)) {
         ref.pProperty = FindProperty(doc, ref.strConcept, ref.strProperty, ref.pConcept);
-        ref.nUse = CCompiledCondition::UseOf(
-            ref.pProperty ? std::string_view(ref.pProperty->m_strType) : std::string_view());
+        ref.pConcepts = &doc.m_mapConcepts;
+        ref.nConceptsVersion = doc.m_mapConcepts.GetVersion();
+        ref.nPropertiesVersion = ref.pConcept ? ref.pConcept->m_mapProperties.GetVersion() : 0;
     }
+    // A type may be changed in place.
+    ref.nUse = CCompiledCondition::UseOf(ref.pProperty ? std::string_view(ref.pProperty->m_strType)
+                                                       : std::string_view());
     return ref;
 }
 
@@ -352,14 +369,12 @@ const CValueList* CCompiledConditions::SlotOf(CSharedRef& ref, const CZenkorDoc&
     const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return nullptr;
-    if (ref.nSlotRun == m_nRun && ref.pMemory == pMemory &&
-        ref.nMemoryVersion == pMemory->GetVersion())
+    if (ref.pMemory == pMemory && ref.nMemoryVersion == pMemory->GetVersion())
         return ref.pSlot;
     CObject* const* ppObject = pMemory->FindHashed(ref.strKey, ref.nKeyHash);
     ref.pSlot = ppObject && *ppObject && (*ppObject)->IsKindOf(&CValueList::classInfo)
                     ? static_cast<const CValueList*>(*ppObject)
                     : nullptr;
-    ref.nSlotRun = m_nRun;
     ref.pMemory = pMemory;
     ref.nMemoryVersion = pMemory->GetVersion();
     return ref.pSlot;
@@ -435,10 +450,10 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
             pRecorder->OnRead(ref.strKey);
         // After the recorder, which may have brought working memory up to date.
         const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
-        const CValueList* pSlot = pMemory && ref.nSlotRun == m_nRun && ref.pMemory == pMemory &&
-                                          ref.nMemoryVersion == pMemory->GetVersion()
-                                      ? ref.pSlot
-                                      : SlotOf(ref, doc);
+        const CValueList* pSlot =
+            pMemory && ref.pMemory == pMemory && ref.nMemoryVersion == pMemory->GetVersion()
+                ? ref.pSlot
+                : SlotOf(ref, doc);
         if (pSlot == nullptr)
             return std::nullopt;
         m_slots[n] = pSlot;
@@ -447,8 +462,7 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
     for (std::size_t nLookup = 0; nLookup < parts.nLookups; ++nLookup) {
         std::uint16_t nRef = parts.pLookups[nLookup];
         const std::uint32_t nShared = parts.pRefs[nRef].nShared;
-        const CSharedRef& ref =
-            pShared[nShared].nFound == m_nRun ? pShared[nShared] : Found(nShared, doc);
+        const CSharedRef& ref = Found(nShared, doc);
         if (ref.pConcept) {
             doc.m_pCurConcept = ref.pConcept;
             if (ref.pProperty)

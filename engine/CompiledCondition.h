@@ -82,9 +82,11 @@ class CCompiledCondition {
 
 // The compiled conditions of the rules fired through one interpreter view,
 // made at a rule's first firing and made again when its condition text or a
-// property's type changes; and their actions, read once. Holds no pointer it dereferences beyond
-// the rule being fired, except the knowledge-base concepts and properties its references found,
-// which are looked up again at the first use in each run (CRun) and at every use outside one.
+// property's type changes; and their actions, read once. Holds no pointer it
+// dereferences beyond the rule being fired, except the knowledge-base
+// concepts and properties and the working-memory slots its references found,
+// which are looked up again once the maps they were found in change (a map's
+// version). A value's token is made again in every run (CRun).
 class CCompiledConditions {
   public:
     CCompiledConditions();
@@ -120,8 +122,9 @@ class CCompiledConditions {
         std::uint32_t nSteps = 0;
     };
 
-    // A run of rules during which the knowledge base stays as it is: each
-    // reference's property is looked up once in it. Runs may nest.
+    // A run of rules, during which the knowledge base stays as it is and no
+    // value's text is rewritten in place: what a reference found serves the
+    // whole run. Runs may nest.
     class CRun {
       public:
         explicit CRun(CCompiledConditions& owner);
@@ -162,14 +165,17 @@ class CCompiledConditions {
         std::string strProperty;
         std::string strKey;
         std::uint32_t nKeyHash = 0;  // the key's hash in working memory
-        // The property lookup as found in run nFound.
-        std::uint64_t nFound = 0;
+        // The property lookup, as found while the knowledge base's concept map
+        // and the concept's property map had these versions.
+        std::uint64_t nFound = 0;  // the run that last looked
+        const void* pConcepts = nullptr;
+        std::uint64_t nConceptsVersion = 0;
+        std::uint64_t nPropertiesVersion = 0;
         CConcept* pConcept = nullptr;
         CProperty* pProperty = nullptr;
         EUse nUse = EUse::Quoted;
-        // The slot as last looked up in run nSlotRun, while working memory
-        // keeps the same keys and lists (its version).
-        std::uint64_t nSlotRun = 0;
+        // The slot as last looked up, while working memory keeps the same keys
+        // and lists (its version).
         const void* pMemory = nullptr;
         std::uint64_t nMemoryVersion = 0;
         const CValueList* pSlot = nullptr;
@@ -233,7 +239,9 @@ class CCompiledConditions {
                             const CZenkorDoc& doc);
     std::uint32_t InternConstant(const CExprToken& token);
     std::uint32_t InternText(std::string_view strText);
-    // The shared reference's lookup, made again when not made in this run.
+    // Whether the maps the shared reference's lookup went through are as they were.
+    static bool Unchanged(const CSharedRef& ref, const CZenkorDoc& doc);
+    // The shared reference's lookup, made again when the maps changed.
     CSharedRef& Found(std::uint32_t nShared, const CZenkorDoc& doc);
     // The reference's slot (null: absent), looked up again when working memory changed.
     const CValueList* SlotOf(CSharedRef& ref, const CZenkorDoc& doc);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -47,7 +48,9 @@ class CNameMap {
     std::size_t GetCount() const { return m_nCount; }
     // Changes whenever a key is added or removed or a key's value is set (through
     // operator[] too, not through Find's pointer), so that a caller may keep what it
-    // looked up while it stays the same.
+    // looked up while it stays the same. No two states of any maps share a version
+    // (a copy shares its original's), so a map at the same address with the same
+    // version holds the same entries.
     std::uint64_t GetVersion() const { return m_nVersion; }
     std::size_t GetSize() const { return m_nCount; }
     bool IsEmpty() const { return m_nCount == 0; }
@@ -90,7 +93,7 @@ class CNameMap {
         std::int32_t n = Locate(key, nHash);
         if (n < 0)
             n = NewNode(nHash, std::string(key), V{});
-        ++m_nVersion;  // the caller may set the value through the reference
+        m_nVersion = NextVersion();  // the caller may set the value through the reference
         return m_nodes[n].assoc.value;
     }
 
@@ -106,7 +109,7 @@ class CNameMap {
                 node.nNext = m_nFree;
                 m_nFree = n;
                 --m_nCount;
-                ++m_nVersion;
+                m_nVersion = NextVersion();
                 RebuildIndex();
                 return true;
             }
@@ -120,7 +123,7 @@ class CNameMap {
         m_index.clear();
         m_nFree = -1;
         m_nCount = 0;
-        ++m_nVersion;
+        m_nVersion = NextVersion();
         ClearHeads();
     }
 
@@ -169,6 +172,11 @@ class CNameMap {
     // order.
     static constexpr std::size_t kIndexFrom = 24;
 
+    static std::uint64_t NextVersion() {
+        static std::atomic<std::uint64_t> s_nVersions{0};
+        return s_nVersions.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+
     void ClearHeads() {
         for (auto& head : m_heads) head = -1;
     }
@@ -200,7 +208,7 @@ class CNameMap {
             NewNode(nHash, std::string(std::forward<K>(key)), std::move(value));
         else
             m_nodes[n].assoc.value = std::move(value);
-        ++m_nVersion;
+        m_nVersion = NextVersion();
     }
     // A new entry at the front of the hash's bucket. What can fail (the key's copy, room
     // for the node) comes before the entry is linked, so a failure leaves the map as it
@@ -269,5 +277,5 @@ class CNameMap {
     std::int32_t m_heads[kBuckets];
     std::int32_t m_nFree = -1;
     std::size_t m_nCount = 0;
-    std::uint64_t m_nVersion = 0;
+    std::uint64_t m_nVersion = NextVersion();
 };
