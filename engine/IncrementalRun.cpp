@@ -1,6 +1,7 @@
 #include "engine/IncrementalRun.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -33,6 +34,8 @@ Pos PosOf(std::uint32_t nRule, std::uint32_t nStore = 0) {
     return (static_cast<Pos>(nRule) << 32) | nStore;
 }
 constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;  // no slot
+constexpr Pos kNoPos = ~Pos{0};
 
 // Names every run through a record, for the observers that follow them.
 std::uint64_t s_nRuns = 0;
@@ -118,6 +121,47 @@ void EraseSorted(std::vector<std::uint32_t>& list, std::uint32_t n) {
         list.erase(it);
 }
 
+// One bit per rule: flipping one costs nothing whatever the number of rules,
+// where a sorted list of tens of thousands moves half of itself.
+class CRuleBits {
+  public:
+    void Resize(std::size_t nBits) { m_words.assign((nBits + 63) / 64, 0); }
+    void Set(std::uint32_t n, bool bOn) {
+        std::uint64_t& word = m_words[n >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (n & 63);
+        word = bOn ? (word | bit) : (word & ~bit);
+    }
+    // Calls f with every bit set in [nFrom, nUntil), in order.
+    template <class F>
+    void ForEach(std::uint32_t nFrom, std::uint32_t nUntil, F&& f) const {
+        const std::uint64_t nLimit =
+            std::min<std::uint64_t>(nUntil, static_cast<std::uint64_t>(m_words.size()) * 64);
+        for (std::uint64_t n = nFrom; n < nLimit;) {
+            std::uint64_t word = m_words[n >> 6] >> (n & 63);
+            if (word == 0) {
+                n = (n | 63) + 1;
+                continue;
+            }
+            n += static_cast<std::uint64_t>(std::countr_zero(word));
+            if (n >= nLimit)
+                break;
+            f(static_cast<std::uint32_t>(n));
+            ++n;
+        }
+    }
+    // The last bit set, or kEnd.
+    std::uint32_t Last() const {
+        for (std::size_t n = m_words.size(); n-- > 0;)
+            if (m_words[n] != 0)
+                return static_cast<std::uint32_t>(n * 64 + 63 -
+                                                  static_cast<std::size_t>(std::countl_zero(m_words[n])));
+        return kEnd;
+    }
+
+  private:
+    std::vector<std::uint64_t> m_words;
+};
+
 }  // namespace
 
 class CIncrementalRuns::CRecord : public CFiringRecorder {
@@ -137,16 +181,23 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         CConcept* pConcept = nullptr;  // the cursors it left (null: not moved)
         CProperty* pProperty = nullptr;
     };
+    using CStores = std::map<Pos, std::pair<EStore, std::string>>;
     // One slot the runs read or store.
     struct CSlot {
         std::string strKey;
         CContent start;                      // at the start of the recorded run
         std::vector<std::uint32_t> readers;  // rules that read it, sorted
-        std::map<Pos, std::pair<EStore, std::string>> stores;
+        CStores stores;
         std::size_t nNotSkip = 0;  // stores other than AppendSkip
-        // With only AppendSkip stores, the places each value is stored at.
+        // The places each value is stored at by AppendSkip, and each such
+        // value's first place in order: with no other store, the slot is its
+        // start and these values in that order.
         std::unordered_map<std::string, std::vector<Pos>, CStringHash, std::equal_to<>> places;
-        // During a run.
+        std::vector<std::pair<Pos, const std::string*>> firsts;
+        bool bWriter = false;  // listed in m_writers
+        // During a run, valid while nRun is the record's current run (a slot
+        // no run has touched yet holds what every run starts with).
+        std::uint64_t nRun = 0;
         std::uint32_t nFresh = 0;         // working memory holds the content before this rule
         std::uint32_t nDirtyFrom = kEnd;  // content may differ from the recorded run from here
         bool bInMemory = false;           // present in working memory
@@ -156,6 +207,14 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         CRule* pRule;
         CCluster* pCluster;
         std::size_t nAt;
+    };
+    // What the last walk of working memory found at one place of its entry
+    // store: the slot of the key there, or, for a key no rule touches, the key
+    // itself and how many slots there were then.
+    struct CEntry {
+        std::uint32_t nKey = kNone;
+        std::size_t nSlots = static_cast<std::size_t>(-1);
+        std::string strKey;
     };
 
     CRecord(CZenkorDoc& doc, const CInterpreterView& view) : m_pDoc(&doc), m_pView(&view) {}
@@ -183,6 +242,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             }
         }
         m_firings.resize(m_rules.size());
+        m_scheduled.assign(m_rules.size(), false);
+        m_held.Resize(m_rules.size());
+        m_movedConcept.Resize(m_rules.size());
+        m_movedProperty.Resize(m_rules.size());
     }
 
     // Runs through the record; pObserver, when set, follows repeated runs.
@@ -193,40 +256,15 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::optional<std::size_t> Run(bool bFirst, CFiringObserver* pObserver,
                                    std::size_t nPlainFrom) {
         CWorkingMemory& memory = *m_pDoc->m_pWorkingMemory;
-        // Only a slot working memory holds now, or held at the recorded
-        // start, can differ from that start: every other one was and is
-        // absent. Working memory is walked, not every recorded slot looked up.
-        ++m_nEpoch;
-        std::vector<std::uint32_t> present;
-        std::vector<std::pair<std::uint32_t, CValueList*>> changed;
-        for (const auto& assoc : memory) {
-            auto it = m_keys.find(std::string_view(assoc.key));
-            if (it == m_keys.end())
-                continue;
-            std::uint32_t nKey = it->second;
-            CSlot& slot = m_slots[nKey];
-            slot.nSeen = m_nEpoch;
-            CValueList* pSlot = ListOf(assoc.value);
-            if (pSlot)
-                present.push_back(nKey);
-            if (!Holds(pSlot, slot.start))
-                changed.push_back({nKey, pSlot});
-        }
-        for (std::uint32_t nKey : m_startPresent) {
-            CSlot& slot = m_slots[nKey];
-            if (slot.nSeen != m_nEpoch && slot.start.bPresent)
-                changed.push_back({nKey, nullptr});
-        }
+        Walk(memory);
         if (!bFirst && nPlainFrom <= 100) {
             std::size_t nReached = m_outside.size();
-            for (const auto& [nKey, pSlot] : changed) nReached += m_slots[nKey].readers.size();
+            for (const auto& [nKey, pSlot] : m_changed) nReached += m_slots[nKey].readers.size();
             if (!m_rules.empty() && 100 * nReached >= nPlainFrom * m_rules.size())
                 return std::nullopt;
         }
 
         m_pMemory = &memory;
-        m_scheduled.assign(m_rules.size(), false);
-        m_queue = {};
         m_waiting.clear();
         const std::uint64_t nRun = ++s_nRuns;
         if (pObserver && !pObserver->BeginRepeatedRun(bFirst ? 0 : m_nLastRun, nRun))
@@ -237,18 +275,13 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         } else {
             for (std::uint32_t nOutside : m_outside) Schedule(nOutside);
         }
-        for (CSlot& slot : m_slots) {
-            slot.nFresh = 0;
-            slot.nDirtyFrom = kEnd;
-        }
-        for (const auto& [nKey, pSlot] : changed) {
+        for (const auto& [nKey, pSlot] : m_changed) {
             m_slots[nKey].start = ContentOf(pSlot);
             MarkDirty(nKey, 0);
         }
-        m_startPresent = std::move(present);
-        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey) {
-            CSlot& slot = m_slots[nKey];
-            slot.bInMemory = slot.start.bPresent;
+        m_startPresent.swap(m_present);
+        for (std::uint32_t nKey : m_writers) {
+            CSlot& slot = Live(nKey);
             if (!slot.bInMemory && !slot.stores.empty())
                 m_waiting.insert({slot.stores.begin()->first, nKey});
         }
@@ -257,13 +290,14 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         CFiringRecorder::CScope scope(this);
         std::uint32_t nRepeatFrom = 0;  // held rules before this one were shown
         auto ShowRepeated = [&](std::uint32_t nUntil) {
-            for (auto it = std::lower_bound(m_held.begin(), m_held.end(), nRepeatFrom);
-                 it != m_held.end() && *it < nUntil; ++it)
-                pObserver->OnRuleRepeated(*it);
+            m_held.ForEach(nRepeatFrom, nUntil,
+                           [&](std::uint32_t nHeld) { pObserver->OnRuleRepeated(nHeld); });
         };
         while (!m_queue.empty()) {
             std::uint32_t nRule = m_queue.top();
             m_queue.pop();
+            // Only later rules are scheduled from here on.
+            m_scheduled[nRule] = false;
             CreateBefore(PosOf(nRule), nRule);
             if (pObserver) {
                 ShowRepeated(nRule);
@@ -279,23 +313,17 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         }
         m_nRule = kEnd;
         CreateBefore(PosOf(kEnd), kEnd);
-        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey)
+        for (std::uint32_t nKey : m_writers)
             if (!m_slots[nKey].stores.empty())
                 Bring(nKey, kEnd);
         m_pMemory = nullptr;
 
         if (!m_rules.empty())
             m_pDoc->m_pCurRule = m_rules.back().pRule;
-        for (std::size_t n = m_firings.size(); n-- > 0;)
-            if (m_firings[n].pConcept) {
-                m_pDoc->m_pCurConcept = m_firings[n].pConcept;
-                break;
-            }
-        for (std::size_t n = m_firings.size(); n-- > 0;)
-            if (m_firings[n].pProperty) {
-                m_pDoc->m_pCurProperty = m_firings[n].pProperty;
-                break;
-            }
+        if (std::uint32_t n = m_movedConcept.Last(); n != kEnd)
+            m_pDoc->m_pCurConcept = m_firings[n].pConcept;
+        if (std::uint32_t n = m_movedProperty.Last(); n != kEnd)
+            m_pDoc->m_pCurProperty = m_firings[n].pProperty;
         return nFirings;
     }
 
@@ -323,6 +351,69 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     void OnOutside() override { m_current.bOutside = true; }
 
   private:
+    // Finds the slots whose content differs from the recorded start (into
+    // m_changed) and those present (into m_present). Only a slot working
+    // memory holds now, or held at the recorded start, can differ: every other
+    // one was and is absent. So working memory is walked, each entry known by
+    // its place from the last walk and only its key compared, and the slots
+    // present at the start are visited only when some of them were not met.
+    void Walk(CWorkingMemory& memory) {
+        ++m_nEpoch;
+        m_changed.clear();
+        m_present.clear();
+        if (&memory != m_pWalked) {
+            m_entries.clear();
+            m_pWalked = &memory;
+        }
+        std::size_t nMet = 0;  // slots met that were present at the start
+        memory.ForEachEntry([&](std::size_t nEntry, const CNameMap<CObject*>::CAssoc& assoc) {
+            if (nEntry >= m_entries.size())
+                m_entries.resize(nEntry + 1);
+            CEntry& entry = m_entries[nEntry];
+            std::uint32_t nKey = entry.nKey;
+            bool bKnown = nKey != kNone ? m_slots[nKey].strKey == assoc.key
+                                        : entry.nSlots == m_slots.size() && entry.strKey == assoc.key;
+            if (!bKnown) {
+                nKey = Find(assoc.key);
+                entry.nKey = nKey;
+                entry.nSlots = m_slots.size();
+                if (nKey == kNone)
+                    entry.strKey = assoc.key;
+                else
+                    entry.strKey.clear();
+            }
+            if (nKey == kNone)
+                return;
+            CSlot& slot = m_slots[nKey];
+            slot.nSeen = m_nEpoch;
+            if (slot.start.bPresent)
+                ++nMet;
+            CValueList* pSlot = ListOf(assoc.value);
+            if (pSlot)
+                m_present.push_back(nKey);
+            if (!Holds(pSlot, slot.start))
+                m_changed.push_back({nKey, pSlot});
+        });
+        if (nMet != m_startPresent.size())
+            for (std::uint32_t nKey : m_startPresent) {
+                CSlot& slot = m_slots[nKey];
+                if (slot.nSeen != m_nEpoch && slot.start.bPresent)
+                    m_changed.push_back({nKey, nullptr});
+            }
+    }
+
+    // The slot, its run state made this run's.
+    CSlot& Live(std::uint32_t nKey) {
+        CSlot& slot = m_slots[nKey];
+        if (slot.nRun != m_nEpoch) {
+            slot.nRun = m_nEpoch;
+            slot.nFresh = 0;
+            slot.nDirtyFrom = kEnd;
+            slot.bInMemory = slot.start.bPresent;
+        }
+        return slot;
+    }
+
     void Schedule(std::uint32_t nRule) {
         if (!m_scheduled[nRule]) {
             m_scheduled[nRule] = true;
@@ -333,7 +424,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // The slot's content may differ from the recorded run's from rule nFrom
     // on: its readers from there fire again.
     void MarkDirty(std::uint32_t nKey, std::uint32_t nFrom) {
-        CSlot& slot = m_slots[nKey];
+        CSlot& slot = Live(nKey);
         if (nFrom >= slot.nDirtyFrom)
             return;
         auto it = std::lower_bound(slot.readers.begin(), slot.readers.end(), nFrom);
@@ -344,21 +435,59 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         slot.nDirtyFrom = nFrom;
     }
 
+    static std::uint32_t HashOf(std::string_view strKey) {
+        return CNameMap<CObject*>::HashKey(strKey);
+    }
+    static std::size_t Spread(std::uint32_t nHash) {
+        return static_cast<std::size_t>((nHash * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+
+    // The slot of the key, or kNone.
+    std::uint32_t Find(std::string_view strKey) const {
+        if (m_index.empty())
+            return kNone;
+        const std::uint32_t nHash = HashOf(strKey);
+        const std::size_t nMask = m_index.size() - 1;
+        for (std::size_t i = Spread(nHash) & nMask;; i = (i + 1) & nMask) {
+            const auto& [nAt, nSlot] = m_index[i];
+            if (nSlot == kNone)
+                return kNone;
+            if (nAt == nHash && m_slots[nSlot].strKey == strKey)
+                return nSlot;
+        }
+    }
+
+    void IndexSlot(std::uint32_t nHash, std::uint32_t nSlot) {
+        const std::size_t nMask = m_index.size() - 1;
+        std::size_t i = Spread(nHash) & nMask;
+        while (m_index[i].second != kNone) i = (i + 1) & nMask;
+        m_index[i] = {nHash, nSlot};
+    }
+
     std::uint32_t Intern(std::string_view strKey) {
-        auto it = m_keys.find(strKey);
-        if (it != m_keys.end())
-            return it->second;
+        std::uint32_t nFound = Find(strKey);
+        if (nFound != kNone)
+            return nFound;
         auto nKey = static_cast<std::uint32_t>(m_slots.size());
-        m_keys.emplace(std::string(strKey), nKey);
+        if (2 * (m_slots.size() + 1) > m_index.size()) {
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> index(
+                std::max<std::size_t>(64, 2 * m_index.size()), {0, kNone});
+            m_index.swap(index);
+            for (std::uint32_t n = 0; n < m_slots.size(); ++n)
+                IndexSlot(HashOf(m_slots[n].strKey), n);
+        }
         CSlot& slot = m_slots.emplace_back();
         slot.strKey.assign(strKey);
+        IndexSlot(HashOf(strKey), nKey);
         // Touched for the first time in this run, and no store of this run
         // came before: what it holds is what the run started with.
         slot.start = ContentOf(SlotIn(*m_pMemory, strKey));
+        slot.nRun = m_nEpoch;
         slot.bInMemory = slot.start.bPresent;
         if (slot.start.bPresent)
             m_startPresent.push_back(nKey);
         slot.nFresh = m_nRule;
+        slot.nDirtyFrom = kEnd;
         return nKey;
     }
 
@@ -368,12 +497,17 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         Pos limit = PosOf(nRule);
         CContent content = slot.start;
         if (slot.nNotSkip == 0) {
-            std::vector<std::pair<Pos, const std::string*>> added;
-            for (const auto& [strValue, places] : slot.places)
-                if (!places.empty() && places.front() < limit)
-                    added.push_back({places.front(), &strValue});
-            std::sort(added.begin(), added.end());
-            for (const auto& [pos, pValue] : added) Apply(content, EStore::AppendSkip, *pValue);
+            auto itEnd = std::lower_bound(slot.firsts.begin(), slot.firsts.end(),
+                                          std::pair<Pos, const std::string*>(limit, nullptr));
+            if (itEnd == slot.firsts.begin())
+                return content;
+            // The values are distinct: only the start's may repeat them.
+            std::unordered_set<std::string_view> held(slot.start.values.begin(),
+                                                      slot.start.values.end());
+            content.bPresent = true;
+            for (auto it = slot.firsts.begin(); it != itEnd; ++it)
+                if (held.empty() || !held.contains(*it->second))
+                    content.values.push_back(*it->second);
             return content;
         }
         auto itEnd = slot.stores.lower_bound(limit);
@@ -390,52 +524,69 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         return content;
     }
 
+    // Puts the slot, absent until now, into working memory with its content
+    // before rule nRule.
+    void Create(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule) {
+        CContent content = ContentBefore(slot, nRule);
+        CValueList* pList = m_pMemory->MakeValueList();
+        for (std::string& strValue : content.values)
+            pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
+        if (!slot.bInMemory) {
+            m_waiting.erase({slot.stores.begin()->first, nKey});
+            slot.bInMemory = true;
+        }
+        m_pMemory->SetAt(std::string_view(slot.strKey), pList);
+    }
+
     // Makes working memory hold the slot's content before rule nRule. What it
     // holds is the content before nFresh, so only the stores in between are
     // applied; a slot not yet in working memory is made whole.
     void Bring(std::uint32_t nKey, std::uint32_t nRule) {
-        CSlot& slot = m_slots[nKey];
+        if (m_slots[nKey].stores.empty())
+            return;  // what it holds is what every run gives it
+        CSlot& slot = Live(nKey);
         if (slot.nFresh >= nRule)
             return;
         Pos from = PosOf(slot.nFresh);
         Pos to = PosOf(nRule);
-        auto it = slot.stores.lower_bound(from);
-        bool bStale = it != slot.stores.end() && it->first < to;
         slot.nFresh = nRule;
-        if (!bStale)
-            return;
-        CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, slot.strKey) : nullptr;
-        if (pSlot == nullptr) {
-            CContent content = ContentBefore(slot, nRule);
-            CValueList* pList = m_pMemory->MakeValueList();
-            for (std::string& strValue : content.values)
-                pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
-            if (!slot.bInMemory) {
-                m_waiting.erase({slot.stores.begin()->first, nKey});
-                slot.bInMemory = true;
-            }
-            m_pMemory->SetAt(std::string_view(slot.strKey), pList);
-            return;
-        }
-        if (slot.nNotSkip == 0) {
+        if (slot.nNotSkip == 0 && slot.bInMemory) {
             // Only the values first stored in between are new to the slot.
-            std::vector<std::pair<Pos, const std::string*>> added;
-            for (const auto& [strValue, places] : slot.places)
-                if (!places.empty() && places.front() >= from && places.front() < to)
-                    added.push_back({places.front(), &strValue});
-            std::sort(added.begin(), added.end());
-            if (added.empty())
+            using CFirst = std::pair<Pos, const std::string*>;
+            auto itFrom =
+                std::lower_bound(slot.firsts.begin(), slot.firsts.end(), CFirst(from, nullptr));
+            auto itTo = std::lower_bound(itFrom, slot.firsts.end(), CFirst(to, nullptr));
+            if (itFrom == itTo)
                 return;
+            CValueList* pSlot = SlotIn(*m_pMemory, slot.strKey);
+            if (pSlot == nullptr) {
+                Create(slot, nKey, nRule);
+                return;
+            }
+            if (itTo - itFrom <= 4) {
+                for (; itFrom != itTo; ++itFrom)
+                    if (!SlotHolds(*pSlot, *itFrom->second))
+                        pSlot->m_values.Add(m_pMemory->MakeValue(*itFrom->second));
+                return;
+            }
             // One set of what the slot holds, in place of a scan of the slot
             // for each value (a run's end may bring many at once).
             std::unordered_set<std::string_view> held;
-            held.reserve(pSlot->GetSize() + added.size());
+            held.reserve(pSlot->GetSize() + static_cast<std::size_t>(itTo - itFrom));
             for (std::size_t n = 0; n < pSlot->GetSize(); ++n)
                 if (CValue* pValue = pSlot->GetValue(n))
                     held.insert(pValue->m_strValue);
-            for (const auto& [pos, pValue] : added)
-                if (held.insert(*pValue).second)
-                    pSlot->m_values.Add(m_pMemory->MakeValue(*pValue));
+            for (; itFrom != itTo; ++itFrom)
+                if (held.insert(*itFrom->second).second)
+                    pSlot->m_values.Add(m_pMemory->MakeValue(*itFrom->second));
+            return;
+        }
+        auto it = slot.stores.lower_bound(from);
+        if (it == slot.stores.end() || it->first >= to)
+            return;
+        CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, slot.strKey) : nullptr;
+        if (pSlot == nullptr) {
+            Create(slot, nKey, nRule);
             return;
         }
         for (auto itEnd = slot.stores.lower_bound(to); it != itEnd; ++it) {
@@ -455,7 +606,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     void CreateBefore(Pos pos, std::uint32_t nRule) {
         while (!m_waiting.empty() && m_waiting.begin()->first < pos) {
             std::uint32_t nKey = m_waiting.begin()->second;
-            m_slots[nKey].nFresh = 0;
+            Live(nKey).nFresh = 0;
             Bring(nKey, nRule);
         }
     }
@@ -492,12 +643,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             else
                 EraseSorted(m_outside, nRule);
         }
-        if (old.bHeld != m_current.bHeld) {
-            if (m_current.bHeld)
-                InsertSorted(m_held, nRule);
-            else
-                EraseSorted(m_held, nRule);
-        }
+        if (old.bHeld != m_current.bHeld)
+            m_held.Set(nRule, m_current.bHeld);
+        m_movedConcept.Set(nRule, m_current.pConcept != nullptr);
+        m_movedProperty.Set(nRule, m_current.pProperty != nullptr);
         if (old.stores != m_current.stores) {
             for (std::uint32_t n = 0; n < old.stores.size(); ++n) Forget(nRule, n, old.stores[n]);
             for (std::uint32_t n = 0; n < m_current.stores.size(); ++n)
@@ -507,7 +656,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         }
         // The stores went to working memory as this rule made them.
         for (const CStore& store : m_current.stores) {
-            CSlot& slot = m_slots[store.nKey];
+            CSlot& slot = Live(store.nKey);
             slot.nFresh = nRule + 1;
             if (!slot.bInMemory) {
                 slot.bInMemory = true;
@@ -520,17 +669,40 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         m_current.stores.clear();
     }
 
+    // Moves the value's entry among the first places from oldFirst to
+    // newFirst (kNoPos: none).
+    static void MoveFirst(CSlot& slot, Pos oldFirst, Pos newFirst, const std::string* pValue) {
+        using CFirst = std::pair<Pos, const std::string*>;
+        if (oldFirst != kNoPos) {
+            auto it = std::lower_bound(slot.firsts.begin(), slot.firsts.end(),
+                                       CFirst(oldFirst, nullptr));
+            if (it != slot.firsts.end() && it->first == oldFirst)
+                slot.firsts.erase(it);
+        }
+        if (newFirst != kNoPos)
+            slot.firsts.insert(std::lower_bound(slot.firsts.begin(), slot.firsts.end(),
+                                                CFirst(newFirst, nullptr)),
+                               CFirst(newFirst, pValue));
+    }
+
     void Forget(std::uint32_t nRule, std::uint32_t nAt, const CStore& store) {
-        CSlot& slot = m_slots[store.nKey];
+        CSlot& slot = Live(store.nKey);
         Pos pos = PosOf(nRule, nAt);
         if (!slot.bInMemory && !slot.stores.empty())
             m_waiting.erase({slot.stores.begin()->first, store.nKey});
-        slot.stores.erase(pos);
+        if (auto it = slot.stores.find(pos); it != slot.stores.end())
+            m_spare.push_back(slot.stores.extract(it));
         if (store.nStore != EStore::AppendSkip) {
             --slot.nNotSkip;
         } else if (auto it = slot.places.find(store.strValue); it != slot.places.end()) {
             auto& places = it->second;
-            places.erase(std::remove(places.begin(), places.end(), pos), places.end());
+            auto itPos = std::lower_bound(places.begin(), places.end(), pos);
+            if (itPos != places.end() && *itPos == pos) {
+                bool bFirst = itPos == places.begin();
+                places.erase(itPos);
+                if (bFirst)
+                    MoveFirst(slot, pos, places.empty() ? kNoPos : places.front(), &it->first);
+            }
             if (places.empty())
                 slot.places.erase(it);
         }
@@ -539,16 +711,36 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     }
 
     void Learn(std::uint32_t nRule, std::uint32_t nAt, const CStore& store) {
-        CSlot& slot = m_slots[store.nKey];
+        CSlot& slot = Live(store.nKey);
         Pos pos = PosOf(nRule, nAt);
         if (!slot.bInMemory && !slot.stores.empty())
             m_waiting.erase({slot.stores.begin()->first, store.nKey});
-        slot.stores[pos] = {store.nStore, store.strValue};
+        // The nodes forgotten serve again, in place of an allocation each.
+        if (!m_spare.empty()) {
+            CStores::node_type node = std::move(m_spare.back());
+            m_spare.pop_back();
+            node.key() = pos;
+            node.mapped().first = store.nStore;
+            node.mapped().second = store.strValue;
+            auto result = slot.stores.insert(std::move(node));
+            if (!result.inserted)
+                result.position->second = {store.nStore, store.strValue};
+        } else {
+            slot.stores[pos] = {store.nStore, store.strValue};
+        }
+        if (!slot.bWriter) {
+            slot.bWriter = true;
+            m_writers.push_back(store.nKey);
+        }
         if (store.nStore != EStore::AppendSkip) {
             ++slot.nNotSkip;
         } else {
-            auto& places = slot.places[store.strValue];
+            auto it = slot.places.try_emplace(store.strValue).first;
+            auto& places = it->second;
+            Pos oldFirst = places.empty() ? kNoPos : places.front();
             places.insert(std::lower_bound(places.begin(), places.end(), pos), pos);
+            if (pos < oldFirst)
+                MoveFirst(slot, oldFirst, pos, &it->first);
         }
         if (!slot.bInMemory)
             m_waiting.insert({slot.stores.begin()->first, store.nKey});
@@ -561,12 +753,20 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::vector<CRuleAt> m_rules;
     std::vector<CFiring> m_firings;
     std::vector<std::uint32_t> m_outside;  // rules that reached outside, sorted
-    std::vector<std::uint32_t> m_held;     // rules whose last firing held, sorted
+    CRuleBits m_held;                      // rules whose last firing held
+    CRuleBits m_movedConcept;              // rules whose last firing moved a cursor
+    CRuleBits m_movedProperty;
     std::uint64_t m_nLastRun = 0;
     std::vector<std::uint32_t> m_startPresent;  // slots present at the last run's start
     std::uint64_t m_nEpoch = 0;
     std::vector<CSlot> m_slots;
-    std::unordered_map<std::string, std::uint32_t, CStringHash, std::equal_to<>> m_keys;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_index;  // open addressing: hash, slot
+    std::vector<std::uint32_t> m_writers;  // slots that were ever stored, once each
+    std::vector<CStores::node_type> m_spare;
+    const CWorkingMemory* m_pWalked = nullptr;  // the working memory m_entries describe
+    std::vector<CEntry> m_entries;
+    std::vector<std::pair<std::uint32_t, CValueList*>> m_changed;
+    std::vector<std::uint32_t> m_present;
 
     // During a run.
     CWorkingMemory* m_pMemory = nullptr;
