@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -68,6 +69,32 @@ CValueList* ListOf(CObject* pObject) {
     return static_cast<CValueList*>(pObject);
 }
 
+// Whether two texts are equal; the walk of working memory compares a key and
+// a value or two per slot, mostly a few bytes long, so short texts are
+// compared without a call.
+bool SameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size())
+        return false;
+    const char* pA = a.data();
+    const char* pB = b.data();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(&x[0], pA, 8);
+        std::memcpy(&y[0], pB, 8);
+        std::memcpy(&x[1], pA + n - 8, 8);
+        std::memcpy(&y[1], pB + n - 8, 8);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    }
+    if (n < 8) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (pA[i] != pB[i])
+                return false;
+        return true;
+    }
+    return std::memcmp(pA, pB, n) == 0;
+}
+
 // Whether the slot (null: absent) holds exactly this content.
 bool Holds(const CValueList* pSlot, const CContent& content) {
     if (pSlot == nullptr)
@@ -76,8 +103,8 @@ bool Holds(const CValueList* pSlot, const CContent& content) {
         return false;
     for (std::size_t n = 0; n < content.values.size(); ++n) {
         CValue* pValue = pSlot->GetValue(n);
-        if ((pValue ? std::string_view(pValue->m_strValue) : std::string_view()) !=
-            content.values[n])
+        if (!SameText(pValue ? std::string_view(pValue->m_strValue) : std::string_view(),
+                      content.values[n]))
             return false;
     }
     return true;
@@ -187,8 +214,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         std::string strKey;
         CContent start;                      // at the start of the recorded run
         std::vector<std::uint32_t> readers;  // rules that read it, sorted
-        CStores stores;
+        std::size_t nStores = 0;
         std::size_t nNotSkip = 0;  // stores other than AppendSkip
+        // Every store by place; kept only while some store is not AppendSkip.
+        CStores stores;
         // The places each value is stored at by AppendSkip, and each such
         // value's first place in order: with no other store, the slot is its
         // start and these values in that order.
@@ -282,8 +311,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         m_startPresent.swap(m_present);
         for (std::uint32_t nKey : m_writers) {
             CSlot& slot = Live(nKey);
-            if (!slot.bInMemory && !slot.stores.empty())
-                m_waiting.insert({slot.stores.begin()->first, nKey});
+            if (!slot.bInMemory && slot.nStores > 0)
+                m_waiting.insert({FirstStore(slot), nKey});
         }
 
         std::size_t nFirings = 0;
@@ -314,7 +343,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         m_nRule = kEnd;
         CreateBefore(PosOf(kEnd), kEnd);
         for (std::uint32_t nKey : m_writers)
-            if (!m_slots[nKey].stores.empty())
+            if (m_slots[nKey].nStores > 0)
                 Bring(nKey, kEnd);
         m_pMemory = nullptr;
 
@@ -371,8 +400,9 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                 m_entries.resize(nEntry + 1);
             CEntry& entry = m_entries[nEntry];
             std::uint32_t nKey = entry.nKey;
-            bool bKnown = nKey != kNone ? m_slots[nKey].strKey == assoc.key
-                                        : entry.nSlots == m_slots.size() && entry.strKey == assoc.key;
+            bool bKnown = nKey != kNone ? SameText(m_slots[nKey].strKey, assoc.key)
+                                        : entry.nSlots == m_slots.size() &&
+                                              SameText(entry.strKey, assoc.key);
             if (!bKnown) {
                 nKey = Find(assoc.key);
                 entry.nKey = nKey;
@@ -532,7 +562,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         for (std::string& strValue : content.values)
             pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
         if (!slot.bInMemory) {
-            m_waiting.erase({slot.stores.begin()->first, nKey});
+            m_waiting.erase({FirstStore(slot), nKey});
             slot.bInMemory = true;
         }
         m_pMemory->SetAt(std::string_view(slot.strKey), pList);
@@ -542,7 +572,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // holds is the content before nFresh, so only the stores in between are
     // applied; a slot not yet in working memory is made whole.
     void Bring(std::uint32_t nKey, std::uint32_t nRule) {
-        if (m_slots[nKey].stores.empty())
+        if (m_slots[nKey].nStores == 0)
             return;  // what it holds is what every run gives it
         CSlot& slot = Live(nKey);
         if (slot.nFresh >= nRule)
@@ -550,15 +580,16 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         Pos from = PosOf(slot.nFresh);
         Pos to = PosOf(nRule);
         slot.nFresh = nRule;
-        if (slot.nNotSkip == 0 && slot.bInMemory) {
-            // Only the values first stored in between are new to the slot.
+        if (slot.nNotSkip == 0) {
+            // Only the values first stored in between are new to the slot (a
+            // slot not yet in working memory has no store before its first).
             using CFirst = std::pair<Pos, const std::string*>;
             auto itFrom =
                 std::lower_bound(slot.firsts.begin(), slot.firsts.end(), CFirst(from, nullptr));
             auto itTo = std::lower_bound(itFrom, slot.firsts.end(), CFirst(to, nullptr));
             if (itFrom == itTo)
                 return;
-            CValueList* pSlot = SlotIn(*m_pMemory, slot.strKey);
+            CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, slot.strKey) : nullptr;
             if (pSlot == nullptr) {
                 Create(slot, nKey, nRule);
                 return;
@@ -660,7 +691,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             slot.nFresh = nRule + 1;
             if (!slot.bInMemory) {
                 slot.bInMemory = true;
-                m_waiting.erase({slot.stores.begin()->first, store.nKey});
+                m_waiting.erase({FirstStore(slot), store.nKey});
             }
         }
         // The old firing's buffers serve the next one.
@@ -685,15 +716,25 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                                CFirst(newFirst, pValue));
     }
 
+    // The place of the slot's first store (it has one).
+    static Pos FirstStore(const CSlot& slot) {
+        return slot.nNotSkip == 0 ? slot.firsts.front().first : slot.stores.begin()->first;
+    }
+
     void Forget(std::uint32_t nRule, std::uint32_t nAt, const CStore& store) {
         CSlot& slot = Live(store.nKey);
         Pos pos = PosOf(nRule, nAt);
-        if (!slot.bInMemory && !slot.stores.empty())
-            m_waiting.erase({slot.stores.begin()->first, store.nKey});
-        if (auto it = slot.stores.find(pos); it != slot.stores.end())
-            m_spare.push_back(slot.stores.extract(it));
+        const bool bWaiting = !slot.bInMemory && slot.nStores > 0;
+        if (bWaiting)
+            m_waiting.erase({FirstStore(slot), store.nKey});
+        if (slot.nNotSkip > 0)
+            if (auto it = slot.stores.find(pos); it != slot.stores.end())
+                m_spare.push_back(slot.stores.extract(it));
+        --slot.nStores;
         if (store.nStore != EStore::AppendSkip) {
-            --slot.nNotSkip;
+            if (--slot.nNotSkip == 0)
+                while (!slot.stores.empty())
+                    m_spare.push_back(slot.stores.extract(slot.stores.begin()));
         } else if (auto it = slot.places.find(store.strValue); it != slot.places.end()) {
             auto& places = it->second;
             auto itPos = std::lower_bound(places.begin(), places.end(), pos);
@@ -706,35 +747,45 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             if (places.empty())
                 slot.places.erase(it);
         }
-        if (!slot.bInMemory && !slot.stores.empty())
-            m_waiting.insert({slot.stores.begin()->first, store.nKey});
+        if (bWaiting && slot.nStores > 0)
+            m_waiting.insert({FirstStore(slot), store.nKey});
+    }
+
+    // Puts the store in the slot's map of every store, its node one that
+    // served before where there is one, in place of an allocation.
+    void PutStore(CSlot& slot, Pos pos, EStore nStore, const std::string& strValue) {
+        if (m_spare.empty()) {
+            slot.stores[pos] = {nStore, strValue};
+            return;
+        }
+        CStores::node_type node = std::move(m_spare.back());
+        m_spare.pop_back();
+        node.key() = pos;
+        node.mapped().first = nStore;
+        node.mapped().second = strValue;
+        auto result = slot.stores.insert(std::move(node));
+        if (!result.inserted)
+            result.position->second = {nStore, strValue};
     }
 
     void Learn(std::uint32_t nRule, std::uint32_t nAt, const CStore& store) {
         CSlot& slot = Live(store.nKey);
         Pos pos = PosOf(nRule, nAt);
-        if (!slot.bInMemory && !slot.stores.empty())
-            m_waiting.erase({slot.stores.begin()->first, store.nKey});
-        // The nodes forgotten serve again, in place of an allocation each.
-        if (!m_spare.empty()) {
-            CStores::node_type node = std::move(m_spare.back());
-            m_spare.pop_back();
-            node.key() = pos;
-            node.mapped().first = store.nStore;
-            node.mapped().second = store.strValue;
-            auto result = slot.stores.insert(std::move(node));
-            if (!result.inserted)
-                result.position->second = {store.nStore, store.strValue};
-        } else {
-            slot.stores[pos] = {store.nStore, store.strValue};
-        }
+        if (!slot.bInMemory && slot.nStores > 0)
+            m_waiting.erase({FirstStore(slot), store.nKey});
+        if (store.nStore != EStore::AppendSkip && slot.nNotSkip++ == 0)
+            // The first store of its kind: the map of every store is made
+            // from the AppendSkip stores' places.
+            for (const auto& [strValue, places] : slot.places)
+                for (Pos place : places) PutStore(slot, place, EStore::AppendSkip, strValue);
+        if (slot.nNotSkip > 0)
+            PutStore(slot, pos, store.nStore, store.strValue);
+        ++slot.nStores;
         if (!slot.bWriter) {
             slot.bWriter = true;
             m_writers.push_back(store.nKey);
         }
-        if (store.nStore != EStore::AppendSkip) {
-            ++slot.nNotSkip;
-        } else {
+        if (store.nStore == EStore::AppendSkip) {
             auto it = slot.places.try_emplace(store.strValue).first;
             auto& places = it->second;
             Pos oldFirst = places.empty() ? kNoPos : places.front();
@@ -743,7 +794,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                 MoveFirst(slot, oldFirst, pos, &it->first);
         }
         if (!slot.bInMemory)
-            m_waiting.insert({slot.stores.begin()->first, store.nKey});
+            m_waiting.insert({FirstStore(slot), store.nKey});
     }
 
     CZenkorDoc* m_pDoc;
