@@ -209,6 +209,13 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         CProperty* pProperty = nullptr;
     };
     using CStores = std::map<Pos, std::pair<EStore, std::string>>;
+    // A value's first AppendSkip store, and whether the start already holds
+    // the value (then the store adds nothing).
+    struct CFirst {
+        Pos pos;
+        const std::string* pValue;
+        bool bInStart;
+    };
     // One slot the runs read or store.
     struct CSlot {
         std::string strKey;
@@ -222,7 +229,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         // value's first place in order: with no other store, the slot is its
         // start and these values in that order.
         std::unordered_map<std::string, std::vector<Pos>, CStringHash, std::equal_to<>> places;
-        std::vector<std::pair<Pos, const std::string*>> firsts;
+        std::vector<CFirst> firsts;
         bool bWriter = false;  // listed in m_writers
         // During a run, valid while nRun is the record's current run (a slot
         // no run has touched yet holds what every run starts with).
@@ -306,6 +313,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         }
         for (const auto& [nKey, pSlot] : m_changed) {
             m_slots[nKey].start = ContentOf(pSlot);
+            MarkInStart(m_slots[nKey]);
             MarkDirty(nKey, 0);
         }
         m_startPresent.swap(m_present);
@@ -527,17 +535,14 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         Pos limit = PosOf(nRule);
         CContent content = slot.start;
         if (slot.nNotSkip == 0) {
-            auto itEnd = std::lower_bound(slot.firsts.begin(), slot.firsts.end(),
-                                          std::pair<Pos, const std::string*>(limit, nullptr));
+            auto itEnd = FirstFrom(slot.firsts, limit);
             if (itEnd == slot.firsts.begin())
                 return content;
             // The values are distinct: only the start's may repeat them.
-            std::unordered_set<std::string_view> held(slot.start.values.begin(),
-                                                      slot.start.values.end());
             content.bPresent = true;
             for (auto it = slot.firsts.begin(); it != itEnd; ++it)
-                if (held.empty() || !held.contains(*it->second))
-                    content.values.push_back(*it->second);
+                if (!it->bInStart)
+                    content.values.push_back(*it->pValue);
             return content;
         }
         auto itEnd = slot.stores.lower_bound(limit);
@@ -582,11 +587,11 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         slot.nFresh = nRule;
         if (slot.nNotSkip == 0) {
             // Only the values first stored in between are new to the slot (a
-            // slot not yet in working memory has no store before its first).
-            using CFirst = std::pair<Pos, const std::string*>;
-            auto itFrom =
-                std::lower_bound(slot.firsts.begin(), slot.firsts.end(), CFirst(from, nullptr));
-            auto itTo = std::lower_bound(itFrom, slot.firsts.end(), CFirst(to, nullptr));
+            // slot not yet in working memory has no store before its first),
+            // and of those only the ones its start did not hold: it holds the
+            // start and the values first stored before nFresh.
+            auto itFrom = FirstFrom(slot.firsts, from);
+            auto itTo = FirstFrom(slot.firsts, to);
             if (itFrom == itTo)
                 return;
             CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, slot.strKey) : nullptr;
@@ -594,22 +599,9 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                 Create(slot, nKey, nRule);
                 return;
             }
-            if (itTo - itFrom <= 4) {
-                for (; itFrom != itTo; ++itFrom)
-                    if (!SlotHolds(*pSlot, *itFrom->second))
-                        pSlot->m_values.Add(m_pMemory->MakeValue(*itFrom->second));
-                return;
-            }
-            // One set of what the slot holds, in place of a scan of the slot
-            // for each value (a run's end may bring many at once).
-            std::unordered_set<std::string_view> held;
-            held.reserve(pSlot->GetSize() + static_cast<std::size_t>(itTo - itFrom));
-            for (std::size_t n = 0; n < pSlot->GetSize(); ++n)
-                if (CValue* pValue = pSlot->GetValue(n))
-                    held.insert(pValue->m_strValue);
             for (; itFrom != itTo; ++itFrom)
-                if (held.insert(*itFrom->second).second)
-                    pSlot->m_values.Add(m_pMemory->MakeValue(*itFrom->second));
+                if (!itFrom->bInStart)
+                    pSlot->m_values.Add(m_pMemory->MakeValue(*itFrom->pValue));
             return;
         }
         auto it = slot.stores.lower_bound(from);
@@ -703,22 +695,44 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // Moves the value's entry among the first places from oldFirst to
     // newFirst (kNoPos: none).
     static void MoveFirst(CSlot& slot, Pos oldFirst, Pos newFirst, const std::string* pValue) {
-        using CFirst = std::pair<Pos, const std::string*>;
+        bool bInStart = false;
         if (oldFirst != kNoPos) {
-            auto it = std::lower_bound(slot.firsts.begin(), slot.firsts.end(),
-                                       CFirst(oldFirst, nullptr));
-            if (it != slot.firsts.end() && it->first == oldFirst)
+            auto it = FirstFrom(slot.firsts, oldFirst);
+            if (it != slot.firsts.end() && it->pos == oldFirst) {
+                bInStart = it->bInStart;
                 slot.firsts.erase(it);
+            }
+        } else if (slot.start.bPresent) {
+            bInStart = std::find(slot.start.values.begin(), slot.start.values.end(), *pValue) !=
+                       slot.start.values.end();
         }
         if (newFirst != kNoPos)
-            slot.firsts.insert(std::lower_bound(slot.firsts.begin(), slot.firsts.end(),
-                                                CFirst(newFirst, nullptr)),
-                               CFirst(newFirst, pValue));
+            slot.firsts.insert(FirstFrom(slot.firsts, newFirst), {newFirst, pValue, bInStart});
+    }
+
+    // The first entry at pos or after.
+    static std::vector<CFirst>::iterator FirstFrom(std::vector<CFirst>& firsts, Pos pos) {
+        return std::lower_bound(firsts.begin(), firsts.end(), pos,
+                                [](const CFirst& first, Pos at) { return first.pos < at; });
+    }
+    static std::vector<CFirst>::const_iterator FirstFrom(const std::vector<CFirst>& firsts,
+                                                         Pos pos) {
+        return std::lower_bound(firsts.begin(), firsts.end(), pos,
+                                [](const CFirst& first, Pos at) { return first.pos < at; });
+    }
+
+    // The slot's start changed: which first stores add to it is told again.
+    static void MarkInStart(CSlot& slot) {
+        if (slot.firsts.empty())
+            return;
+        std::unordered_set<std::string_view> start(slot.start.values.begin(),
+                                                   slot.start.values.end());
+        for (CFirst& first : slot.firsts) first.bInStart = start.contains(*first.pValue);
     }
 
     // The place of the slot's first store (it has one).
     static Pos FirstStore(const CSlot& slot) {
-        return slot.nNotSkip == 0 ? slot.firsts.front().first : slot.stores.begin()->first;
+        return slot.nNotSkip == 0 ? slot.firsts.front().pos : slot.stores.begin()->first;
     }
 
     void Forget(std::uint32_t nRule, std::uint32_t nAt, const CStore& store) {
