@@ -72,7 +72,7 @@ CValueList* ListOf(CObject* pObject) {
 // Whether two texts are equal; the walk of working memory compares a key and
 // a value or two per slot, mostly a few bytes long, so short texts are
 // compared without a call.
-bool SameText(std::string_view a, std::string_view b) {
+inline bool SameText(std::string_view a, std::string_view b) {
     const std::size_t n = a.size();
     if (n != b.size())
         return false;
@@ -86,28 +86,21 @@ bool SameText(std::string_view a, std::string_view b) {
         std::memcpy(&y[1], pB + n - 8, 8);
         return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
     }
-    if (n < 8) {
+    if (n >= 4 && n < 8) {
+        std::uint32_t x[2], y[2];
+        std::memcpy(&x[0], pA, 4);
+        std::memcpy(&y[0], pB, 4);
+        std::memcpy(&x[1], pA + n - 4, 4);
+        std::memcpy(&y[1], pB + n - 4, 4);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    }
+    if (n < 4) {
         for (std::size_t i = 0; i < n; ++i)
             if (pA[i] != pB[i])
                 return false;
         return true;
     }
     return std::memcmp(pA, pB, n) == 0;
-}
-
-// Whether the slot (null: absent) holds exactly this content.
-bool Holds(const CValueList* pSlot, const CContent& content) {
-    if (pSlot == nullptr)
-        return !content.bPresent;
-    if (!content.bPresent || pSlot->GetSize() != content.values.size())
-        return false;
-    for (std::size_t n = 0; n < content.values.size(); ++n) {
-        CValue* pValue = pSlot->GetValue(n);
-        if (!SameText(pValue ? std::string_view(pValue->m_strValue) : std::string_view(),
-                      content.values[n]))
-            return false;
-    }
-    return true;
 }
 
 CContent ContentOf(const CValueList* pSlot) {
@@ -230,14 +223,14 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         // start and these values in that order.
         std::unordered_map<std::string, std::vector<Pos>, CStringHash, std::equal_to<>> places;
         std::vector<CFirst> firsts;
-        bool bWriter = false;  // listed in m_writers
+        bool bWriter = false;           // listed in m_writers
+        std::uint32_t nEntry = kNone;  // the walk's entry that describes it
         // During a run, valid while nRun is the record's current run (a slot
         // no run has touched yet holds what every run starts with).
         std::uint64_t nRun = 0;
         std::uint32_t nFresh = 0;         // working memory holds the content before this rule
         std::uint32_t nDirtyFrom = kEnd;  // content may differ from the recorded run from here
         bool bInMemory = false;           // present in working memory
-        std::uint64_t nSeen = 0;          // the run start that found it in working memory
     };
     struct CRuleAt {
         CRule* pRule;
@@ -247,10 +240,14 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // What the last walk of working memory found at one place of its entry
     // store: the slot of the key there, or, for a key no rule touches, the key
     // itself and how many slots there were then.
+    // The slot's start is kept here too, so that the walk finds all it
+    // compares in one place.
     struct CEntry {
         std::uint32_t nKey = kNone;
-        std::size_t nSlots = static_cast<std::size_t>(-1);
+        std::uint32_t nSlots = kNone;
+        bool bStart = false;   // the slot was present at the start
         std::string strKey;
+        std::string strStart;  // its values then, each as its length (4 bytes) and text
     };
 
     CRecord(CZenkorDoc& doc, const CInterpreterView& view) : m_pDoc(&doc), m_pView(&view) {}
@@ -312,8 +309,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             for (std::uint32_t nOutside : m_outside) Schedule(nOutside);
         }
         for (const auto& [nKey, pSlot] : m_changed) {
-            m_slots[nKey].start = ContentOf(pSlot);
-            MarkInStart(m_slots[nKey]);
+            SetStart(nKey, ContentOf(pSlot));
             MarkDirty(nKey, 0);
         }
         m_startPresent.swap(m_present);
@@ -402,42 +398,90 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             m_entries.clear();
             m_pWalked = &memory;
         }
+        m_seen.resize(m_slots.size());
+        const auto nSlots = static_cast<std::uint32_t>(m_slots.size());
         std::size_t nMet = 0;  // slots met that were present at the start
         memory.ForEachEntry([&](std::size_t nEntry, const CNameMap<CObject*>::CAssoc& assoc) {
             if (nEntry >= m_entries.size())
                 m_entries.resize(nEntry + 1);
             CEntry& entry = m_entries[nEntry];
-            std::uint32_t nKey = entry.nKey;
-            bool bKnown = nKey != kNone ? SameText(m_slots[nKey].strKey, assoc.key)
-                                        : entry.nSlots == m_slots.size() &&
-                                              SameText(entry.strKey, assoc.key);
-            if (!bKnown) {
-                nKey = Find(assoc.key);
-                entry.nKey = nKey;
-                entry.nSlots = m_slots.size();
-                if (nKey == kNone)
-                    entry.strKey = assoc.key;
-                else
-                    entry.strKey.clear();
-            }
+            if (!SameText(entry.strKey, assoc.key) ||
+                (entry.nKey == kNone && entry.nSlots != nSlots))
+                Describe(entry, static_cast<std::uint32_t>(nEntry), assoc.key);
+            const std::uint32_t nKey = entry.nKey;
             if (nKey == kNone)
                 return;
-            CSlot& slot = m_slots[nKey];
-            slot.nSeen = m_nEpoch;
-            if (slot.start.bPresent)
+            m_seen[nKey] = m_nEpoch;
+            if (entry.bStart)
                 ++nMet;
             CValueList* pSlot = ListOf(assoc.value);
             if (pSlot)
                 m_present.push_back(nKey);
-            if (!Holds(pSlot, slot.start))
+            if (!EntryHolds(entry, pSlot))
                 m_changed.push_back({nKey, pSlot});
         });
         if (nMet != m_startPresent.size())
-            for (std::uint32_t nKey : m_startPresent) {
-                CSlot& slot = m_slots[nKey];
-                if (slot.nSeen != m_nEpoch && slot.start.bPresent)
+            for (std::uint32_t nKey : m_startPresent)
+                if (m_seen[nKey] != m_nEpoch && m_slots[nKey].start.bPresent)
                     m_changed.push_back({nKey, nullptr});
-            }
+    }
+
+    // Makes the entry at this place describe the key: its slot (one entry
+    // describes a slot, the last one found for it) or none.
+    void Describe(CEntry& entry, std::uint32_t nEntry, std::string_view strKey) {
+        entry.strKey.assign(strKey);
+        entry.nKey = Find(strKey);
+        entry.nSlots = static_cast<std::uint32_t>(m_slots.size());
+        if (entry.nKey == kNone)
+            return;
+        CSlot& slot = m_slots[entry.nKey];
+        if (slot.nEntry != nEntry && slot.nEntry < m_entries.size() &&
+            m_entries[slot.nEntry].nKey == entry.nKey)
+            m_entries[slot.nEntry] = CEntry{};
+        slot.nEntry = nEntry;
+        KeepStart(entry, slot.start);
+    }
+
+    static void KeepStart(CEntry& entry, const CContent& start) {
+        entry.bStart = start.bPresent;
+        entry.strStart.clear();
+        for (const std::string& strValue : start.values) {
+            auto nLength = static_cast<std::uint32_t>(strValue.size());
+            entry.strStart.append(reinterpret_cast<const char*>(&nLength), sizeof nLength);
+            entry.strStart.append(strValue);
+        }
+    }
+
+    // Whether the slot (null: absent) holds exactly the start the entry keeps.
+    static bool EntryHolds(const CEntry& entry, const CValueList* pSlot) {
+        if (pSlot == nullptr || !entry.bStart)
+            return pSlot == nullptr && !entry.bStart;
+        const char* p = entry.strStart.data();
+        const char* pEnd = p + entry.strStart.size();
+        for (CObject* pObject : pSlot->m_values) {
+            // What GetValue gives, without the call.
+            auto* pValue = static_cast<CValue*>(pObject);
+            std::string_view strValue = pValue ? std::string_view(pValue->m_strValue) : std::string_view();
+            std::uint32_t nLength;
+            if (pEnd - p < static_cast<std::ptrdiff_t>(sizeof nLength))
+                return false;
+            std::memcpy(&nLength, p, sizeof nLength);
+            p += sizeof nLength;
+            if (nLength != strValue.size() || static_cast<std::size_t>(pEnd - p) < nLength ||
+                !SameText(std::string_view(p, nLength), strValue))
+                return false;
+            p += nLength;
+        }
+        return p == pEnd;
+    }
+
+    // The slot's start is this content from now on.
+    void SetStart(std::uint32_t nKey, CContent content) {
+        CSlot& slot = m_slots[nKey];
+        slot.start = std::move(content);
+        MarkInStart(slot);
+        if (slot.nEntry < m_entries.size() && m_entries[slot.nEntry].nKey == nKey)
+            KeepStart(m_entries[slot.nEntry], slot.start);
     }
 
     // The slot, its run state made this run's.
@@ -830,6 +874,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::vector<CStores::node_type> m_spare;
     const CWorkingMemory* m_pWalked = nullptr;  // the working memory m_entries describe
     std::vector<CEntry> m_entries;
+    std::vector<std::uint64_t> m_seen;  // by slot: the last walk that met it
     std::vector<std::pair<std::uint32_t, CValueList*>> m_changed;
     std::vector<std::uint32_t> m_present;
 
