@@ -216,8 +216,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         std::vector<std::uint32_t> readers;  // rules that read it, sorted
         std::size_t nStores = 0;
         std::size_t nNotSkip = 0;  // stores other than AppendSkip
-        // Every store by place; kept only while some store is not AppendSkip.
+        // Every store by place, kept from the slot's first store other than
+        // AppendSkip on (a slot that has only those needs none).
         CStores stores;
+        bool bMapped = false;
         // The places each value is stored at by AppendSkip, and each such
         // value's first place in order: with no other store, the slot is its
         // start and these values in that order.
@@ -776,7 +778,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
 
     // The place of the slot's first store (it has one).
     static Pos FirstStore(const CSlot& slot) {
-        return slot.nNotSkip == 0 ? slot.firsts.front().pos : slot.stores.begin()->first;
+        return slot.bMapped ? slot.stores.begin()->first : slot.firsts.front().pos;
     }
 
     void Forget(std::uint32_t nRule, std::uint32_t nAt, const CStore& store) {
@@ -785,14 +787,12 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         const bool bWaiting = !slot.bInMemory && slot.nStores > 0;
         if (bWaiting)
             m_waiting.erase({FirstStore(slot), store.nKey});
-        if (slot.nNotSkip > 0)
+        if (slot.bMapped)
             if (auto it = slot.stores.find(pos); it != slot.stores.end())
                 m_spare.push_back(slot.stores.extract(it));
         --slot.nStores;
         if (store.nStore != EStore::AppendSkip) {
-            if (--slot.nNotSkip == 0)
-                while (!slot.stores.empty())
-                    m_spare.push_back(slot.stores.extract(slot.stores.begin()));
+            --slot.nNotSkip;
         } else if (auto it = slot.places.find(store.strValue); it != slot.places.end()) {
             auto& places = it->second;
             auto itPos = std::lower_bound(places.begin(), places.end(), pos);
@@ -831,12 +831,17 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         Pos pos = PosOf(nRule, nAt);
         if (!slot.bInMemory && slot.nStores > 0)
             m_waiting.erase({FirstStore(slot), store.nKey});
-        if (store.nStore != EStore::AppendSkip && slot.nNotSkip++ == 0)
-            // The first store of its kind: the map of every store is made
-            // from the AppendSkip stores' places.
-            for (const auto& [strValue, places] : slot.places)
-                for (Pos place : places) PutStore(slot, place, EStore::AppendSkip, strValue);
-        if (slot.nNotSkip > 0)
+        if (store.nStore != EStore::AppendSkip) {
+            ++slot.nNotSkip;
+            if (!slot.bMapped) {
+                // The first store of its kind: the map of every store is made
+                // from the AppendSkip stores' places, once.
+                slot.bMapped = true;
+                for (const auto& [strValue, places] : slot.places)
+                    for (Pos place : places) PutStore(slot, place, EStore::AppendSkip, strValue);
+            }
+        }
+        if (slot.bMapped)
             PutStore(slot, pos, store.nStore, store.strValue);
         ++slot.nStores;
         if (!slot.bWriter) {
