@@ -333,6 +333,12 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             m_queue.pop();
             // Only later rules are scheduled from here on.
             m_scheduled[nRule] = false;
+            // The next rule's record is far from this one's in a large rule
+            // base: fetched while this one fires.
+            if (!m_queue.empty()) {
+                __builtin_prefetch(&m_rules[m_queue.top()]);
+                __builtin_prefetch(&m_firings[m_queue.top()]);
+            }
             CreateBefore(PosOf(nRule), nRule);
             if (pObserver) {
                 ShowRepeated(nRule);
