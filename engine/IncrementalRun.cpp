@@ -314,7 +314,6 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             SetStart(nKey, ContentOf(pSlot));
             MarkDirty(nKey, 0);
         }
-        m_startPresent.swap(m_present);
         for (std::uint32_t nKey : m_writers) {
             CSlot& slot = Live(nKey);
             if (!slot.bInMemory && slot.nStores > 0)
@@ -393,7 +392,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
 
   private:
     // Finds the slots whose content differs from the recorded start (into
-    // m_changed) and those present (into m_present). Only a slot working
+    // m_changed). Only a slot working
     // memory holds now, or held at the recorded start, can differ: every other
     // one was and is absent. So working memory is walked, each entry known by
     // its place from the last walk and only its key compared, and the slots
@@ -401,7 +400,6 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     void Walk(CWorkingMemory& memory) {
         ++m_nEpoch;
         m_changed.clear();
-        m_present.clear();
         if (&memory != m_pWalked) {
             m_entries.clear();
             m_pWalked = &memory;
@@ -423,14 +421,12 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             if (entry.bStart)
                 ++nMet;
             CValueList* pSlot = ListOf(assoc.value);
-            if (pSlot)
-                m_present.push_back(nKey);
             if (!EntryHolds(entry, pSlot))
                 m_changed.push_back({nKey, pSlot});
         });
-        if (nMet != m_startPresent.size())
-            for (std::uint32_t nKey : m_startPresent)
-                if (m_seen[nKey] != m_nEpoch && m_slots[nKey].start.bPresent)
+        if (nMet != m_nStartPresent)
+            for (std::uint32_t nKey = 0; nKey < nSlots; ++nKey)
+                if (m_seen[nKey] != m_nEpoch && m_startPresent[nKey])
                     m_changed.push_back({nKey, nullptr});
     }
 
@@ -486,6 +482,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // The slot's start is this content from now on.
     void SetStart(std::uint32_t nKey, CContent content) {
         CSlot& slot = m_slots[nKey];
+        m_nStartPresent += std::size_t{content.bPresent} - std::size_t{slot.start.bPresent};
+        m_startPresent[nKey] = content.bPresent;
         slot.start = std::move(content);
         MarkInStart(slot);
         if (slot.nEntry < m_entries.size() && m_entries[slot.nEntry].nKey == nKey)
@@ -574,8 +572,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         slot.start = ContentOf(SlotIn(*m_pMemory, strKey));
         slot.nRun = m_nEpoch;
         slot.bInMemory = slot.start.bPresent;
-        if (slot.start.bPresent)
-            m_startPresent.push_back(nKey);
+        m_startPresent.push_back(slot.start.bPresent);
+        m_nStartPresent += slot.start.bPresent;
         slot.nFresh = m_nRule;
         slot.nDirtyFrom = kEnd;
         return nKey;
@@ -877,7 +875,9 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     CRuleBits m_movedConcept;              // rules whose last firing moved a cursor
     CRuleBits m_movedProperty;
     std::uint64_t m_nLastRun = 0;
-    std::vector<std::uint32_t> m_startPresent;  // slots present at the last run's start
+    // By slot, whether it was present at the last run's start; how many were.
+    std::vector<bool> m_startPresent;
+    std::size_t m_nStartPresent = 0;
     std::uint64_t m_nEpoch = 0;
     std::vector<CSlot> m_slots;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_index;  // open addressing: hash, slot
@@ -887,7 +887,6 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::vector<CEntry> m_entries;
     std::vector<std::uint64_t> m_seen;  // by slot: the last walk that met it
     std::vector<std::pair<std::uint32_t, CValueList*>> m_changed;
-    std::vector<std::uint32_t> m_present;
 
     // During a run.
     CWorkingMemory* m_pMemory = nullptr;
