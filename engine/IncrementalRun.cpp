@@ -173,8 +173,8 @@ class CRuleBits {
     std::uint32_t Last() const {
         for (std::size_t n = m_words.size(); n-- > 0;)
             if (m_words[n] != 0)
-                return static_cast<std::uint32_t>(n * 64 + 63 -
-                                                  static_cast<std::size_t>(std::countl_zero(m_words[n])));
+                return static_cast<std::uint32_t>(
+                    n * 64 + 63 - static_cast<std::size_t>(std::countl_zero(m_words[n])));
         return kEnd;
     }
 
@@ -225,7 +225,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         // start and these values in that order.
         std::unordered_map<std::string, std::vector<Pos>, CStringHash, std::equal_to<>> places;
         std::vector<CFirst> firsts;
-        bool bWriter = false;           // listed in m_writers
+        bool bWriter = false;          // listed in m_writers
         std::uint32_t nEntry = kNone;  // the walk's entry that describes it
         // During a run, valid while nRun is the record's current run (a slot
         // no run has touched yet holds what every run starts with).
@@ -247,7 +247,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     struct CEntry {
         std::uint32_t nKey = kNone;
         std::uint32_t nSlots = kNone;
-        bool bStart = false;   // the slot was present at the start
+        bool bStart = false;  // the slot was present at the start
         std::string strKey;
         std::string strStart;  // its values then, each as its length (4 bytes) and text
     };
@@ -465,7 +465,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         for (CObject* pObject : pSlot->m_values) {
             // What GetValue gives, without the call.
             auto* pValue = static_cast<CValue*>(pObject);
-            std::string_view strValue = pValue ? std::string_view(pValue->m_strValue) : std::string_view();
+            std::string_view strValue =
+                pValue ? std::string_view(pValue->m_strValue) : std::string_view();
             std::uint32_t nLength;
             if (pEnd - p < static_cast<std::ptrdiff_t>(sizeof nLength))
                 return false;
