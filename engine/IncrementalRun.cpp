@@ -211,7 +211,6 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     };
     // One slot the runs read or store.
     struct CSlot {
-        std::string strKey;
         CContent start;                      // at the start of the recorded run
         std::vector<std::uint32_t> readers;  // rules that read it, sorted
         std::size_t nStores = 0;
@@ -541,7 +540,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             const auto& [nAt, nSlot] = m_index[i];
             if (nSlot == kNone)
                 return kNone;
-            if (nAt == nHash && m_slots[nSlot].strKey == strKey)
+            if (nAt == nHash && SameText(m_keys[nSlot], strKey))
                 return nSlot;
         }
     }
@@ -563,10 +562,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                 std::max<std::size_t>(64, 2 * m_index.size()), {0, kNone});
             m_index.swap(index);
             for (std::uint32_t n = 0; n < m_slots.size(); ++n)
-                IndexSlot(HashOf(m_slots[n].strKey), n);
+                IndexSlot(HashOf(m_keys[n]), n);
         }
         CSlot& slot = m_slots.emplace_back();
-        slot.strKey.assign(strKey);
+        m_keys.emplace_back(strKey);
         IndexSlot(HashOf(strKey), nKey);
         // Touched for the first time in this run, and no store of this run
         // came before: what it holds is what the run started with.
@@ -621,7 +620,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             m_waiting.erase({FirstStore(slot), nKey});
             slot.bInMemory = true;
         }
-        m_pMemory->SetAt(std::string_view(slot.strKey), pList);
+        m_pMemory->SetAt(std::string_view(m_keys[nKey]), pList);
     }
 
     // Makes working memory hold the slot's content before rule nRule. What it
@@ -645,7 +644,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             auto itTo = FirstFrom(slot.firsts, to);
             if (itFrom == itTo)
                 return;
-            CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, slot.strKey) : nullptr;
+            CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, m_keys[nKey]) : nullptr;
             if (pSlot == nullptr) {
                 Create(slot, nKey, nRule);
                 return;
@@ -658,7 +657,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         auto it = slot.stores.lower_bound(from);
         if (it == slot.stores.end() || it->first >= to)
             return;
-        CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, slot.strKey) : nullptr;
+        CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, m_keys[nKey]) : nullptr;
         if (pSlot == nullptr) {
             Create(slot, nKey, nRule);
             return;
@@ -668,7 +667,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             if (nStore == EStore::Replace) {
                 pSlot = m_pMemory->MakeValueList();
                 pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
-                m_pMemory->SetAt(std::string_view(slot.strKey), pSlot);
+                m_pMemory->SetAt(std::string_view(m_keys[nKey]), pSlot);
             } else if (nStore == EStore::AppendDup || !SlotHolds(*pSlot, strValue)) {
                 pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
             }
@@ -881,6 +880,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::size_t m_nStartPresent = 0;
     std::uint64_t m_nEpoch = 0;
     std::vector<CSlot> m_slots;
+    std::vector<std::string> m_keys;  // by slot, apart from the rest for the lookups
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_index;  // open addressing: hash, slot
     std::vector<std::uint32_t> m_writers;  // slots that were ever stored, once each
     std::vector<CStores::node_type> m_spare;
