@@ -239,10 +239,9 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         std::size_t nAt;
     };
     // What the last walk of working memory found at one place of its entry
-    // store: the slot of the key there, or, for a key no rule touches, the key
-    // itself and how many slots there were then.
-    // The slot's start is kept here too, so that the walk finds all it
-    // compares in one place.
+    // store: the key there and its slot (none for a key no rule touched while
+    // there were nSlots slots). The slot's start is kept here too, so that the
+    // walk finds all it compares in one place.
     struct CEntry {
         std::uint32_t nKey = kNone;
         std::uint32_t nSlots = kNone;
@@ -561,8 +560,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             std::vector<std::pair<std::uint32_t, std::uint32_t>> index(
                 std::max<std::size_t>(64, 2 * m_index.size()), {0, kNone});
             m_index.swap(index);
-            for (std::uint32_t n = 0; n < m_slots.size(); ++n)
-                IndexSlot(HashOf(m_keys[n]), n);
+            for (std::uint32_t n = 0; n < m_slots.size(); ++n) IndexSlot(HashOf(m_keys[n]), n);
         }
         CSlot& slot = m_slots.emplace_back();
         m_keys.emplace_back(strKey);
