@@ -1,7 +1,9 @@
 #include "engine/IncrementalRun.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
@@ -33,6 +35,8 @@ Pos PosOf(std::uint32_t nRule, std::uint32_t nStore = 0) {
     return (static_cast<Pos>(nRule) << 32) | nStore;
 }
 constexpr std::uint32_t kEnd = 0xFFFFFFFFu;
+constexpr std::uint32_t kNone = 0xFFFFFFFFu;  // no slot
+constexpr Pos kNoPos = ~Pos{0};
 
 // Names every run through a record, for the observers that follow them.
 std::uint64_t s_nRuns = 0;
@@ -65,19 +69,38 @@ CValueList* ListOf(CObject* pObject) {
     return static_cast<CValueList*>(pObject);
 }
 
-// Whether the slot (null: absent) holds exactly this content.
-bool Holds(const CValueList* pSlot, const CContent& content) {
-    if (pSlot == nullptr)
-        return !content.bPresent;
-    if (!content.bPresent || pSlot->GetSize() != content.values.size())
+// Whether two texts are equal; the walk of working memory compares a key and
+// a value or two per slot, mostly a few bytes long, so short texts are
+// compared without a call.
+inline bool SameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size())
         return false;
-    for (std::size_t n = 0; n < content.values.size(); ++n) {
-        CValue* pValue = pSlot->GetValue(n);
-        if ((pValue ? std::string_view(pValue->m_strValue) : std::string_view()) !=
-            content.values[n])
-            return false;
+    const char* pA = a.data();
+    const char* pB = b.data();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(&x[0], pA, 8);
+        std::memcpy(&y[0], pB, 8);
+        std::memcpy(&x[1], pA + n - 8, 8);
+        std::memcpy(&y[1], pB + n - 8, 8);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
     }
-    return true;
+    if (n >= 4 && n < 8) {
+        std::uint32_t x[2], y[2];
+        std::memcpy(&x[0], pA, 4);
+        std::memcpy(&y[0], pB, 4);
+        std::memcpy(&x[1], pA + n - 4, 4);
+        std::memcpy(&y[1], pB + n - 4, 4);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    }
+    if (n < 4) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (pA[i] != pB[i])
+                return false;
+        return true;
+    }
+    return std::memcmp(pA, pB, n) == 0;
 }
 
 CContent ContentOf(const CValueList* pSlot) {
@@ -118,6 +141,47 @@ void EraseSorted(std::vector<std::uint32_t>& list, std::uint32_t n) {
         list.erase(it);
 }
 
+// One bit per rule: flipping one costs nothing whatever the number of rules,
+// where a sorted list of tens of thousands moves half of itself.
+class CRuleBits {
+  public:
+    void Resize(std::size_t nBits) { m_words.assign((nBits + 63) / 64, 0); }
+    void Set(std::uint32_t n, bool bOn) {
+        std::uint64_t& word = m_words[n >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (n & 63);
+        word = bOn ? (word | bit) : (word & ~bit);
+    }
+    // Calls f with every bit set in [nFrom, nUntil), in order.
+    template <class F>
+    void ForEach(std::uint32_t nFrom, std::uint32_t nUntil, F&& f) const {
+        const std::uint64_t nLimit =
+            std::min<std::uint64_t>(nUntil, static_cast<std::uint64_t>(m_words.size()) * 64);
+        for (std::uint64_t n = nFrom; n < nLimit;) {
+            std::uint64_t word = m_words[n >> 6] >> (n & 63);
+            if (word == 0) {
+                n = (n | 63) + 1;
+                continue;
+            }
+            n += static_cast<std::uint64_t>(std::countr_zero(word));
+            if (n >= nLimit)
+                break;
+            f(static_cast<std::uint32_t>(n));
+            ++n;
+        }
+    }
+    // The last bit set, or kEnd.
+    std::uint32_t Last() const {
+        for (std::size_t n = m_words.size(); n-- > 0;)
+            if (m_words[n] != 0)
+                return static_cast<std::uint32_t>(
+                    n * 64 + 63 - static_cast<std::size_t>(std::countl_zero(m_words[n])));
+        return kEnd;
+    }
+
+  private:
+    std::vector<std::uint64_t> m_words;
+};
+
 }  // namespace
 
 class CIncrementalRuns::CRecord : public CFiringRecorder {
@@ -137,25 +201,53 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         CConcept* pConcept = nullptr;  // the cursors it left (null: not moved)
         CProperty* pProperty = nullptr;
     };
+    using CStores = std::map<Pos, std::pair<EStore, std::string>>;
+    // A value's first AppendSkip store, and whether the start already holds
+    // the value (then the store adds nothing).
+    struct CFirst {
+        Pos pos;
+        const std::string* pValue;
+        bool bInStart;
+    };
     // One slot the runs read or store.
     struct CSlot {
-        std::string strKey;
         CContent start;                      // at the start of the recorded run
         std::vector<std::uint32_t> readers;  // rules that read it, sorted
-        std::map<Pos, std::pair<EStore, std::string>> stores;
+        std::size_t nStores = 0;
         std::size_t nNotSkip = 0;  // stores other than AppendSkip
-        // With only AppendSkip stores, the places each value is stored at.
+        // Every store by place, kept from the slot's first store other than
+        // AppendSkip on (a slot that has only those needs none).
+        CStores stores;
+        bool bMapped = false;
+        // The places each value is stored at by AppendSkip, and each such
+        // value's first place in order: with no other store, the slot is its
+        // start and these values in that order.
         std::unordered_map<std::string, std::vector<Pos>, CStringHash, std::equal_to<>> places;
-        // During a run.
+        std::vector<CFirst> firsts;
+        bool bWriter = false;          // listed in m_writers
+        std::uint32_t nEntry = kNone;  // the walk's entry that describes it
+        // During a run, valid while nRun is the record's current run (a slot
+        // no run has touched yet holds what every run starts with).
+        std::uint64_t nRun = 0;
         std::uint32_t nFresh = 0;         // working memory holds the content before this rule
         std::uint32_t nDirtyFrom = kEnd;  // content may differ from the recorded run from here
         bool bInMemory = false;           // present in working memory
-        std::uint64_t nSeen = 0;          // the run start that found it in working memory
     };
     struct CRuleAt {
         CRule* pRule;
         CCluster* pCluster;
         std::size_t nAt;
+    };
+    // What the last walk of working memory found at one place of its entry
+    // store: the key there and its slot (none for a key no rule touched while
+    // there were nSlots slots). The slot's start is kept here too, so that the
+    // walk finds all it compares in one place.
+    struct CEntry {
+        std::uint32_t nKey = kNone;
+        std::uint32_t nSlots = kNone;
+        bool bStart = false;  // the slot was present at the start
+        std::string strKey;
+        std::string strStart;  // its values then, each as its length (4 bytes) and text
     };
 
     CRecord(CZenkorDoc& doc, const CInterpreterView& view) : m_pDoc(&doc), m_pView(&view) {}
@@ -183,6 +275,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             }
         }
         m_firings.resize(m_rules.size());
+        m_scheduled.assign(m_rules.size(), false);
+        m_held.Resize(m_rules.size());
+        m_movedConcept.Resize(m_rules.size());
+        m_movedProperty.Resize(m_rules.size());
     }
 
     // Runs through the record; pObserver, when set, follows repeated runs.
@@ -193,40 +289,15 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::optional<std::size_t> Run(bool bFirst, CFiringObserver* pObserver,
                                    std::size_t nPlainFrom) {
         CWorkingMemory& memory = *m_pDoc->m_pWorkingMemory;
-        // Only a slot working memory holds now, or held at the recorded
-        // start, can differ from that start: every other one was and is
-        // absent. Working memory is walked, not every recorded slot looked up.
-        ++m_nEpoch;
-        std::vector<std::uint32_t> present;
-        std::vector<std::pair<std::uint32_t, CValueList*>> changed;
-        for (const auto& assoc : memory) {
-            auto it = m_keys.find(std::string_view(assoc.key));
-            if (it == m_keys.end())
-                continue;
-            std::uint32_t nKey = it->second;
-            CSlot& slot = m_slots[nKey];
-            slot.nSeen = m_nEpoch;
-            CValueList* pSlot = ListOf(assoc.value);
-            if (pSlot)
-                present.push_back(nKey);
-            if (!Holds(pSlot, slot.start))
-                changed.push_back({nKey, pSlot});
-        }
-        for (std::uint32_t nKey : m_startPresent) {
-            CSlot& slot = m_slots[nKey];
-            if (slot.nSeen != m_nEpoch && slot.start.bPresent)
-                changed.push_back({nKey, nullptr});
-        }
+        Walk(memory);
         if (!bFirst && nPlainFrom <= 100) {
             std::size_t nReached = m_outside.size();
-            for (const auto& [nKey, pSlot] : changed) nReached += m_slots[nKey].readers.size();
+            for (const auto& [nKey, pSlot] : m_changed) nReached += m_slots[nKey].readers.size();
             if (!m_rules.empty() && 100 * nReached >= nPlainFrom * m_rules.size())
                 return std::nullopt;
         }
 
         m_pMemory = &memory;
-        m_scheduled.assign(m_rules.size(), false);
-        m_queue = {};
         m_waiting.clear();
         const std::uint64_t nRun = ++s_nRuns;
         if (pObserver && !pObserver->BeginRepeatedRun(bFirst ? 0 : m_nLastRun, nRun))
@@ -237,33 +308,34 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         } else {
             for (std::uint32_t nOutside : m_outside) Schedule(nOutside);
         }
-        for (CSlot& slot : m_slots) {
-            slot.nFresh = 0;
-            slot.nDirtyFrom = kEnd;
-        }
-        for (const auto& [nKey, pSlot] : changed) {
-            m_slots[nKey].start = ContentOf(pSlot);
+        for (const auto& [nKey, pSlot] : m_changed) {
+            SetStart(nKey, ContentOf(pSlot));
             MarkDirty(nKey, 0);
         }
-        m_startPresent = std::move(present);
-        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey) {
-            CSlot& slot = m_slots[nKey];
-            slot.bInMemory = slot.start.bPresent;
-            if (!slot.bInMemory && !slot.stores.empty())
-                m_waiting.insert({slot.stores.begin()->first, nKey});
+        for (std::uint32_t nKey : m_writers) {
+            CSlot& slot = Live(nKey);
+            if (!slot.bInMemory && slot.nStores > 0)
+                m_waiting.insert({FirstStore(slot), nKey});
         }
 
         std::size_t nFirings = 0;
         CFiringRecorder::CScope scope(this);
         std::uint32_t nRepeatFrom = 0;  // held rules before this one were shown
         auto ShowRepeated = [&](std::uint32_t nUntil) {
-            for (auto it = std::lower_bound(m_held.begin(), m_held.end(), nRepeatFrom);
-                 it != m_held.end() && *it < nUntil; ++it)
-                pObserver->OnRuleRepeated(*it);
+            m_held.ForEach(nRepeatFrom, nUntil,
+                           [&](std::uint32_t nHeld) { pObserver->OnRuleRepeated(nHeld); });
         };
         while (!m_queue.empty()) {
             std::uint32_t nRule = m_queue.top();
             m_queue.pop();
+            // Only later rules are scheduled from here on.
+            m_scheduled[nRule] = false;
+            // The next rule's record is far from this one's in a large rule
+            // base: fetched while this one fires.
+            if (!m_queue.empty()) {
+                __builtin_prefetch(&m_rules[m_queue.top()]);
+                __builtin_prefetch(&m_firings[m_queue.top()]);
+            }
             CreateBefore(PosOf(nRule), nRule);
             if (pObserver) {
                 ShowRepeated(nRule);
@@ -279,23 +351,17 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         }
         m_nRule = kEnd;
         CreateBefore(PosOf(kEnd), kEnd);
-        for (std::uint32_t nKey = 0; nKey < m_slots.size(); ++nKey)
-            if (!m_slots[nKey].stores.empty())
+        for (std::uint32_t nKey : m_writers)
+            if (m_slots[nKey].nStores > 0)
                 Bring(nKey, kEnd);
         m_pMemory = nullptr;
 
         if (!m_rules.empty())
             m_pDoc->m_pCurRule = m_rules.back().pRule;
-        for (std::size_t n = m_firings.size(); n-- > 0;)
-            if (m_firings[n].pConcept) {
-                m_pDoc->m_pCurConcept = m_firings[n].pConcept;
-                break;
-            }
-        for (std::size_t n = m_firings.size(); n-- > 0;)
-            if (m_firings[n].pProperty) {
-                m_pDoc->m_pCurProperty = m_firings[n].pProperty;
-                break;
-            }
+        if (std::uint32_t n = m_movedConcept.Last(); n != kEnd)
+            m_pDoc->m_pCurConcept = m_firings[n].pConcept;
+        if (std::uint32_t n = m_movedProperty.Last(); n != kEnd)
+            m_pDoc->m_pCurProperty = m_firings[n].pProperty;
         return nFirings;
     }
 
@@ -323,6 +389,118 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     void OnOutside() override { m_current.bOutside = true; }
 
   private:
+    // Finds the slots whose content differs from the recorded start (into
+    // m_changed). Only a slot working
+    // memory holds now, or held at the recorded start, can differ: every other
+    // one was and is absent. So working memory is walked, each entry known by
+    // its place from the last walk and only its key compared, and the slots
+    // present at the start are visited only when some of them were not met.
+    void Walk(CWorkingMemory& memory) {
+        ++m_nEpoch;
+        m_changed.clear();
+        if (&memory != m_pWalked) {
+            m_entries.clear();
+            m_pWalked = &memory;
+        }
+        m_seen.resize(m_slots.size());
+        const auto nSlots = static_cast<std::uint32_t>(m_slots.size());
+        std::size_t nMet = 0;  // slots met that were present at the start
+        memory.ForEachEntry([&](std::size_t nEntry, const CNameMap<CObject*>::CAssoc& assoc) {
+            if (nEntry >= m_entries.size())
+                m_entries.resize(nEntry + 1);
+            CEntry& entry = m_entries[nEntry];
+            if (!SameText(entry.strKey, assoc.key) ||
+                (entry.nKey == kNone && entry.nSlots != nSlots))
+                Describe(entry, static_cast<std::uint32_t>(nEntry), assoc.key);
+            const std::uint32_t nKey = entry.nKey;
+            if (nKey == kNone)
+                return;
+            m_seen[nKey] = m_nEpoch;
+            if (entry.bStart)
+                ++nMet;
+            CValueList* pSlot = ListOf(assoc.value);
+            if (!EntryHolds(entry, pSlot))
+                m_changed.push_back({nKey, pSlot});
+        });
+        if (nMet != m_nStartPresent)
+            for (std::uint32_t nKey = 0; nKey < nSlots; ++nKey)
+                if (m_seen[nKey] != m_nEpoch && m_startPresent[nKey])
+                    m_changed.push_back({nKey, nullptr});
+    }
+
+    // Makes the entry at this place describe the key: its slot (one entry
+    // describes a slot, the last one found for it) or none.
+    void Describe(CEntry& entry, std::uint32_t nEntry, std::string_view strKey) {
+        entry.strKey.assign(strKey);
+        entry.nKey = Find(strKey);
+        entry.nSlots = static_cast<std::uint32_t>(m_slots.size());
+        if (entry.nKey == kNone)
+            return;
+        CSlot& slot = m_slots[entry.nKey];
+        if (slot.nEntry != nEntry && slot.nEntry < m_entries.size() &&
+            m_entries[slot.nEntry].nKey == entry.nKey)
+            m_entries[slot.nEntry] = CEntry{};
+        slot.nEntry = nEntry;
+        KeepStart(entry, slot.start);
+    }
+
+    static void KeepStart(CEntry& entry, const CContent& start) {
+        entry.bStart = start.bPresent;
+        entry.strStart.clear();
+        for (const std::string& strValue : start.values) {
+            auto nLength = static_cast<std::uint32_t>(strValue.size());
+            entry.strStart.append(reinterpret_cast<const char*>(&nLength), sizeof nLength);
+            entry.strStart.append(strValue);
+        }
+    }
+
+    // Whether the slot (null: absent) holds exactly the start the entry keeps.
+    static bool EntryHolds(const CEntry& entry, const CValueList* pSlot) {
+        if (pSlot == nullptr || !entry.bStart)
+            return pSlot == nullptr && !entry.bStart;
+        const char* p = entry.strStart.data();
+        const char* pEnd = p + entry.strStart.size();
+        for (CObject* pObject : pSlot->m_values) {
+            // What GetValue gives, without the call.
+            auto* pValue = static_cast<CValue*>(pObject);
+            std::string_view strValue =
+                pValue ? std::string_view(pValue->m_strValue) : std::string_view();
+            std::uint32_t nLength;
+            if (pEnd - p < static_cast<std::ptrdiff_t>(sizeof nLength))
+                return false;
+            std::memcpy(&nLength, p, sizeof nLength);
+            p += sizeof nLength;
+            if (nLength != strValue.size() || static_cast<std::size_t>(pEnd - p) < nLength ||
+                !SameText(std::string_view(p, nLength), strValue))
+                return false;
+            p += nLength;
+        }
+        return p == pEnd;
+    }
+
+    // The slot's start is this content from now on.
+    void SetStart(std::uint32_t nKey, CContent content) {
+        CSlot& slot = m_slots[nKey];
+        m_nStartPresent += std::size_t{content.bPresent} - std::size_t{slot.start.bPresent};
+        m_startPresent[nKey] = content.bPresent;
+        slot.start = std::move(content);
+        MarkInStart(slot);
+        if (slot.nEntry < m_entries.size() && m_entries[slot.nEntry].nKey == nKey)
+            KeepStart(m_entries[slot.nEntry], slot.start);
+    }
+
+    // The slot, its run state made this run's.
+    CSlot& Live(std::uint32_t nKey) {
+        CSlot& slot = m_slots[nKey];
+        if (slot.nRun != m_nEpoch) {
+            slot.nRun = m_nEpoch;
+            slot.nFresh = 0;
+            slot.nDirtyFrom = kEnd;
+            slot.bInMemory = slot.start.bPresent;
+        }
+        return slot;
+    }
+
     void Schedule(std::uint32_t nRule) {
         if (!m_scheduled[nRule]) {
             m_scheduled[nRule] = true;
@@ -333,7 +511,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // The slot's content may differ from the recorded run's from rule nFrom
     // on: its readers from there fire again.
     void MarkDirty(std::uint32_t nKey, std::uint32_t nFrom) {
-        CSlot& slot = m_slots[nKey];
+        CSlot& slot = Live(nKey);
         if (nFrom >= slot.nDirtyFrom)
             return;
         auto it = std::lower_bound(slot.readers.begin(), slot.readers.end(), nFrom);
@@ -344,21 +522,58 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         slot.nDirtyFrom = nFrom;
     }
 
+    static std::uint32_t HashOf(std::string_view strKey) {
+        return CNameMap<CObject*>::HashKey(strKey);
+    }
+    static std::size_t Spread(std::uint32_t nHash) {
+        return static_cast<std::size_t>((nHash * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+
+    // The slot of the key, or kNone.
+    std::uint32_t Find(std::string_view strKey) const {
+        if (m_index.empty())
+            return kNone;
+        const std::uint32_t nHash = HashOf(strKey);
+        const std::size_t nMask = m_index.size() - 1;
+        for (std::size_t i = Spread(nHash) & nMask;; i = (i + 1) & nMask) {
+            const auto& [nAt, nSlot] = m_index[i];
+            if (nSlot == kNone)
+                return kNone;
+            if (nAt == nHash && SameText(m_keys[nSlot], strKey))
+                return nSlot;
+        }
+    }
+
+    void IndexSlot(std::uint32_t nHash, std::uint32_t nSlot) {
+        const std::size_t nMask = m_index.size() - 1;
+        std::size_t i = Spread(nHash) & nMask;
+        while (m_index[i].second != kNone) i = (i + 1) & nMask;
+        m_index[i] = {nHash, nSlot};
+    }
+
     std::uint32_t Intern(std::string_view strKey) {
-        auto it = m_keys.find(strKey);
-        if (it != m_keys.end())
-            return it->second;
+        std::uint32_t nFound = Find(strKey);
+        if (nFound != kNone)
+            return nFound;
         auto nKey = static_cast<std::uint32_t>(m_slots.size());
-        m_keys.emplace(std::string(strKey), nKey);
+        if (2 * (m_slots.size() + 1) > m_index.size()) {
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> index(
+                std::max<std::size_t>(64, 2 * m_index.size()), {0, kNone});
+            m_index.swap(index);
+            for (std::uint32_t n = 0; n < m_slots.size(); ++n) IndexSlot(HashOf(m_keys[n]), n);
+        }
         CSlot& slot = m_slots.emplace_back();
-        slot.strKey.assign(strKey);
+        m_keys.emplace_back(strKey);
+        IndexSlot(HashOf(strKey), nKey);
         // Touched for the first time in this run, and no store of this run
         // came before: what it holds is what the run started with.
         slot.start = ContentOf(SlotIn(*m_pMemory, strKey));
+        slot.nRun = m_nEpoch;
         slot.bInMemory = slot.start.bPresent;
-        if (slot.start.bPresent)
-            m_startPresent.push_back(nKey);
+        m_startPresent.push_back(slot.start.bPresent);
+        m_nStartPresent += slot.start.bPresent;
         slot.nFresh = m_nRule;
+        slot.nDirtyFrom = kEnd;
         return nKey;
     }
 
@@ -368,12 +583,14 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         Pos limit = PosOf(nRule);
         CContent content = slot.start;
         if (slot.nNotSkip == 0) {
-            std::vector<std::pair<Pos, const std::string*>> added;
-            for (const auto& [strValue, places] : slot.places)
-                if (!places.empty() && places.front() < limit)
-                    added.push_back({places.front(), &strValue});
-            std::sort(added.begin(), added.end());
-            for (const auto& [pos, pValue] : added) Apply(content, EStore::AppendSkip, *pValue);
+            auto itEnd = FirstFrom(slot.firsts, limit);
+            if (itEnd == slot.firsts.begin())
+                return content;
+            // The values are distinct: only the start's may repeat them.
+            content.bPresent = true;
+            for (auto it = slot.firsts.begin(); it != itEnd; ++it)
+                if (!it->bInStart)
+                    content.values.push_back(*it->pValue);
             return content;
         }
         auto itEnd = slot.stores.lower_bound(limit);
@@ -390,52 +607,57 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         return content;
     }
 
+    // Puts the slot, absent until now, into working memory with its content
+    // before rule nRule.
+    void Create(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule) {
+        CContent content = ContentBefore(slot, nRule);
+        CValueList* pList = m_pMemory->MakeValueList();
+        for (std::string& strValue : content.values)
+            pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
+        if (!slot.bInMemory) {
+            m_waiting.erase({FirstStore(slot), nKey});
+            slot.bInMemory = true;
+        }
+        m_pMemory->SetAt(std::string_view(m_keys[nKey]), pList);
+    }
+
     // Makes working memory hold the slot's content before rule nRule. What it
     // holds is the content before nFresh, so only the stores in between are
     // applied; a slot not yet in working memory is made whole.
     void Bring(std::uint32_t nKey, std::uint32_t nRule) {
-        CSlot& slot = m_slots[nKey];
+        if (m_slots[nKey].nStores == 0)
+            return;  // what it holds is what every run gives it
+        CSlot& slot = Live(nKey);
         if (slot.nFresh >= nRule)
             return;
         Pos from = PosOf(slot.nFresh);
         Pos to = PosOf(nRule);
-        auto it = slot.stores.lower_bound(from);
-        bool bStale = it != slot.stores.end() && it->first < to;
         slot.nFresh = nRule;
-        if (!bStale)
-            return;
-        CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, slot.strKey) : nullptr;
-        if (pSlot == nullptr) {
-            CContent content = ContentBefore(slot, nRule);
-            CValueList* pList = m_pMemory->MakeValueList();
-            for (std::string& strValue : content.values)
-                pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
-            if (!slot.bInMemory) {
-                m_waiting.erase({slot.stores.begin()->first, nKey});
-                slot.bInMemory = true;
+        if (slot.nNotSkip == 0) {
+            // Only the values first stored in between are new to the slot (a
+            // slot not yet in working memory has no store before its first),
+            // and of those only the ones its start did not hold: it holds the
+            // start and the values first stored before nFresh.
+            auto itFrom = FirstFrom(slot.firsts, from);
+            auto itTo = FirstFrom(slot.firsts, to);
+            if (itFrom == itTo)
+                return;
+            CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, m_keys[nKey]) : nullptr;
+            if (pSlot == nullptr) {
+                Create(slot, nKey, nRule);
+                return;
             }
-            m_pMemory->SetAt(std::string_view(slot.strKey), pList);
+            for (; itFrom != itTo; ++itFrom)
+                if (!itFrom->bInStart)
+                    pSlot->m_values.Add(m_pMemory->MakeValue(*itFrom->pValue));
             return;
         }
-        if (slot.nNotSkip == 0) {
-            // Only the values first stored in between are new to the slot.
-            std::vector<std::pair<Pos, const std::string*>> added;
-            for (const auto& [strValue, places] : slot.places)
-                if (!places.empty() && places.front() >= from && places.front() < to)
-                    added.push_back({places.front(), &strValue});
-            std::sort(added.begin(), added.end());
-            if (added.empty())
-                return;
-            // One set of what the slot holds, in place of a scan of the slot
-            // for each value (a run's end may bring many at once).
-            std::unordered_set<std::string_view> held;
-            held.reserve(pSlot->GetSize() + added.size());
-            for (std::size_t n = 0; n < pSlot->GetSize(); ++n)
-                if (CValue* pValue = pSlot->GetValue(n))
-                    held.insert(pValue->m_strValue);
-            for (const auto& [pos, pValue] : added)
-                if (held.insert(*pValue).second)
-                    pSlot->m_values.Add(m_pMemory->MakeValue(*pValue));
+        auto it = slot.stores.lower_bound(from);
+        if (it == slot.stores.end() || it->first >= to)
+            return;
+        CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, m_keys[nKey]) : nullptr;
+        if (pSlot == nullptr) {
+            Create(slot, nKey, nRule);
             return;
         }
         for (auto itEnd = slot.stores.lower_bound(to); it != itEnd; ++it) {
@@ -443,7 +665,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             if (nStore == EStore::Replace) {
                 pSlot = m_pMemory->MakeValueList();
                 pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
-                m_pMemory->SetAt(std::string_view(slot.strKey), pSlot);
+                m_pMemory->SetAt(std::string_view(m_keys[nKey]), pSlot);
             } else if (nStore == EStore::AppendDup || !SlotHolds(*pSlot, strValue)) {
                 pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
             }
@@ -455,7 +677,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     void CreateBefore(Pos pos, std::uint32_t nRule) {
         while (!m_waiting.empty() && m_waiting.begin()->first < pos) {
             std::uint32_t nKey = m_waiting.begin()->second;
-            m_slots[nKey].nFresh = 0;
+            Live(nKey).nFresh = 0;
             Bring(nKey, nRule);
         }
     }
@@ -492,12 +714,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             else
                 EraseSorted(m_outside, nRule);
         }
-        if (old.bHeld != m_current.bHeld) {
-            if (m_current.bHeld)
-                InsertSorted(m_held, nRule);
-            else
-                EraseSorted(m_held, nRule);
-        }
+        if (old.bHeld != m_current.bHeld)
+            m_held.Set(nRule, m_current.bHeld);
+        m_movedConcept.Set(nRule, m_current.pConcept != nullptr);
+        m_movedProperty.Set(nRule, m_current.pProperty != nullptr);
         if (old.stores != m_current.stores) {
             for (std::uint32_t n = 0; n < old.stores.size(); ++n) Forget(nRule, n, old.stores[n]);
             for (std::uint32_t n = 0; n < m_current.stores.size(); ++n)
@@ -507,11 +727,11 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         }
         // The stores went to working memory as this rule made them.
         for (const CStore& store : m_current.stores) {
-            CSlot& slot = m_slots[store.nKey];
+            CSlot& slot = Live(store.nKey);
             slot.nFresh = nRule + 1;
             if (!slot.bInMemory) {
                 slot.bInMemory = true;
-                m_waiting.erase({slot.stores.begin()->first, store.nKey});
+                m_waiting.erase({FirstStore(slot), store.nKey});
             }
         }
         // The old firing's buffers serve the next one.
@@ -520,38 +740,126 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         m_current.stores.clear();
     }
 
+    // Moves the value's entry among the first places from oldFirst to
+    // newFirst (kNoPos: none).
+    static void MoveFirst(CSlot& slot, Pos oldFirst, Pos newFirst, const std::string* pValue) {
+        bool bInStart = false;
+        if (oldFirst != kNoPos) {
+            auto it = FirstFrom(slot.firsts, oldFirst);
+            if (it != slot.firsts.end() && it->pos == oldFirst) {
+                bInStart = it->bInStart;
+                slot.firsts.erase(it);
+            }
+        } else if (slot.start.bPresent) {
+            bInStart = std::find(slot.start.values.begin(), slot.start.values.end(), *pValue) !=
+                       slot.start.values.end();
+        }
+        if (newFirst != kNoPos)
+            slot.firsts.insert(FirstFrom(slot.firsts, newFirst), {newFirst, pValue, bInStart});
+    }
+
+    // The first entry at pos or after.
+    static std::vector<CFirst>::iterator FirstFrom(std::vector<CFirst>& firsts, Pos pos) {
+        return std::lower_bound(firsts.begin(), firsts.end(), pos,
+                                [](const CFirst& first, Pos at) { return first.pos < at; });
+    }
+    static std::vector<CFirst>::const_iterator FirstFrom(const std::vector<CFirst>& firsts,
+                                                         Pos pos) {
+        return std::lower_bound(firsts.begin(), firsts.end(), pos,
+                                [](const CFirst& first, Pos at) { return first.pos < at; });
+    }
+
+    // The slot's start changed: which first stores add to it is told again.
+    static void MarkInStart(CSlot& slot) {
+        if (slot.firsts.empty())
+            return;
+        std::unordered_set<std::string_view> start(slot.start.values.begin(),
+                                                   slot.start.values.end());
+        for (CFirst& first : slot.firsts) first.bInStart = start.contains(*first.pValue);
+    }
+
+    // The place of the slot's first store (it has one).
+    static Pos FirstStore(const CSlot& slot) {
+        return slot.bMapped ? slot.stores.begin()->first : slot.firsts.front().pos;
+    }
+
     void Forget(std::uint32_t nRule, std::uint32_t nAt, const CStore& store) {
-        CSlot& slot = m_slots[store.nKey];
+        CSlot& slot = Live(store.nKey);
         Pos pos = PosOf(nRule, nAt);
-        if (!slot.bInMemory && !slot.stores.empty())
-            m_waiting.erase({slot.stores.begin()->first, store.nKey});
-        slot.stores.erase(pos);
+        const bool bWaiting = !slot.bInMemory && slot.nStores > 0;
+        if (bWaiting)
+            m_waiting.erase({FirstStore(slot), store.nKey});
+        if (slot.bMapped)
+            if (auto it = slot.stores.find(pos); it != slot.stores.end())
+                m_spare.push_back(slot.stores.extract(it));
+        --slot.nStores;
         if (store.nStore != EStore::AppendSkip) {
             --slot.nNotSkip;
         } else if (auto it = slot.places.find(store.strValue); it != slot.places.end()) {
             auto& places = it->second;
-            places.erase(std::remove(places.begin(), places.end(), pos), places.end());
+            auto itPos = std::lower_bound(places.begin(), places.end(), pos);
+            if (itPos != places.end() && *itPos == pos) {
+                bool bFirst = itPos == places.begin();
+                places.erase(itPos);
+                if (bFirst)
+                    MoveFirst(slot, pos, places.empty() ? kNoPos : places.front(), &it->first);
+            }
             if (places.empty())
                 slot.places.erase(it);
         }
-        if (!slot.bInMemory && !slot.stores.empty())
-            m_waiting.insert({slot.stores.begin()->first, store.nKey});
+        if (bWaiting && slot.nStores > 0)
+            m_waiting.insert({FirstStore(slot), store.nKey});
+    }
+
+    // Puts the store in the slot's map of every store, its node one that
+    // served before where there is one, in place of an allocation.
+    void PutStore(CSlot& slot, Pos pos, EStore nStore, const std::string& strValue) {
+        if (m_spare.empty()) {
+            slot.stores[pos] = {nStore, strValue};
+            return;
+        }
+        CStores::node_type node = std::move(m_spare.back());
+        m_spare.pop_back();
+        node.key() = pos;
+        node.mapped().first = nStore;
+        node.mapped().second = strValue;
+        auto result = slot.stores.insert(std::move(node));
+        if (!result.inserted)
+            result.position->second = {nStore, strValue};
     }
 
     void Learn(std::uint32_t nRule, std::uint32_t nAt, const CStore& store) {
-        CSlot& slot = m_slots[store.nKey];
+        CSlot& slot = Live(store.nKey);
         Pos pos = PosOf(nRule, nAt);
-        if (!slot.bInMemory && !slot.stores.empty())
-            m_waiting.erase({slot.stores.begin()->first, store.nKey});
-        slot.stores[pos] = {store.nStore, store.strValue};
+        if (!slot.bInMemory && slot.nStores > 0)
+            m_waiting.erase({FirstStore(slot), store.nKey});
         if (store.nStore != EStore::AppendSkip) {
             ++slot.nNotSkip;
-        } else {
-            auto& places = slot.places[store.strValue];
+            if (!slot.bMapped) {
+                // The first store of its kind: the map of every store is made
+                // from the AppendSkip stores' places, once.
+                slot.bMapped = true;
+                for (const auto& [strValue, places] : slot.places)
+                    for (Pos place : places) PutStore(slot, place, EStore::AppendSkip, strValue);
+            }
+        }
+        if (slot.bMapped)
+            PutStore(slot, pos, store.nStore, store.strValue);
+        ++slot.nStores;
+        if (!slot.bWriter) {
+            slot.bWriter = true;
+            m_writers.push_back(store.nKey);
+        }
+        if (store.nStore == EStore::AppendSkip) {
+            auto it = slot.places.try_emplace(store.strValue).first;
+            auto& places = it->second;
+            Pos oldFirst = places.empty() ? kNoPos : places.front();
             places.insert(std::lower_bound(places.begin(), places.end(), pos), pos);
+            if (pos < oldFirst)
+                MoveFirst(slot, oldFirst, pos, &it->first);
         }
         if (!slot.bInMemory)
-            m_waiting.insert({slot.stores.begin()->first, store.nKey});
+            m_waiting.insert({FirstStore(slot), store.nKey});
     }
 
     CZenkorDoc* m_pDoc;
@@ -561,12 +869,23 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::vector<CRuleAt> m_rules;
     std::vector<CFiring> m_firings;
     std::vector<std::uint32_t> m_outside;  // rules that reached outside, sorted
-    std::vector<std::uint32_t> m_held;     // rules whose last firing held, sorted
+    CRuleBits m_held;                      // rules whose last firing held
+    CRuleBits m_movedConcept;              // rules whose last firing moved a cursor
+    CRuleBits m_movedProperty;
     std::uint64_t m_nLastRun = 0;
-    std::vector<std::uint32_t> m_startPresent;  // slots present at the last run's start
+    // By slot, whether it was present at the last run's start; how many were.
+    std::vector<bool> m_startPresent;
+    std::size_t m_nStartPresent = 0;
     std::uint64_t m_nEpoch = 0;
     std::vector<CSlot> m_slots;
-    std::unordered_map<std::string, std::uint32_t, CStringHash, std::equal_to<>> m_keys;
+    std::vector<std::string> m_keys;  // by slot, apart from the rest for the lookups
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_index;  // open addressing: hash, slot
+    std::vector<std::uint32_t> m_writers;  // slots that were ever stored, once each
+    std::vector<CStores::node_type> m_spare;
+    const CWorkingMemory* m_pWalked = nullptr;  // the working memory m_entries describe
+    std::vector<CEntry> m_entries;
+    std::vector<std::uint64_t> m_seen;  // by slot: the last walk that met it
+    std::vector<std::pair<std::uint32_t, CValueList*>> m_changed;
 
     // During a run.
     CWorkingMemory* m_pMemory = nullptr;

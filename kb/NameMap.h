@@ -160,6 +160,15 @@ class CNameMap {
     const_iterator begin() const { return const_iterator(this, FirstFrom(0)); }
     const_iterator end() const { return const_iterator(this, -1); }
 
+    // Visits the entries in iteration order, each with its place in the entry store (a
+    // place stays the entry's until its key is removed), so that a caller can keep
+    // what it knows of an entry by place instead of looking its key up again.
+    template <class F>
+    void ForEachEntry(F&& f) const {
+        for (std::int32_t n = FirstFrom(0); n >= 0; n = Next(n))
+            f(static_cast<std::size_t>(n), m_nodes[n].assoc);
+    }
+
   private:
     struct CNode {
         CAssoc assoc;

@@ -10,6 +10,7 @@
 //    explanation recorder watching some of the runs, what it recorded too.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -20,6 +21,7 @@
 #include "engine/ConclusionRecorder.h"
 #include "engine/Engine.h"
 #include "engine/InterpreterView.h"
+#include "engine/Notation.h"
 #include "engine/QueuedPromptPort.h"
 #include "kb/Cluster.h"
 #include "kb/Concept.h"
@@ -336,6 +338,36 @@ struct CSaved {
     std::size_t nWatchedFirings = 0;  // firings recorded in watched runs that left rules out
 };
 
+// A slot changed as a screen may change it, in its value list and texts
+// directly, past every function of the engine: a text rewritten (the list
+// keeps its size and objects), a value taken out or one added.
+void EditInPlace(Random& random, CZenkorDoc& doc, const CSlotName& slot, const std::string& value) {
+    CObject** ppObject = doc.m_pWorkingMemory->Find(SlotKey(slot.strConcept, slot.strProperty));
+    auto* pSlot = ppObject ? dynamic_cast<CValueList*>(*ppObject) : nullptr;
+    if (pSlot == nullptr)
+        return;
+    int nEdit = Pick(random, 3);
+    if (pSlot->GetSize() == 0 || nEdit == 0) {
+        pSlot->m_values.Add(doc.m_pWorkingMemory->MakeValue(value));
+        return;
+    }
+    auto nAt = static_cast<std::size_t>(Pick(random, static_cast<int>(pSlot->GetSize())));
+    if (nEdit == 1)
+        pSlot->GetValue(nAt)->m_strValue = value;
+    else
+        pSlot->m_values.RemoveAt(nAt);
+}
+
+// How many random consultations to run; FULBEX_DIFFERENTIAL_SEEDS asks for
+// more (or fewer) than the default.
+unsigned SeedCount() {
+    const char* pszSeeds = std::getenv("FULBEX_DIFFERENTIAL_SEEDS");
+    if (pszSeeds == nullptr || *pszSeeds == '\0')
+        return 3000;
+    unsigned long nSeeds = std::strtoul(pszSeeds, nullptr, 10);
+    return nSeeds == 0 || nSeeds > 10000000 ? 3000u : static_cast<unsigned>(nSeeds);
+}
+
 void RunIncrementalSequence(unsigned nSeed, CSaved& nSaved) {
     Random random(nSeed);
     CRandomKb kb(random);
@@ -368,6 +400,8 @@ void RunIncrementalSequence(unsigned nSeed, CSaved& nSaved) {
                 RemoveValuesMatching(doc, "", slot.strProperty);
             else if (nKind == 10 && Pick(random, 3) == 0)
                 doc.NewWorkingMemory();
+            else if (nKind == 11)
+                EditInPlace(random, doc, slot, value);
         }
         for (int n = Pick(random, 3); n > 0; --n) {
             queued.push_back(PickOf(random, kAnswers));
@@ -411,15 +445,16 @@ void RunIncrementalSequence(unsigned nSeed, CSaved& nSaved) {
 
 TEST(Differential, RepeatedRunsMatchAFullTextualRun) {
     CSaved nSaved;
-    for (unsigned nSeed = 1; nSeed <= 3000; ++nSeed) {
+    const unsigned nSeeds = SeedCount();
+    for (unsigned nSeed = 1; nSeed <= nSeeds; ++nSeed) {
         RunIncrementalSequence(nSeed, nSaved);
         if (HasFatalFailure())
             return;
     }
     // Rules must be left out often enough, and recorded while they are, or
     // the test proves nothing.
-    EXPECT_GT(nSaved.nRules, 3000u * 12u);
-    EXPECT_GT(nSaved.nWatchedFirings, 3000u);
+    EXPECT_GT(nSaved.nRules, std::size_t{nSeeds} * 12u);
+    EXPECT_GT(nSaved.nWatchedFirings, std::size_t{nSeeds});
 }
 
 TEST(Differential, CompiledConditionsMatchTheTextualTranslation) {

@@ -87,4 +87,45 @@ TEST_F(CRepeatedRunTest, CursorsEndWhereTheFiringsLeftThemAfterTheRecorderLooked
     }
 }
 
+// Working memory changed between runs by removing slots and setting them
+// again, so that a slot leaves its place in the map and later comes back to
+// it: the run must compare it with what it held at the last run's start, not
+// with what it held when it was last at that place.
+class CMovingSlotTest : public CEngineTest {
+  protected:
+    CMovingSlotTest() {
+        CCluster& cluster = m_kb.Cluster("note");
+        m_kb.Rule(cluster, "r1", "@leaf.spots==\"yes\"", "@plant.note=\"yes\";");
+        m_kb.Rule(cluster, "r2", "@leaf.spots!=\"yes\"", "@plant.note=\"no\";");
+        m_kb.Inference("run", {"note"});
+        m_view.GetIncrementalRuns().SetEnabled(true);
+        m_view.GetIncrementalRuns().SetPlainRunFrom(101);
+    }
+    std::vector<std::string> Run() {
+        RunInference(m_doc, "run");
+        return Slot("plant", "note");
+    }
+};
+
+TEST_F(CMovingSlotTest, ASlotBackAtAnEarlierPlaceIsComparedWithTheLastStart) {
+    using Values = std::vector<std::string>;
+    AssignValue(m_doc, "leaf", "spots", "yes");
+    EXPECT_EQ(Run(), Values{"yes"});
+    EXPECT_EQ(Run(), Values{"yes"});
+
+    // The spots leave their place (another slot takes it) and change.
+    RemoveValues(m_doc, "leaf", "spots");
+    AssignValue(m_doc, "plant", "age", "1");
+    AssignValue(m_doc, "leaf", "spots", "no");
+    RemoveValues(m_doc, "plant", "age");
+    EXPECT_EQ(Run(), Values{"no"});
+
+    // Back at the first place, holding what they held there.
+    RemoveValues(m_doc, "leaf", "spots");
+    AssignValue(m_doc, "plant", "count", "2");
+    AssignValue(m_doc, "leaf", "spots", "yes");
+    EXPECT_EQ(Run(), Values{"yes"});
+    EXPECT_EQ(Run(), Values{"yes"});
+}
+
 }  // namespace
