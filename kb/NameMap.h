@@ -104,13 +104,16 @@ class CNameMap {
             std::int32_t n = *pLink;
             CNode& node = m_nodes[n];
             if (node.nHash == nHash && node.assoc.key == key) {
+                if (m_nCount - 1 <= kIndexFrom)
+                    m_index.clear();
+                else if (!m_index.empty())
+                    UnindexNode(n);
                 *pLink = node.nNext;
                 node.assoc = CAssoc{};
                 node.nNext = m_nFree;
                 m_nFree = n;
                 --m_nCount;
                 m_nVersion = NextVersion();
-                RebuildIndex();
                 return true;
             }
             pLink = &node.nNext;
@@ -251,6 +254,23 @@ class CNameMap {
         std::size_t i = Slot(m_nodes[n].nHash, nMask);
         while (m_index[i] >= 0) i = (i + 1) & nMask;
         m_index[i] = n;
+    }
+    // Takes an indexed node out of the index. Backward-shift deletion: the entries after
+    // it in its probe run move back where their home allows, so each stays findable
+    // with no mark left behind (a removal costs a probe run, not a rebuild).
+    void UnindexNode(std::int32_t n) {
+        std::size_t nMask = m_index.size() - 1;
+        std::size_t i = Slot(m_nodes[n].nHash, nMask);
+        while (m_index[i] != n) i = (i + 1) & nMask;
+        for (std::size_t j = (i + 1) & nMask; m_index[j] >= 0; j = (j + 1) & nMask) {
+            std::size_t nHome = Slot(m_nodes[m_index[j]].nHash, nMask);
+            bool bHomeBetween = i <= j ? (i < nHome && nHome <= j) : (i < nHome || nHome <= j);
+            if (!bHomeBetween) {
+                m_index[i] = m_index[j];
+                i = j;
+            }
+        }
+        m_index[i] = -1;
     }
     // The index only speeds lookups up: without room for it they walk the chains, so this
     // never fails.

@@ -2,9 +2,14 @@
 // every list order depend.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <vector>
+
 #include "KbFixture.h"
 #include "kb/MapStringToOb.h"
 #include "kb/MapStringToString.h"
+#include "kb/NameMap.h"
 
 using namespace Fixture;
 
@@ -216,6 +221,36 @@ TEST(NameMap, LargeMapsKeepTheirOrderAndFindEveryKey) {
     ASSERT_TRUE(large.Find("new"));
     EXPECT_EQ(*large.Find("new"), "n");
     EXPECT_EQ(large.GetCount(), 3000u);
+}
+
+TEST(NameMap, LargeMapsFindEveryKeyThroughManyRemovals) {
+    // Removing from the index moves later entries back: after any mix of new,
+    // replaced and removed keys, every present key is found and no removed one.
+    std::mt19937 random(7);
+    // Scattered keys: consecutive ones would take evenly spaced places and never collide.
+    std::vector<std::string> keys;
+    for (int k = 0; k < 400; ++k) keys.push_back(std::to_string(random()));
+    CNameMap<int> map;
+    std::map<std::string, int> expected;
+    for (int n = 0; n < 20000; ++n) {
+        const std::string& key = keys[random() % keys.size()];
+        if (random() % 3 == 0) {
+            EXPECT_EQ(map.RemoveKey(key), expected.erase(key) == 1) << n;
+        } else {
+            map.SetAt(key, n);
+            expected[key] = n;
+        }
+        if (n % 97 != 0)
+            continue;
+        ASSERT_EQ(map.GetCount(), expected.size()) << n;
+        for (const std::string& probe : keys) {
+            auto it = expected.find(probe);
+            const int* p = map.Find(probe);
+            ASSERT_EQ(p != nullptr, it != expected.end()) << n << " " << probe;
+            if (p)
+                ASSERT_EQ(*p, it->second) << n << " " << probe;
+        }
+    }
 }
 
 TEST(NameMap, TextMapKeepsEveryTextThroughReplacingRemovingAndCopying) {
