@@ -45,9 +45,19 @@ struct COccurrence {
     std::size_t nStart = 0;
     std::size_t nEnd = 0;  // after the token, or after a "Multi-Value" clause
     std::size_t nRef = 0;
-    std::string strClause;  // "Multi-Value": the clause text
-    std::string strValue;   // "Multi-Value": the compared value
+    std::string strClause;      // "Multi-Value": the clause text
+    std::string strComparison;  // "Multi-Value": the operator characters
+    std::string strValue;       // "Multi-Value": the compared value
 };
+
+bool HoldsCapital(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+}
+
+// The types whose absent slot is asked of the user.
+bool Prompts(std::string_view strType) {
+    return strType == "nominal" || strType == "date" || strType == "integer" || strType == "real";
+}
 
 bool IsComparison(CTcl80::Op op) {
     switch (op) {
@@ -275,6 +285,7 @@ std::unique_ptr<CCompiledCondition> CCompiledConditions::Compile(std::string_vie
             if (occurrence.nEnd < s.size() && !EndsTokenBefore(s[occurrence.nEnd]))
                 return nullptr;
             occurrence.strClause = s.substr(p, close + 1 - p);
+            occurrence.strComparison = s.substr(end, open - end);
             occurrence.strValue = s.substr(open + 1, close - open - 1);
             p = close;  // the value's quotes are passed over
         } else {
@@ -313,6 +324,31 @@ std::unique_ptr<CCompiledCondition> CCompiledConditions::Compile(std::string_vie
         }
     }
 
+    // Ask markers are resolved clause by clause, the text cut at every "&"
+    // and "|": only conditions whose clauses that cannot cut are decided here
+    // with slots absent.
+    // Markers are also resolved before the text is lowered: only a condition
+    // whose texts lowering leaves as they are decides the same both ways.
+    c.m_bAbsentCandidate = occurrences.size() == c.m_listRefs.size();
+    {
+        bool bInQuotes = false;
+        std::size_t nOccurrence = 0;
+        for (std::size_t p = 0; p < s.size(); ++p) {
+            if (nOccurrence < occurrences.size() && p == occurrences[nOccurrence].nStart) {
+                const COccurrence& o = occurrences[nOccurrence++];
+                if (HoldsCapital(o.strValue))
+                    c.m_bAbsentCandidate = false;
+                p = o.nEnd - 1;
+                continue;
+            }
+            char ch = s[p];
+            if (ch == '"')
+                bInQuotes = !bInQuotes;
+            else if ((bInQuotes && (ch == '&' || ch == '|')) || (ch >= 'A' && ch <= 'Z'))
+                c.m_bAbsentCandidate = false;
+        }
+    }
+
     // The tokens: constants as the interpreter reads the lower-cased text,
     // with a place for each substituted value or decided clause.
     std::string lowered = s;
@@ -346,6 +382,21 @@ std::unique_ptr<CCompiledCondition> CCompiledConditions::Compile(std::string_vie
             decided.nValue = InternText(o.strValue);
             decided.bNotEqual = o.strClause.find("!=") != std::string::npos;
             decided.bBang = o.strClause.find('!') != std::string::npos;
+            // Asked about, the clause reads "" <comparison> "value", lowered.
+            std::vector<CExprToken> ops;
+            std::string value = o.strValue;
+            LowerLatin(value);
+            if (CTcl80::Tokenize(o.strComparison, ops) && ops.size() == 1 &&
+                ops[0].nTok == CTcl80::Tok::Operator && IsComparison(ops[0].nOp) &&
+                !HoldsDateNotation(value)) {
+                CExprToken quoted;
+                CTcl80::QuotedToken(value, quoted);
+                decided.bAbsentOk = true;
+                decided.nAbsentOp = ops[0].nOp;
+                decided.nLowered = InternConstant(quoted);
+            } else {
+                c.m_bAbsentCandidate = false;
+            }
             addToken(one);
             c.m_codes.push_back({EKind::Decided, CTcl80::Tok::Operator, CTcl80::Op::Eq,
                                  static_cast<std::uint32_t>(c.m_listDecided.size())});
@@ -437,10 +488,11 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
                                                   const CTcl80& tcl, bool& bStale) {
     using EKind = CCompiledCondition::EKind;
     CFiringRecorder* pRecorder = CFiringRecorder::Current();
-    // An absent slot brings a default or an ask marker: textual.
     // What the last firings found is checked here and looked up again out of
-    // line only when it no longer holds.
+    // line only when it no longer holds. An absent slot brings a default or
+    // an ask marker: textual, unless the chain can take it (below).
     const std::size_t nRefs = parts.nRefs;
+    std::size_t nAbsent = 0;
     if (m_slots.size() < nRefs)
         m_slots.resize(nRefs);
     CSharedRef* const pShared = m_listShared.data();
@@ -454,8 +506,9 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
             pMemory && ref.pMemory == pMemory && ref.nMemoryVersion == pMemory->GetVersion()
                 ? ref.pSlot
                 : SlotOf(ref, doc);
-        if (pSlot == nullptr)
+        if (pSlot == nullptr && !parts.bAbsentSlots)
             return std::nullopt;
+        nAbsent += pSlot == nullptr;
         m_slots[n] = pSlot;
     }
     // The translation's lookups, with their cursor effects.
@@ -475,13 +528,23 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
             return std::nullopt;
         }
     }
+    // An absent slot with a default takes it into working memory, and one of
+    // a type that prompts asks the user: both textual. The others become
+    // empty text when asked about.
+    for (std::size_t n = 0; nAbsent > 0 && n < nRefs; ++n) {
+        if (m_slots[n] != nullptr)
+            continue;
+        const CProperty* pProperty = pShared[parts.pRefs[n].nShared].pProperty;
+        if (pProperty && (!pProperty->m_strDefault.empty() || Prompts(pProperty->m_strType)))
+            return std::nullopt;
+    }
     // Every substituted value is checked before anything is evaluated: one
     // that fails the proof sends the whole condition down the textual path.
     if (m_values.size() < nRefs)
         m_values.resize(nRefs);
     for (std::size_t n = 0; n < nRefs; ++n) {
         const CCompiledCondition::CRef& ref = parts.pRefs[n];
-        if (!ref.bValue)
+        if (!ref.bValue || m_slots[n] == nullptr)
             continue;
         CSharedRef& shared = pShared[ref.nShared];
         const CValueList& slot = *m_slots[n];
@@ -494,7 +557,15 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
                              : ValueToken(shared, ref.nUse, slot);
         if (m_values[n] == nullptr)
             return std::nullopt;
+        // A value that would cut a clause where ask markers are resolved, or
+        // that lowering changes (markers are resolved before).
+        if (nAbsent > 0 &&
+            (m_values[n]->value.Text().find_first_of("&|") != std::string_view::npos ||
+             HoldsCapital(pFirst ? std::string_view(pFirst->m_strValue) : std::string_view())))
+            return std::nullopt;
     }
+    if (nAbsent > 0)
+        return DecideWithAbsentSlots(parts, doc);
     const std::size_t nCodes = parts.nCodes;
     auto operand = [&](const CCompiledCondition::CCode& code) {
         return code.nKind == EKind::Constant ? &m_constants[code.nArg] : m_values[code.nArg];
@@ -534,6 +605,68 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
     return tcl.EvalCondition(m_tokens.data(), m_tokens.size()) == 1;
 }
 
+bool CCompiledConditions::DecideWithAbsentSlots(const CParts& parts, CZenkorDoc& doc) {
+    using EKind = CCompiledCondition::EKind;
+    static const CExprToken kEmpty = [] {
+        CExprToken token;
+        CTcl80::QuotedToken(std::string_view(), token);
+        return token;
+    }();
+    auto isAbsent = [&](const CCompiledCondition::CCode& code) {
+        if (code.nKind == EKind::Value)
+            return m_slots[code.nArg] == nullptr;
+        return code.nKind == EKind::Decided && m_slots[parts.pDecided[code.nArg].nRef] == nullptr;
+    };
+    auto operand = [&](const CCompiledCondition::CCode& code) -> const CExprOperand& {
+        if (code.nKind == EKind::Constant)
+            return m_constants[code.nArg].value;
+        return m_slots[code.nArg] ? m_values[code.nArg]->value : kEmpty.value;
+    };
+    auto holds = [&](std::size_t n) {
+        const CCompiledCondition::CCode& op = parts.pCodes[n + 1];
+        if (op.nKind == EKind::Decided) {
+            const CCompiledCondition::CDecided& decided = parts.pDecided[op.nArg];
+            if (m_slots[decided.nRef] == nullptr)
+                return Compare(decided.nAbsentOp, kEmpty.value,
+                               m_constants[decided.nLowered].value);
+            return Decide(parts, op);
+        }
+        return Compare(op.nOp, operand(parts.pCodes[n]), operand(parts.pCodes[n + 2]));
+    };
+    auto asksAbout = [&](std::size_t n) {
+        return isAbsent(parts.pCodes[n]) || isAbsent(parts.pCodes[n + 1]) ||
+               isAbsent(parts.pCodes[n + 2]);
+    };
+    bool bOthers = true;  // every clause with no absent slot holds
+    for (std::size_t n = 0; bOthers && n < parts.nCodes; n += 4) bOthers = asksAbout(n) || holds(n);
+    CFiringRecorder* pRecorder = CFiringRecorder::Current();
+    bool bAsked = bOthers;  // every clause asked about so far held
+    for (std::size_t n = 0; bAsked && n < parts.nCodes; n += 4) {
+        if (!asksAbout(n))
+            continue;
+        // Asking looks each absent slot's property up and the slot again, left to right.
+        for (std::size_t k = n; k < n + 3; ++k) {
+            const CCompiledCondition::CCode& code = parts.pCodes[k];
+            if (!isAbsent(code))
+                continue;
+            std::uint32_t nRef =
+                code.nKind == EKind::Value ? code.nArg : parts.pDecided[code.nArg].nRef;
+            const CSharedRef& ref = Found(parts.pRefs[nRef].nShared, doc);
+            if (ref.pConcept) {
+                doc.m_pCurConcept = ref.pConcept;
+                if (ref.pProperty)
+                    doc.m_pCurProperty = ref.pProperty;
+                if (pRecorder)
+                    pRecorder->OnCursor(ref.pConcept, ref.pProperty);
+            }
+            if (pRecorder)
+                pRecorder->OnRead(ref.strKey);
+        }
+        bAsked = holds(n);
+    }
+    return bAsked;
+}
+
 bool CCompiledConditions::Decide(const CParts& parts, const CCompiledCondition::CCode& code) const {
     const CCompiledCondition::CDecided& decided = parts.pDecided[code.nArg];
     return SlotHolds(*m_slots[decided.nRef], m_texts[decided.nValue]) ? !decided.bNotEqual
@@ -561,7 +694,8 @@ CCompiledConditions::CParts CCompiledConditions::PartsOf(const CEntry& entry) co
                   entry.nRefCount,
                   entry.nLookupCount,
                   entry.nCodeCount,
-                  entry.bChain};
+                  entry.bChain,
+                  entry.bAbsentSlots};
 }
 
 namespace {
@@ -630,6 +764,7 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
         const CCompiledCondition& c = *pCompiled;
         made.bCompiled = true;
         made.bChain = IsComparisonChain(c.m_codes);
+        made.bAbsentSlots = made.bChain && c.m_bAbsentCandidate;
         made.nRefs = static_cast<std::uint32_t>(m_refs.size());
         made.nLookups = static_cast<std::uint32_t>(m_lookups.size());
         made.nDecided = static_cast<std::uint32_t>(m_decided.size());

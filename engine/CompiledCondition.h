@@ -72,12 +72,22 @@ class CCompiledCondition {
         std::uint32_t nValue;  // the compared value, in the owner's texts
         bool bNotEqual;        // the clause holds "!="
         bool bBang;            // the clause holds "!"
+        // With the slot absent the clause is asked about and compares empty
+        // text with the value lowered (the constant nLowered) by nAbsentOp;
+        // bAbsentOk is false when that is not one comparison.
+        bool bAbsentOk = false;
+        CTcl80::Op nAbsentOp = CTcl80::Op::Eq;
+        std::uint32_t nLowered = 0;
     };
 
     std::vector<CRef> m_listRefs;              // each token once, in order of first appearance
     std::vector<std::uint16_t> m_listLookups;  // the translation's type lookups, in its order
     std::vector<CDecided> m_listDecided;
     std::vector<CCode> m_codes;
+    // Each reference occurs once, no quoted text holds "&" or "|", and every
+    // "Multi-Value" clause can be asked about: with the codes a comparison
+    // chain, a condition whose absent slots ask nobody is decided here too.
+    bool m_bAbsentCandidate = false;
 };
 
 // The compiled conditions of the rules fired through one interpreter view,
@@ -111,8 +121,9 @@ class CCompiledConditions {
         std::uint16_t nLookupCount = 0;
         std::uint16_t nDecidedCount = 0;
         std::uint16_t nCodeCount = 0;
-        bool bCompiled = false;  // false: textual path
-        bool bChain = false;     // the codes are a comparison chain
+        bool bCompiled = false;     // false: textual path
+        bool bChain = false;        // the codes are a comparison chain
+        bool bAbsentSlots = false;  // decided here with slots absent (CCompiledCondition)
         // The action as read (at its first performance) and its steps.
         bool bActionRead = false;
         bool bActionSteps = false;  // false: ExecuteAction reads the text
@@ -216,6 +227,7 @@ class CCompiledConditions {
         std::size_t nLookups;
         std::size_t nCodes;
         bool bChain;
+        bool bAbsentSlots;
     };
 
     std::unique_ptr<CCompiledCondition> Compile(std::string_view strCondition, CZenkorDoc& doc);
@@ -225,6 +237,11 @@ class CCompiledConditions {
     std::optional<bool> Evaluate(const CParts& parts, CZenkorDoc& doc, const CTcl80& tcl,
                                  bool& bStale);
     static bool IsComparisonChain(const std::vector<CCompiledCondition::CCode>& codes);
+    // The chain with some slots absent (null in m_slots), as the ask markers
+    // they become are resolved: a clause with one is asked about, with the
+    // lookups and reads that brings, only while every clause without one and
+    // every clause asked about before holds; asking gives empty text.
+    bool DecideWithAbsentSlots(const CParts& parts, CZenkorDoc& doc);
     // Whether the "Multi-Value" clause the code decides holds now.
     bool Decide(const CParts& parts, const CCompiledCondition::CCode& code) const;
     // Forgets every entry's compiled form (entries stay, to be made again)

@@ -459,7 +459,7 @@ TEST(Differential, RepeatedRunsMatchAFullTextualRun) {
 
 TEST(Differential, CompiledConditionsMatchTheTextualTranslation) {
     std::size_t nCompiled = 0;
-    for (unsigned nSeed = 1; nSeed <= 3000; ++nSeed) {
+    for (unsigned nSeed = 1; nSeed <= SeedCount(); ++nSeed) {
         RunSequence(nSeed, nCompiled);
         if (HasFatalFailure())
             return;

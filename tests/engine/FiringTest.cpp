@@ -216,3 +216,28 @@ TEST_F(CompiledFiringTest, ARuleWhoseConditionKeepsChangingStaysRight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CompiledFiringTest, AnAbsentSlotThatAsksNobodyIsDecidedCompiled) {
+    // An absent "Multi-Value" slot with no default becomes empty text when
+    // its clause is asked about: "" == "spots" fails, "" == "" holds.
+    SetSlot("leaf", "spots", {"yes"});
+    std::size_t nBefore = m_view.GetCompiledConditions().GetCompiledFirings();
+    m_pRule->m_strCondition = "@leaf.symptom==\"spots\" && @leaf.spots==\"yes\"";
+    EXPECT_FALSE(Held());
+    EXPECT_EQ(m_doc.m_pCurProperty->m_strName, "symptom");  // asked about last
+    m_pRule->m_strCondition = "@leaf.symptom==\"\" && @leaf.spots==\"yes\"";
+    EXPECT_TRUE(Held());
+    // Not asked about when the other clause fails: the cursor stays at spots.
+    m_pRule->m_strCondition = "@leaf.symptom==\"\" && @leaf.spots==\"no\"";
+    EXPECT_FALSE(Held());
+    EXPECT_EQ(m_doc.m_pCurProperty->m_strName, "spots");
+    EXPECT_EQ(m_view.GetCompiledConditions().GetCompiledFirings(), nBefore + 3);
+    // A slot whose type prompts is asked of the user: the textual path.
+    m_pRule->m_strCondition = "@plant.stage==\"seedling\"";
+    Held();
+    EXPECT_EQ(m_view.GetCompiledConditions().GetCompiledFirings(), nBefore + 3);
+}
+
+}  // namespace

@@ -247,8 +247,9 @@ TEST(NameMap, LargeMapsFindEveryKeyThroughManyRemovals) {
             auto it = expected.find(probe);
             const int* p = map.Find(probe);
             ASSERT_EQ(p != nullptr, it != expected.end()) << n << " " << probe;
-            if (p)
+            if (p) {
                 ASSERT_EQ(*p, it->second) << n << " " << probe;
+            }
         }
     }
 }
