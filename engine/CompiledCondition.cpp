@@ -435,20 +435,30 @@ const CExprToken* CCompiledConditions::ValueToken(CSharedRef& ref, EUse nUse,
                                                   const CValueList& slot) {
     const CValue* pFirst = slot.GetSize() == 0 ? nullptr : slot.GetValue(0);
     std::string_view value = pFirst ? std::string_view(pFirst->m_strValue) : std::string_view();
-    if (ref.nTokenRun == m_nRun && ref.pFirst == pFirst && ref.pText == value.data() &&
-        ref.nLength == value.size() && ref.nTokenUse == nUse)
-        return ref.bTextual ? nullptr : &ref.token;
+    // Within a run the same value object and text are the same value; across
+    // runs (and after a change) an equal text is.
+    const bool bSame = ref.bToken && ref.nTokenUse == nUse &&
+                       ((ref.nTokenRun == m_nRun && ref.pFirst == pFirst &&
+                         ref.pText == value.data() && ref.nLength == value.size()) ||
+                        value == std::string_view(ref.strSeen));
     ref.nTokenRun = m_nRun;
     ref.pFirst = pFirst;
     ref.pText = value.data();
     ref.nLength = value.size();
+    if (bSame)
+        return ref.bTextual ? nullptr : ref.TokenHere();
+    // The token holds the copy, never the value's own text.
+    ref.bToken = true;
     ref.nTokenUse = nUse;
     ref.bTextual = true;
+    ref.bLowered = false;
+    ref.strSeen.assign(value);
+    value = ref.strSeen;
     if (nUse == EUse::Unquoted) {
         if (!IsPlainNumber(value) || !CTcl80::ReadNumberToken(value, ref.token))
             return nullptr;
         ref.bTextual = false;
-        return &ref.token;
+        return ref.TokenHere();
     }
     // One pass tells what the value needs: quotes, "$" and "#" take the
     // textual path; capitals are lowered; only a value that may spell a date
@@ -476,12 +486,13 @@ const CExprToken* CCompiledConditions::ValueToken(CSharedRef& ref, EUse nUse,
         ref.strLowered.assign(value);
         LowerLatin(ref.strLowered);
         value = ref.strLowered;
+        ref.bLowered = true;
     }
     if ((bUpper || bDateLetter) && HoldsDateNotation(value))
         return nullptr;
     CTcl80::QuotedToken(value, ref.token);
     ref.bTextual = false;
-    return &ref.token;
+    return ref.TokenHere();
 }
 
 std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDoc& doc,
@@ -553,7 +564,7 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
                             shared.nTokenUse == ref.nUse && pFirst &&
                             shared.pText == pFirst->m_strValue.data() &&
                             shared.nLength == pFirst->m_strValue.size();
-        m_values[n] = bKnown ? (shared.bTextual ? nullptr : &shared.token)
+        m_values[n] = bKnown ? (shared.bTextual ? nullptr : shared.TokenHere())
                              : ValueToken(shared, ref.nUse, slot);
         if (m_values[n] == nullptr)
             return std::nullopt;

@@ -190,10 +190,11 @@ class CCompiledConditions {
         const void* pMemory = nullptr;
         std::uint64_t nMemoryVersion = 0;
         const CValueList* pSlot = nullptr;
-        // The token last made from the slot's first value in run nTokenRun, for
-        // use nTokenUse; the value is known by its object and its text's place
-        // and length (a run rewrites no value in place). bTextual: the value
-        // fails the proof.
+        // The token last made from the slot's first value (strSeen), for use
+        // nTokenUse; in run nTokenRun the value was known by its object and
+        // its text's place and length (a run rewrites no value in place).
+        // bTextual: the value fails the proof.
+        bool bToken = false;
         std::uint64_t nTokenRun = 0;
         const void* pFirst = nullptr;
         const char* pText = nullptr;
@@ -201,7 +202,17 @@ class CCompiledConditions {
         EUse nTokenUse = EUse::Quoted;
         bool bTextual = false;
         CExprToken token;
-        std::string strLowered;  // a quoted value lowered, which the token holds
+        std::string strSeen;
+        std::string strLowered;  // a quoted value lowered, which the token holds then
+        bool bLowered = false;
+
+        // The token, its text pointed at the copy where it is now: references
+        // move as their array grows, and a short copy moves with them.
+        const CExprToken* TokenHere() {
+            if (token.value.nLen > 0)
+                token.value.pText = (bLowered ? strLowered : strSeen).data();
+            return &token;
+        }
     };
 
     // One assignment of an action read once.

@@ -241,3 +241,23 @@ TEST_F(CompiledFiringTest, AnAbsentSlotThatAsksNobodyIsDecidedCompiled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CompiledFiringTest, AValueLoweredOnceServesRulesCompiledAfterIt) {
+    // Every rule brings a reference of its own, so that what the compiled
+    // conditions keep of each grows (and moves) while the run goes on; the
+    // lowered "YES" kept for leaf.spots must still read "yes" for each.
+    SetSlot("leaf", "spots", {"YES"});
+    for (int n = 0; n < 40; ++n) {
+        SetSlot("leaf", "n" + std::to_string(n), {"q"});
+        m_kb.Rule(*m_pCluster, "n" + std::to_string(n),
+                  "@leaf.spots==\"yes\" && @leaf.n" + std::to_string(n) + "==\"q\"",
+                  "@disorders.suspected=\"n" + std::to_string(n) + "\";");
+    }
+    RemoveValues(m_doc, "disorders", "suspected");
+    FireCluster(*m_pCluster, m_doc);
+    EXPECT_EQ(Slot("disorders", "suspected").size(), 41u);
+}
+
+}  // namespace
