@@ -71,8 +71,12 @@ class CFirstView {
 // rule (null: looked up by rule) and the view cast its caller keeps.
 bool Fire(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster,
           CCompiledConditions::CEntry* pEntry, CFirstView& firstView) {
-    rule.m_pDoc = &doc;
-    rule.m_pView = doc.GetFirstView();
+    // Set only when they change: a run over many rules then leaves their
+    // objects clean, with nothing to write back.
+    if (rule.m_pDoc != &doc)
+        rule.m_pDoc = &doc;
+    if (CView* pFirst = doc.GetFirstView(); rule.m_pView != pFirst)
+        rule.m_pView = pFirst;
     CInterpreterView* pView = firstView.Of(rule.m_pView);
     if (pView) {
         CFiringObserver* pObserver = pView->GetFiringObserver();
