@@ -31,6 +31,10 @@ class CCompiledConditions;
 // Compiled: conditions whose every "@" outside double quotes starts a
 // reference that stands on its own between operators, whose quoted texts
 // hold no "@", and with no "$", "#", "now" or date function anywhere.
+// A slot absent at a firing goes the textual way too, except in a chain of
+// comparisons joined by "&&" that can take it (m_bAbsentCandidate) when the
+// slot has no default and its type asks nobody: its clause then resolves as
+// an ask marker does, to empty text.
 //
 // What the compiler makes; CCompiledConditions keeps it in arrays of its own
 // (a few dozen bytes for a two-clause rule), with what many rules share (the
