@@ -495,8 +495,71 @@ const CExprToken* CCompiledConditions::ValueToken(CSharedRef& ref, EUse nUse,
     return ref.TokenHere();
 }
 
+std::optional<bool> CCompiledConditions::EvaluatePlain(const CParts& parts, CZenkorDoc& doc,
+                                                       bool& bStale, bool& bAbsent) {
+    using EKind = CCompiledCondition::EKind;
+    CFiringRecorder* pRecorder = CFiringRecorder::Current();
+    CSharedRef* const pShared = m_listShared.data();
+    const std::size_t nRefs = parts.nRefs;
+    if (m_values.size() < nRefs)
+        m_values.resize(nRefs);
+    for (std::size_t n = 0; n < nRefs; ++n) {
+        const CCompiledCondition::CRef& compiled = parts.pRefs[n];
+        CSharedRef& ref = pShared[compiled.nShared];
+        if (pRecorder)
+            pRecorder->OnRead(ref.strKey);
+        const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
+        const CValueList* pSlot =
+            pMemory && ref.pMemory == pMemory && ref.nMemoryVersion == pMemory->GetVersion()
+                ? ref.pSlot
+                : SlotOf(ref, doc);
+        if (pSlot == nullptr) {
+            bAbsent = true;
+            return std::nullopt;
+        }
+        Found(compiled.nShared, doc);
+        if (ref.pConcept) {
+            doc.m_pCurConcept = ref.pConcept;
+            if (ref.pProperty)
+                doc.m_pCurProperty = ref.pProperty;
+            if (pRecorder)
+                pRecorder->OnCursor(ref.pConcept, ref.pProperty);
+        }
+        if (ref.nUse != compiled.nUse) {
+            bStale = true;
+            return std::nullopt;
+        }
+        const CValue* pFirst = pSlot->GetSize() == 0 ? nullptr : pSlot->GetValue(0);
+        const bool bKnown = ref.nTokenRun == m_nRun && ref.pFirst == pFirst &&
+                            ref.nTokenUse == compiled.nUse && pFirst &&
+                            ref.pText == pFirst->m_strValue.data() &&
+                            ref.nLength == pFirst->m_strValue.size();
+        m_values[n] = bKnown ? (ref.bTextual ? nullptr : ref.TokenHere())
+                             : ValueToken(ref, compiled.nUse, *pSlot);
+        if (m_values[n] == nullptr)
+            return std::nullopt;
+    }
+    for (std::size_t n = 0; n < parts.nCodes; n += 4) {
+        const CCompiledCondition::CCode& lhs = parts.pCodes[n];
+        const CCompiledCondition::CCode& rhs = parts.pCodes[n + 2];
+        const CExprOperand& a =
+            lhs.nKind == EKind::Constant ? m_constants[lhs.nArg].value : m_values[lhs.nArg]->value;
+        const CExprOperand& b =
+            rhs.nKind == EKind::Constant ? m_constants[rhs.nArg].value : m_values[rhs.nArg]->value;
+        if (!Compare(parts.pCodes[n + 1].nOp, a, b))
+            return false;
+    }
+    return true;
+}
+
 std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDoc& doc,
                                                   const CTcl80& tcl, bool& bStale) {
+    if (parts.bPlain) {
+        bool bAbsent = false;
+        std::optional<bool> held = EvaluatePlain(parts, doc, bStale, bAbsent);
+        if (!bAbsent)
+            return held;
+    }
     using EKind = CCompiledCondition::EKind;
     CFiringRecorder* pRecorder = CFiringRecorder::Current();
     // What the last firings found is checked here and looked up again out of
@@ -706,7 +769,8 @@ CCompiledConditions::CParts CCompiledConditions::PartsOf(const CEntry& entry) co
                   entry.nLookupCount,
                   entry.nCodeCount,
                   entry.bChain,
-                  entry.bAbsentSlots};
+                  entry.bAbsentSlots,
+                  entry.bPlain};
 }
 
 namespace {
@@ -776,6 +840,12 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
         made.bCompiled = true;
         made.bChain = IsComparisonChain(c.m_codes);
         made.bAbsentSlots = made.bChain && c.m_bAbsentCandidate;
+        // No "Multi-Value" clause and each reference once: the lookups are the
+        // references in order.
+        made.bPlain =
+            made.bChain && c.m_listDecided.empty() && c.m_listLookups.size() == c.m_listRefs.size();
+        for (std::size_t n = 0; made.bPlain && n < c.m_listLookups.size(); ++n)
+            made.bPlain = c.m_listLookups[n] == n && c.m_listRefs[n].bValue;
         made.nRefs = static_cast<std::uint32_t>(m_refs.size());
         made.nLookups = static_cast<std::uint32_t>(m_lookups.size());
         made.nDecided = static_cast<std::uint32_t>(m_decided.size());

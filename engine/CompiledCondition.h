@@ -128,6 +128,7 @@ class CCompiledConditions {
         bool bCompiled = false;     // false: textual path
         bool bChain = false;        // the codes are a comparison chain
         bool bAbsentSlots = false;  // decided here with slots absent (CCompiledCondition)
+        bool bPlain = false;        // a chain of references compared with values, each once
         // The action as read (at its first performance) and its steps.
         bool bActionRead = false;
         bool bActionSteps = false;  // false: ExecuteAction reads the text
@@ -243,6 +244,7 @@ class CCompiledConditions {
         std::size_t nCodes;
         bool bChain;
         bool bAbsentSlots;
+        bool bPlain;
     };
 
     std::unique_ptr<CCompiledCondition> Compile(std::string_view strCondition, CZenkorDoc& doc);
@@ -251,6 +253,11 @@ class CCompiledConditions {
     CParts PartsOf(const CEntry& entry) const;
     std::optional<bool> Evaluate(const CParts& parts, CZenkorDoc& doc, const CTcl80& tcl,
                                  bool& bStale);
+    // Evaluate for a plain chain, each reference read, looked up and
+    // substituted in one pass; nothing when a slot is absent (Evaluate then
+    // decides, doing the reads and lookups again as a firing does).
+    std::optional<bool> EvaluatePlain(const CParts& parts, CZenkorDoc& doc, bool& bStale,
+                                      bool& bAbsent);
     static bool IsComparisonChain(const std::vector<CCompiledCondition::CCode>& codes);
     // The chain with some slots absent (null in m_slots), as the ask markers
     // they become are resolved: a clause with one is asked about, with the
