@@ -93,7 +93,9 @@ bool Holds(CTcl80::Op op, int nOrder) {
 
 // Whether the comparison holds between the operands, as the interpreter
 // compares them; two texts compared for equality need no ordering.
-bool Compare(CTcl80::Op op, const CExprOperand& a, const CExprOperand& b) {
+// In line where rules are decided: it runs for every clause of every rule.
+[[gnu::always_inline]] inline bool Compare(CTcl80::Op op, const CExprOperand& a,
+                                           const CExprOperand& b) {
     if ((op == CTcl80::Op::Eq || op == CTcl80::Op::Ne) && a.nKind == CExprOperand::Str &&
         b.nKind == CExprOperand::Str) {
         // Values are short: a loop beats a call.
@@ -517,7 +519,8 @@ std::optional<bool> CCompiledConditions::EvaluatePlain(const CParts& parts, CZen
             bAbsent = true;
             return std::nullopt;
         }
-        Found(compiled.nShared, doc);
+        if (ref.nFound != m_nRun)
+            Found(compiled.nShared, doc);
         if (ref.pConcept) {
             doc.m_pCurConcept = ref.pConcept;
             if (ref.pProperty)
