@@ -54,6 +54,24 @@ bool HoldsArithmetic(std::string_view value) {
     return false;
 }
 
+// What follows an assignment's name (blanks trimmed): its value as
+// written, blanks trimmed; `rest` becomes what follows its ";", trimmed.
+std::string_view ReadAssignedValue(std::string_view after, std::string_view& rest) {
+    std::size_t semi = after.find(';');
+    std::string_view raw = after.substr(0, semi);
+    if (!raw.empty())
+        raw.remove_prefix(1);  // the "="
+    rest = semi == std::string_view::npos ? std::string_view() : TrimBlanks(after.substr(semi + 1));
+    return TrimBlanks(raw);
+}
+
+// The value for a quoted type: after its first character up to the next double quote.
+std::string_view QuotedValue(std::string_view value) {
+    if (!value.empty())
+        value.remove_prefix(1);  // the opening quote
+    return value.substr(0, value.find('"'));
+}
+
 }  // namespace
 
 bool IsComputedValue(std::string_view strValue) {
@@ -74,18 +92,8 @@ bool ReadAction(std::string_view strAction, std::vector<CActionStep>& steps) {
         CActionStep step;
         step.strConcept = rest.substr(1, dot - 1);
         step.strProperty = rest.substr(dot + 1, end - dot - 1);
-        std::string_view after = TrimBlanks(rest.substr(end));
-        std::size_t semi = after.find(';');
-        std::string_view raw = after.substr(0, semi);
-        if (!raw.empty())
-            raw.remove_prefix(1);  // the "="
-        std::string_view value = TrimBlanks(raw);
-        rest = semi == std::string_view::npos ? std::string_view()
-                                              : TrimBlanks(after.substr(semi + 1));
-        step.strPlain = value;
-        if (!value.empty())
-            value.remove_prefix(1);  // the opening quote
-        step.strQuoted = value.substr(0, value.find('"'));
+        step.strPlain = ReadAssignedValue(TrimBlanks(rest.substr(end)), rest);
+        step.strQuoted = QuotedValue(step.strPlain);
         steps.push_back(step);
     }
     return true;
@@ -127,20 +135,12 @@ void ExecuteAction(CRule& rule, std::string_view strAction, CRuleBuffers& buffer
             action = std::move(joined);
             after = TrimBlanks(action);
         }
-        std::size_t semi = after.find(';');
-        std::string_view raw = after.substr(0, semi);
-        if (!raw.empty())
-            raw.remove_prefix(1);  // the "="
-        std::string_view value = TrimBlanks(raw);
-        rest = semi == std::string_view::npos ? std::string_view()
-                                              : TrimBlanks(after.substr(semi + 1));
+        std::string_view value = ReadAssignedValue(after, rest);
 
         std::string_view strType = LookupType(doc, strConcept, strProperty);
         std::string strValue;
         if (strType == "nominal" || strType == "string" || strType == "Multi-Value") {
-            if (!value.empty())
-                value.remove_prefix(1);  // the opening quote
-            strValue.assign(value.substr(0, value.find('"')));
+            strValue.assign(QuotedValue(value));
         } else if (HoldsArithmetic(value)) {
             strValue = EvaluateArithmetic(rule, value);
         } else {

@@ -418,31 +418,40 @@ std::unique_ptr<CCompiledCondition> CCompiledConditions::Compile(std::string_vie
     return pCompiled;
 }
 
-const CValueList* CCompiledConditions::SlotOf(CSharedRef& ref, const CZenkorDoc& doc) {
+inline const CValueList* CCompiledConditions::SlotOf(CSharedRef& ref, const CZenkorDoc& doc) {
     const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return nullptr;
     if (ref.pMemory == pMemory && ref.nMemoryVersion == pMemory->GetVersion())
         return ref.pSlot;
-    CObject* const* ppObject = pMemory->FindHashed(ref.strKey, ref.nKeyHash);
+    return LookUpSlot(ref, *pMemory);
+}
+
+const CValueList* CCompiledConditions::LookUpSlot(CSharedRef& ref, const CWorkingMemory& memory) {
+    CObject* const* ppObject = memory.FindHashed(ref.strKey, ref.nKeyHash);
     ref.pSlot = ppObject && *ppObject && (*ppObject)->IsKindOf(&CValueList::classInfo)
                     ? static_cast<const CValueList*>(*ppObject)
                     : nullptr;
-    ref.pMemory = pMemory;
-    ref.nMemoryVersion = pMemory->GetVersion();
+    ref.pMemory = &memory;
+    ref.nMemoryVersion = memory.GetVersion();
     return ref.pSlot;
 }
 
-const CExprToken* CCompiledConditions::ValueToken(CSharedRef& ref, EUse nUse,
-                                                  const CValueList& slot) {
+inline const CExprToken* CCompiledConditions::ValueToken(CSharedRef& ref, EUse nUse,
+                                                         const CValueList& slot) {
     const CValue* pFirst = slot.GetSize() == 0 ? nullptr : slot.GetValue(0);
+    // Within a run the same value object and text are the same value.
+    if (ref.nTokenRun == m_nRun && ref.pFirst == pFirst && ref.nTokenUse == nUse && pFirst &&
+        ref.pText == pFirst->m_strValue.data() && ref.nLength == pFirst->m_strValue.size())
+        return ref.bTextual ? nullptr : ref.TokenHere();
+    return MakeToken(ref, nUse, pFirst);
+}
+
+const CExprToken* CCompiledConditions::MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst) {
     std::string_view value = pFirst ? std::string_view(pFirst->m_strValue) : std::string_view();
-    // Within a run the same value object and text are the same value; across
-    // runs (and after a change) an equal text is.
-    const bool bSame = ref.bToken && ref.nTokenUse == nUse &&
-                       ((ref.nTokenRun == m_nRun && ref.pFirst == pFirst &&
-                         ref.pText == value.data() && ref.nLength == value.size()) ||
-                        value == std::string_view(ref.strSeen));
+    // Across runs (and after a change) an equal text is the same value.
+    const bool bSame =
+        ref.bToken && ref.nTokenUse == nUse && value == std::string_view(ref.strSeen);
     ref.nTokenRun = m_nRun;
     ref.pFirst = pFirst;
     ref.pText = value.data();
@@ -510,35 +519,19 @@ std::optional<bool> CCompiledConditions::EvaluatePlain(const CParts& parts, CZen
         CSharedRef& ref = pShared[compiled.nShared];
         if (pRecorder)
             pRecorder->OnRead(ref.strKey);
-        const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
-        const CValueList* pSlot =
-            pMemory && ref.pMemory == pMemory && ref.nMemoryVersion == pMemory->GetVersion()
-                ? ref.pSlot
-                : SlotOf(ref, doc);
+        const CValueList* pSlot = SlotOf(ref, doc);
         if (pSlot == nullptr) {
             bAbsent = true;
             return std::nullopt;
         }
         if (ref.nFound != m_nRun)
             Found(compiled.nShared, doc);
-        if (ref.pConcept) {
-            doc.m_pCurConcept = ref.pConcept;
-            if (ref.pProperty)
-                doc.m_pCurProperty = ref.pProperty;
-            if (pRecorder)
-                pRecorder->OnCursor(ref.pConcept, ref.pProperty);
-        }
+        MoveCursors(doc, ref.pConcept, ref.pProperty);
         if (ref.nUse != compiled.nUse) {
             bStale = true;
             return std::nullopt;
         }
-        const CValue* pFirst = pSlot->GetSize() == 0 ? nullptr : pSlot->GetValue(0);
-        const bool bKnown = ref.nTokenRun == m_nRun && ref.pFirst == pFirst &&
-                            ref.nTokenUse == compiled.nUse && pFirst &&
-                            ref.pText == pFirst->m_strValue.data() &&
-                            ref.nLength == pFirst->m_strValue.size();
-        m_values[n] = bKnown ? (ref.bTextual ? nullptr : ref.TokenHere())
-                             : ValueToken(ref, compiled.nUse, *pSlot);
+        m_values[n] = ValueToken(ref, compiled.nUse, *pSlot);
         if (m_values[n] == nullptr)
             return std::nullopt;
     }
@@ -578,11 +571,7 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
         if (pRecorder)
             pRecorder->OnRead(ref.strKey);
         // After the recorder, which may have brought working memory up to date.
-        const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
-        const CValueList* pSlot =
-            pMemory && ref.pMemory == pMemory && ref.nMemoryVersion == pMemory->GetVersion()
-                ? ref.pSlot
-                : SlotOf(ref, doc);
+        const CValueList* pSlot = SlotOf(ref, doc);
         if (pSlot == nullptr && !parts.bAbsentSlots)
             return std::nullopt;
         nAbsent += pSlot == nullptr;
@@ -593,13 +582,7 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
         std::uint16_t nRef = parts.pLookups[nLookup];
         const std::uint32_t nShared = parts.pRefs[nRef].nShared;
         const CSharedRef& ref = Found(nShared, doc);
-        if (ref.pConcept) {
-            doc.m_pCurConcept = ref.pConcept;
-            if (ref.pProperty)
-                doc.m_pCurProperty = ref.pProperty;
-            if (pRecorder)
-                pRecorder->OnCursor(ref.pConcept, ref.pProperty);
-        }
+        MoveCursors(doc, ref.pConcept, ref.pProperty);
         if (ref.nUse != parts.pRefs[nRef].nUse) {
             bStale = true;
             return std::nullopt;
@@ -624,21 +607,14 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
         if (!ref.bValue || m_slots[n] == nullptr)
             continue;
         CSharedRef& shared = pShared[ref.nShared];
-        const CValueList& slot = *m_slots[n];
-        const CValue* pFirst = slot.GetSize() == 0 ? nullptr : slot.GetValue(0);
-        const bool bKnown = shared.nTokenRun == m_nRun && shared.pFirst == pFirst &&
-                            shared.nTokenUse == ref.nUse && pFirst &&
-                            shared.pText == pFirst->m_strValue.data() &&
-                            shared.nLength == pFirst->m_strValue.size();
-        m_values[n] = bKnown ? (shared.bTextual ? nullptr : shared.TokenHere())
-                             : ValueToken(shared, ref.nUse, slot);
+        m_values[n] = ValueToken(shared, ref.nUse, *m_slots[n]);
         if (m_values[n] == nullptr)
             return std::nullopt;
         // A value that would cut a clause where ask markers are resolved, or
         // that lowering changes (markers are resolved before).
         if (nAbsent > 0 &&
             (m_values[n]->value.Text().find_first_of("&|") != std::string_view::npos ||
-             HoldsCapital(pFirst ? std::string_view(pFirst->m_strValue) : std::string_view())))
+             HoldsCapital(shared.strSeen)))
             return std::nullopt;
     }
     if (nAbsent > 0)
@@ -729,13 +705,7 @@ bool CCompiledConditions::DecideWithAbsentSlots(const CParts& parts, CZenkorDoc&
             std::uint32_t nRef =
                 code.nKind == EKind::Value ? code.nArg : parts.pDecided[code.nArg].nRef;
             const CSharedRef& ref = Found(parts.pRefs[nRef].nShared, doc);
-            if (ref.pConcept) {
-                doc.m_pCurConcept = ref.pConcept;
-                if (ref.pProperty)
-                    doc.m_pCurProperty = ref.pProperty;
-                if (pRecorder)
-                    pRecorder->OnCursor(ref.pConcept, ref.pProperty);
-            }
+            MoveCursors(doc, ref.pConcept, ref.pProperty);
             if (pRecorder)
                 pRecorder->OnRead(ref.strKey);
         }
@@ -869,9 +839,7 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
 std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc& doc,
                                                   const CTcl80& tcl, CEntry& entry) {
     // Outside a run every evaluation is a run of its own.
-    std::optional<CRun> run;
-    if (m_nRunDepth == 0)
-        run.emplace(*this);
+    CRun run(*this);
     if (entry.pRule != &rule ||
         std::string_view(m_chars).substr(entry.nSource, entry.nSourceLength) != rule.m_strCondition)
         Make(entry, rule, doc);
@@ -889,9 +857,7 @@ std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc&
 void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pEntry,
                                         CRuleBuffers& buffers) {
     CEntry& entry = pEntry ? *pEntry : m_mapRules[&rule];
-    std::optional<CRun> run;
-    if (m_nRunDepth == 0)
-        run.emplace(*this);
+    CRun run(*this);
     const std::string& strAction = rule.m_strAction;
     if (entry.pRule != &rule)
         Make(entry, rule, doc);
@@ -906,18 +872,11 @@ void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pE
         return;
     }
     static const std::string kNoType;
-    CFiringRecorder* pRecorder = CFiringRecorder::Current();
     for (std::size_t n = 0; n < entry.nStepCount; ++n) {
         const CStep& step = m_steps[entry.nSteps + n];
         // The lookup ExecuteAction makes, with its cursor effects.
         const CSharedRef& ref = Found(step.nShared, doc);
-        if (ref.pConcept) {
-            doc.m_pCurConcept = ref.pConcept;
-            if (ref.pProperty)
-                doc.m_pCurProperty = ref.pProperty;
-            if (pRecorder)
-                pRecorder->OnCursor(ref.pConcept, ref.pProperty);
-        }
+        MoveCursors(doc, ref.pConcept, ref.pProperty);
         const std::string& strType = ref.pProperty ? ref.pProperty->m_strType : kNoType;
         // The store may reach the recorder, which may change working memory but
         // not the references: the key is copied out before.

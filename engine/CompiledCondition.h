@@ -15,7 +15,9 @@ class CConcept;
 class CProperty;
 class CRule;
 struct CRuleBuffers;
+class CValue;
 class CValueList;
+class CWorkingMemory;
 class CZenkorDoc;
 class CCompiledConditions;
 
@@ -284,9 +286,11 @@ class CCompiledConditions {
     CSharedRef& Found(std::uint32_t nShared, const CZenkorDoc& doc);
     // The reference's slot (null: absent), looked up again when working memory changed.
     const CValueList* SlotOf(CSharedRef& ref, const CZenkorDoc& doc);
+    const CValueList* LookUpSlot(CSharedRef& ref, const CWorkingMemory& memory);
     // The token of the slot's first value substituted for this use, or null
-    // when the value takes the textual path.
+    // when the value takes the textual path; made again when the value changed.
     const CExprToken* ValueToken(CSharedRef& ref, EUse nUse, const CValueList& slot);
+    const CExprToken* MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst);
 
     std::unordered_map<const CRule*, CEntry> m_mapRules;
     std::unordered_map<const void*, std::vector<CEntry>> m_mapClusters;

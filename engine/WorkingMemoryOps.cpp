@@ -35,14 +35,18 @@ CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept,
                           std::string_view strProperty) {
     CConcept* pConcept = nullptr;
     CProperty* pProperty = FindProperty(doc, strConcept, strProperty, pConcept);
+    MoveCursors(doc, pConcept, pProperty);
+    return pProperty;
+}
+
+void MoveCursors(CZenkorDoc& doc, CConcept* pConcept, CProperty* pProperty) {
     if (pConcept == nullptr)
-        return nullptr;
+        return;
     doc.m_pCurConcept = pConcept;
     if (pProperty)
         doc.m_pCurProperty = pProperty;
     if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
         pRecorder->OnCursor(pConcept, pProperty);
-    return pProperty;
 }
 
 const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept,

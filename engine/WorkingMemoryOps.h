@@ -77,6 +77,10 @@ CProperty* LookupProperty(CZenkorDoc& doc, std::string_view strConcept,
 CProperty* FindProperty(const CZenkorDoc& doc, std::string_view strConcept,
                         std::string_view strProperty, CConcept*& pConcept);
 
+// The cursor effects of a lookup that found pConcept and pProperty (each
+// null when missing), as LookupProperty leaves them, told to the recorder.
+void MoveCursors(CZenkorDoc& doc, CConcept* pConcept, CProperty* pProperty);
+
 // The property's type, empty for a property the knowledge base lacks
 // (with the cursor effects of LookupProperty). The reference stays valid
 // while the knowledge base is loaded.
