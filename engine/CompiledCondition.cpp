@@ -518,7 +518,7 @@ std::optional<bool> CCompiledConditions::EvaluatePlain(const CParts& parts, CZen
         const CCompiledCondition::CRef& compiled = parts.pRefs[n];
         CSharedRef& ref = pShared[compiled.nShared];
         if (pRecorder)
-            pRecorder->OnRead(ref.strKey);
+            pRecorder->OnReadHashed(ref.strKey, ref.nKeyHash);
         const CValueList* pSlot = SlotOf(ref, doc);
         if (pSlot == nullptr) {
             bAbsent = true;
@@ -569,7 +569,7 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
     for (std::size_t n = 0; n < nRefs; ++n) {
         CSharedRef& ref = pShared[parts.pRefs[n].nShared];
         if (pRecorder)
-            pRecorder->OnRead(ref.strKey);
+            pRecorder->OnReadHashed(ref.strKey, ref.nKeyHash);
         // After the recorder, which may have brought working memory up to date.
         const CValueList* pSlot = SlotOf(ref, doc);
         if (pSlot == nullptr && !parts.bAbsentSlots)
@@ -707,7 +707,7 @@ bool CCompiledConditions::DecideWithAbsentSlots(const CParts& parts, CZenkorDoc&
             const CSharedRef& ref = Found(parts.pRefs[nRef].nShared, doc);
             MoveCursors(doc, ref.pConcept, ref.pProperty);
             if (pRecorder)
-                pRecorder->OnRead(ref.strKey);
+                pRecorder->OnReadHashed(ref.strKey, ref.nKeyHash);
         }
         bAsked = holds(n);
     }
@@ -908,7 +908,8 @@ void CCompiledConditions::StoreHeld(CSharedRef& ref, const CStep& step, CZenkorD
         const CValue* pValue = pSlot->GetValue(held.nAt);
         if (pValue && pValue->m_strValue == strValue) {
             if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
-                pRecorder->OnStore(ref.strKey, CFiringRecorder::EStore::AppendSkip, strValue);
+                pRecorder->OnStoreHashed(ref.strKey, ref.nKeyHash,
+                                         CFiringRecorder::EStore::AppendSkip, strValue);
             return;
         }
     }

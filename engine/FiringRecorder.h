@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 class CConcept;
@@ -19,6 +20,18 @@ class CFiringRecorder {
     virtual void OnRead(std::string_view strKey) = 0;
     // A value is about to be stored; the store's own lookup is not a read.
     virtual void OnStore(std::string_view strKey, EStore nStore, std::string_view strValue) = 0;
+    // The same two, from a caller that knows the key's hash in working memory
+    // (CWorkingMemory::HashKey), so that a recorder indexing keys the same way
+    // need not hash it again.
+    virtual void OnReadHashed(std::string_view strKey, std::uint32_t nKeyHash) {
+        (void)nKeyHash;
+        OnRead(strKey);
+    }
+    virtual void OnStoreHashed(std::string_view strKey, std::uint32_t nKeyHash, EStore nStore,
+                               std::string_view strValue) {
+        (void)nKeyHash;
+        OnStore(strKey, nStore, strValue);
+    }
     // A property lookup moved a cursor (null: that cursor was not moved).
     virtual void OnCursor(CConcept* pConcept, CProperty* pProperty) = 0;
     // The firing reached outside working memory: the user or the clock.

@@ -130,7 +130,7 @@ void StoreValueAt(CZenkorDoc& doc, std::string_view strSlotKey, std::uint32_t nK
         EStore nStore = !bMultiValue                        ? EStore::Replace
                         : repeat == EMultiValueRepeat::Skip ? EStore::AppendSkip
                                                             : EStore::AppendDup;
-        pRecorder->OnStore(strSlotKey, nStore, strValue);
+        pRecorder->OnStoreHashed(strSlotKey, nKeyHash, nStore, strValue);
     }
     if (bMultiValue) {
         CObject* const* ppObject = pMemory->FindHashed(strSlotKey, nKeyHash);
