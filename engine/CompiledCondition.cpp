@@ -106,6 +106,30 @@ bool Holds(CTcl80::Op op, int nOrder) {
     return Holds(op, CTcl80::CompareOperands(a, b));
 }
 
+// A text's first eight bytes (zero beyond its end): two texts of one length
+// up to eight bytes are equal exactly when their words are.
+std::uint64_t TextWord(const CExprOperand& operand) {
+    std::uint64_t nWord = 0;
+    if (operand.nKind == CExprOperand::Str && operand.nLen > 0)
+        std::memcpy(&nWord, operand.pText, std::min<std::size_t>(operand.nLen, sizeof nWord));
+    return nWord;
+}
+
+// Compare, with each operand's TextWord at hand.
+[[gnu::always_inline]] inline bool CompareWithWords(CTcl80::Op op, const CExprOperand& a,
+                                                    std::uint64_t nWordA, const CExprOperand& b,
+                                                    std::uint64_t nWordB) {
+    if ((op == CTcl80::Op::Eq || op == CTcl80::Op::Ne) && a.nKind == CExprOperand::Str &&
+        b.nKind == CExprOperand::Str) {
+        constexpr std::size_t kWord = sizeof nWordA;
+        bool bEqual =
+            a.nLen == b.nLen && nWordA == nWordB &&
+            (a.nLen <= kWord || std::memcmp(a.pText + kWord, b.pText + kWord, a.nLen - kWord) == 0);
+        return bEqual == (op == CTcl80::Op::Eq);
+    }
+    return Holds(op, CTcl80::CompareOperands(a, b));
+}
+
 }  // namespace
 
 // Operand, comparison, operand, then "&&" and the same again: a text the
@@ -164,7 +188,10 @@ std::uint32_t CCompiledConditions::InternRef(std::string_view strConcept,
     if (it != m_mapShared.end())
         return it->second;
     auto nShared = static_cast<std::uint32_t>(m_listShared.size());
+    const CSharedRef* pBefore = m_listShared.data();
     CSharedRef& ref = m_listShared.emplace_back();
+    if (m_listShared.data() != pBefore)
+        for (CSharedRef& moved : m_listShared) moved.PointToken();
     ref.strConcept.assign(strConcept);
     ref.strProperty.assign(strProperty);
     ref.strKey = SlotKey(strConcept, strProperty);
@@ -226,6 +253,7 @@ std::uint32_t CCompiledConditions::InternConstant(const CExprToken& token) {
     CExprToken& pooled = m_constants.emplace_back(token);
     if (token.value.nLen > 0)
         pooled.value.pText = m_texts[InternText(token.value.Text())].data();
+    m_constantWords.push_back(TextWord(pooled.value));
     m_mapConstants.emplace(std::move(key), nConstant);
     return nConstant;
 }
@@ -443,7 +471,7 @@ inline const CExprToken* CCompiledConditions::ValueToken(CSharedRef& ref, EUse n
     // Within a run the same value object and text are the same value.
     if (ref.nTokenRun == m_nRun && ref.pFirst == pFirst && ref.nTokenUse == nUse && pFirst &&
         ref.pText == pFirst->m_strValue.data() && ref.nLength == pFirst->m_strValue.size())
-        return ref.bTextual ? nullptr : ref.TokenHere();
+        return ref.bTextual ? nullptr : &ref.token;
     return MakeToken(ref, nUse, pFirst);
 }
 
@@ -457,7 +485,7 @@ const CExprToken* CCompiledConditions::MakeToken(CSharedRef& ref, EUse nUse, con
     ref.pText = value.data();
     ref.nLength = value.size();
     if (bSame)
-        return ref.bTextual ? nullptr : ref.TokenHere();
+        return ref.bTextual ? nullptr : &ref.token;
     // The token holds the copy, never the value's own text.
     ref.bToken = true;
     ref.nTokenUse = nUse;
@@ -469,7 +497,8 @@ const CExprToken* CCompiledConditions::MakeToken(CSharedRef& ref, EUse nUse, con
         if (!IsPlainNumber(value) || !CTcl80::ReadNumberToken(value, ref.token))
             return nullptr;
         ref.bTextual = false;
-        return ref.TokenHere();
+        ref.nWord = TextWord(ref.token.value);
+        return &ref.token;
     }
     // One pass tells what the value needs: quotes, "$" and "#" take the
     // textual path; capitals are lowered; only a value that may spell a date
@@ -503,59 +532,135 @@ const CExprToken* CCompiledConditions::MakeToken(CSharedRef& ref, EUse nUse, con
         return nullptr;
     CTcl80::QuotedToken(value, ref.token);
     ref.bTextual = false;
-    return ref.TokenHere();
+    ref.nWord = TextWord(ref.token.value);
+    return &ref.token;
 }
 
-std::optional<bool> CCompiledConditions::EvaluatePlain(const CParts& parts, CZenkorDoc& doc,
+std::optional<bool> CCompiledConditions::EvaluatePlain(const CEntry& entry, CZenkorDoc& doc,
                                                        bool& bStale, bool& bAbsent) {
-    using EKind = CCompiledCondition::EKind;
     CFiringRecorder* pRecorder = CFiringRecorder::Current();
     CSharedRef* const pShared = m_listShared.data();
-    const std::size_t nRefs = parts.nRefs;
-    if (m_values.size() < nRefs)
-        m_values.resize(nRefs);
+    const CCompiledCondition::CRef* const pRefs = m_refs.data() + entry.nRefs;
+    const std::size_t nRefs = entry.nRefCount;
+    constexpr std::size_t kOnStack = 8;  // references most conditions stay within
+    const CExprToken* onStack[kOnStack];
+    std::uint64_t wordsOnStack[kOnStack];
+    const CExprToken** values = onStack;
+    std::uint64_t* words = wordsOnStack;
+    if (nRefs > kOnStack) {
+        if (m_values.size() < nRefs) {
+            m_values.resize(nRefs);
+            m_words.resize(nRefs);
+        }
+        values = m_values.data();
+        words = m_words.data();
+    }
+    // Without a recorder nothing changes working memory while the references
+    // are read, and nothing sees the cursors move: they are moved once, to
+    // where the lookups one by one would leave them.
+    const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
+    const std::uint64_t nMemoryVersion = pMemory ? pMemory->GetVersion() : 0;
+    CConcept* pCursorConcept = nullptr;
+    CProperty* pCursorProperty = nullptr;
+    bool bDecided = true;  // every value was substituted
     for (std::size_t n = 0; n < nRefs; ++n) {
-        const CCompiledCondition::CRef& compiled = parts.pRefs[n];
+        const CCompiledCondition::CRef& compiled = pRefs[n];
         CSharedRef& ref = pShared[compiled.nShared];
-        if (pRecorder)
+        const CValueList* pSlot;
+        if (pRecorder) {
             pRecorder->OnReadHashed(ref.strKey, ref.nKeyHash);
-        const CValueList* pSlot = SlotOf(ref, doc);
+            pSlot = SlotOf(ref, doc);
+        } else if (ref.pMemory == pMemory && ref.nMemoryVersion == nMemoryVersion && pMemory) {
+            pSlot = ref.pSlot;
+        } else {
+            pSlot = pMemory ? LookUpSlot(ref, *pMemory) : nullptr;
+        }
         if (pSlot == nullptr) {
             bAbsent = true;
-            return std::nullopt;
+            bDecided = false;
+            break;
         }
         if (ref.nFound != m_nRun)
             Found(compiled.nShared, doc);
-        MoveCursors(doc, ref.pConcept, ref.pProperty);
+        if (pRecorder) {
+            MoveCursors(doc, ref.pConcept, ref.pProperty);
+        } else if (ref.pConcept) {
+            pCursorConcept = ref.pConcept;
+            if (ref.pProperty)
+                pCursorProperty = ref.pProperty;
+        }
         if (ref.nUse != compiled.nUse) {
             bStale = true;
-            return std::nullopt;
+            bDecided = false;
+            break;
         }
-        m_values[n] = ValueToken(ref, compiled.nUse, *pSlot);
-        if (m_values[n] == nullptr)
-            return std::nullopt;
+        values[n] = ValueToken(ref, compiled.nUse, *pSlot);
+        if (values[n] == nullptr) {
+            bDecided = false;
+            break;
+        }
+        words[n] = ref.nWord;
     }
-    for (std::size_t n = 0; n < parts.nCodes; n += 4) {
-        const CCompiledCondition::CCode& lhs = parts.pCodes[n];
-        const CCompiledCondition::CCode& rhs = parts.pCodes[n + 2];
+    if (pCursorConcept)
+        MoveCursors(doc, pCursorConcept, pCursorProperty);
+    if (!bDecided)
+        return std::nullopt;
+    const CClause* const pClauses = m_clauses.data() + entry.nClauses;
+    for (std::size_t n = 0; n < entry.nClauseCount; ++n) {
+        const CClause& clause = pClauses[n];
+        if (clause.bShort) {
+            const CExprOperand& value = values[clause.nShortRef]->value;
+            if (value.nKind == CExprOperand::Str) {
+                const bool bEqual =
+                    value.nLen == clause.nLength && words[clause.nShortRef] == clause.nWord;
+                if (bEqual != (clause.nOp == CTcl80::Op::Eq))
+                    return false;
+                continue;
+            }
+        }
         const CExprOperand& a =
-            lhs.nKind == EKind::Constant ? m_constants[lhs.nArg].value : m_values[lhs.nArg]->value;
+            clause.bLeftConstant ? m_constants[clause.nLeft].value : values[clause.nLeft]->value;
         const CExprOperand& b =
-            rhs.nKind == EKind::Constant ? m_constants[rhs.nArg].value : m_values[rhs.nArg]->value;
-        if (!Compare(parts.pCodes[n + 1].nOp, a, b))
+            clause.bRightConstant ? m_constants[clause.nRight].value : values[clause.nRight]->value;
+        if (!CompareWithWords(
+                clause.nOp, a,
+                clause.bLeftConstant ? m_constantWords[clause.nLeft] : words[clause.nLeft], b,
+                clause.bRightConstant ? m_constantWords[clause.nRight] : words[clause.nRight]))
             return false;
     }
     return true;
 }
 
+void CCompiledConditions::MakeClauses(CEntry& entry,
+                                      const std::vector<CCompiledCondition::CCode>& codes) {
+    using EKind = CCompiledCondition::EKind;
+    entry.nClauses = static_cast<std::uint32_t>(m_clauses.size());
+    for (std::size_t n = 0; n < codes.size(); n += 4) {
+        const CCompiledCondition::CCode& lhs = codes[n];
+        const CCompiledCondition::CCode& rhs = codes[n + 2];
+        CClause& clause = m_clauses.emplace_back();
+        clause.nOp = codes[n + 1].nOp;
+        clause.nLeft = lhs.nArg;
+        clause.nRight = rhs.nArg;
+        clause.bLeftConstant = lhs.nKind == EKind::Constant;
+        clause.bRightConstant = rhs.nKind == EKind::Constant;
+        if (clause.bLeftConstant != clause.bRightConstant &&
+            (clause.nOp == CTcl80::Op::Eq || clause.nOp == CTcl80::Op::Ne)) {
+            const std::uint32_t nConstant = clause.bLeftConstant ? clause.nLeft : clause.nRight;
+            const CExprOperand& constant = m_constants[nConstant].value;
+            if (constant.nKind == CExprOperand::Str && constant.nLen <= sizeof clause.nWord) {
+                clause.bShort = true;
+                clause.nWord = m_constantWords[nConstant];
+                clause.nLength = static_cast<std::uint8_t>(constant.nLen);
+                clause.nShortRef = clause.bLeftConstant ? clause.nRight : clause.nLeft;
+            }
+        }
+    }
+    entry.nClauseCount = static_cast<std::uint16_t>(m_clauses.size() - entry.nClauses);
+}
+
 std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDoc& doc,
                                                   const CTcl80& tcl, bool& bStale) {
-    if (parts.bPlain) {
-        bool bAbsent = false;
-        std::optional<bool> held = EvaluatePlain(parts, doc, bStale, bAbsent);
-        if (!bAbsent)
-            return held;
-    }
     using EKind = CCompiledCondition::EKind;
     CFiringRecorder* pRecorder = CFiringRecorder::Current();
     // What the last firings found is checked here and looked up again out of
@@ -760,7 +865,8 @@ void CCompiledConditions::CollectUnused() {
                         BytesOf<std::uint16_t>(m_lookups.size()) +
                         BytesOf<CCompiledCondition::CDecided>(m_decided.size()) +
                         BytesOf<CCompiledCondition::CCode>(m_codes.size()) +
-                        BytesOf<CStep>(m_steps.size()) - m_nUnused;
+                        BytesOf<CClause>(m_clauses.size()) + BytesOf<CStep>(m_steps.size()) -
+                        m_nUnused;
     if (m_nUnused < 65536 || m_nUnused < nUsed)
         return;
     // Every entry is made again, so the shared references and texts go too:
@@ -776,6 +882,7 @@ void CCompiledConditions::ClearParts() {
     m_mapShared.clear();
     m_mapConstants.clear();
     m_constants.clear();
+    m_constantWords.clear();
     m_mapTexts.clear();
     m_texts.clear();
     m_chars.clear();
@@ -783,6 +890,7 @@ void CCompiledConditions::ClearParts() {
     m_lookups.clear();
     m_decided.clear();
     m_codes.clear();
+    m_clauses.clear();
     m_steps.clear();
     m_held.clear();
     m_mapHeld.clear();
@@ -794,7 +902,8 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
         m_nUnused += entry.nSourceLength + BytesOf<CCompiledCondition::CRef>(entry.nRefCount) +
                      BytesOf<std::uint16_t>(entry.nLookupCount) +
                      BytesOf<CCompiledCondition::CDecided>(entry.nDecidedCount) +
-                     BytesOf<CCompiledCondition::CCode>(entry.nCodeCount) + entry.nActionLength +
+                     BytesOf<CCompiledCondition::CCode>(entry.nCodeCount) +
+                     BytesOf<CClause>(entry.nClauseCount) + entry.nActionLength +
                      BytesOf<CStep>(entry.nStepCount);
         entry = CEntry{};
         CollectUnused();
@@ -831,6 +940,8 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
         m_lookups.insert(m_lookups.end(), c.m_listLookups.begin(), c.m_listLookups.end());
         m_decided.insert(m_decided.end(), c.m_listDecided.begin(), c.m_listDecided.end());
         m_codes.insert(m_codes.end(), c.m_codes.begin(), c.m_codes.end());
+        if (made.bPlain)
+            MakeClauses(made, c.m_codes);
     }
     m_chars.append(strSource);
     entry = made;
@@ -846,7 +957,12 @@ std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc&
     if (!entry.bCompiled)
         return std::nullopt;
     bool bStale = false;
-    std::optional<bool> held = Evaluate(PartsOf(entry), doc, tcl, bStale);
+    bool bAbsent = !entry.bPlain;
+    std::optional<bool> held;
+    if (entry.bPlain)
+        held = EvaluatePlain(entry, doc, bStale, bAbsent);
+    if (bAbsent)
+        held = Evaluate(PartsOf(entry), doc, tcl, bStale);
     if (bStale)
         Make(entry, rule, doc);
     if (held)

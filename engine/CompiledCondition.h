@@ -127,10 +127,12 @@ class CCompiledConditions {
         std::uint16_t nLookupCount = 0;
         std::uint16_t nDecidedCount = 0;
         std::uint16_t nCodeCount = 0;
-        bool bCompiled = false;     // false: textual path
-        bool bChain = false;        // the codes are a comparison chain
-        bool bAbsentSlots = false;  // decided here with slots absent (CCompiledCondition)
-        bool bPlain = false;        // a chain of references compared with values, each once
+        bool bCompiled = false;          // false: textual path
+        bool bChain = false;             // the codes are a comparison chain
+        bool bAbsentSlots = false;       // decided here with slots absent (CCompiledCondition)
+        bool bPlain = false;             // a chain of references compared with values, each once
+        std::uint16_t nClauseCount = 0;  // its clauses then, in m_clauses
+        std::uint32_t nClauses = 0;
         // The action as read (at its first performance) and its steps.
         bool bActionRead = false;
         bool bActionSteps = false;  // false: ExecuteAction reads the text
@@ -178,47 +180,51 @@ class CCompiledConditions {
     using EUse = CCompiledCondition::EUse;
 
     // A reference "@concept.property" as every rule that holds it reads it.
+    // What a firing checks comes first, so that it sits in few cache lines.
     struct CSharedRef {
-        std::string strConcept;
-        std::string strProperty;
-        std::string strKey;
-        std::uint32_t nKeyHash = 0;  // the key's hash in working memory
-        // The property lookup, as found while the knowledge base's concept map
-        // and the concept's property map had these versions.
-        std::uint64_t nFound = 0;  // the run that last looked
-        const void* pConcepts = nullptr;
-        std::uint64_t nConceptsVersion = 0;
-        std::uint64_t nPropertiesVersion = 0;
-        CConcept* pConcept = nullptr;
-        CProperty* pProperty = nullptr;
-        EUse nUse = EUse::Quoted;
         // The slot as last looked up, while working memory keeps the same keys
         // and lists (its version).
         const void* pMemory = nullptr;
         std::uint64_t nMemoryVersion = 0;
         const CValueList* pSlot = nullptr;
+        // The property lookup, made again in a new run only when the maps it
+        // went through changed (below).
+        std::uint64_t nFound = 0;  // the run that last looked
+        CConcept* pConcept = nullptr;
+        CProperty* pProperty = nullptr;
+        EUse nUse = EUse::Quoted;
         // The token last made from the slot's first value (strSeen), for use
         // nTokenUse; in run nTokenRun the value was known by its object and
         // its text's place and length (a run rewrites no value in place).
         // bTextual: the value fails the proof.
+        EUse nTokenUse = EUse::Quoted;
         bool bToken = false;
+        bool bTextual = false;
+        bool bLowered = false;
+        std::uint32_t nKeyHash = 0;  // the key's hash in working memory
         std::uint64_t nTokenRun = 0;
         const void* pFirst = nullptr;
         const char* pText = nullptr;
         std::size_t nLength = 0;
-        EUse nTokenUse = EUse::Quoted;
-        bool bTextual = false;
-        CExprToken token;
+        CExprToken token;         // its text in strSeen or strLowered (PointToken)
+        std::uint64_t nWord = 0;  // the token's first bytes (TextWord)
+
+        // The property lookup was made while the knowledge base's concept map
+        // and the concept's property map had these versions.
+        const void* pConcepts = nullptr;
+        std::uint64_t nConceptsVersion = 0;
+        std::uint64_t nPropertiesVersion = 0;
+        std::string strConcept;
+        std::string strProperty;
+        std::string strKey;
         std::string strSeen;
         std::string strLowered;  // a quoted value lowered, which the token holds then
-        bool bLowered = false;
 
-        // The token, its text pointed at the copy where it is now: references
-        // move as their array grows, and a short copy moves with them.
-        const CExprToken* TokenHere() {
+        // Points the token's text at the copy where it is now: a short copy
+        // moves with the reference when the references' array grows.
+        void PointToken() {
             if (token.value.nLen > 0)
                 token.value.pText = (bLowered ? strLowered : strSeen).data();
-            return &token;
         }
     };
 
@@ -234,6 +240,21 @@ class CCompiledConditions {
     struct CHeld {
         const CValueList* pSlot = nullptr;
         std::size_t nAt = 0;
+    };
+    // A clause of a plain chain, as EvaluatePlain decides it: each side a
+    // reference of the rule or a constant. A reference compared for equality
+    // with a short constant text is decided on the constant's length and
+    // first bytes, kept here, when its value is a text too.
+    struct CClause {
+        std::uint64_t nWord = 0;  // with bShort: the constant's TextWord
+        std::uint32_t nLeft = 0;  // a reference, or with bLeftConstant a constant
+        std::uint32_t nRight = 0;
+        CTcl80::Op nOp = CTcl80::Op::Eq;
+        bool bLeftConstant = false;
+        bool bRightConstant = false;
+        bool bShort = false;          // one side a reference, "==" or "!=", a text of up to 8 bytes
+        std::uint8_t nLength = 0;     // with bShort: the constant's length
+        std::uint32_t nShortRef = 0;  // with bShort: the reference
     };
     // The parts of one compiled condition, as Evaluate reads them.
     struct CParts {
@@ -258,8 +279,10 @@ class CCompiledConditions {
     // Evaluate for a plain chain, each reference read, looked up and
     // substituted in one pass; nothing when a slot is absent (Evaluate then
     // decides, doing the reads and lookups again as a firing does).
-    std::optional<bool> EvaluatePlain(const CParts& parts, CZenkorDoc& doc, bool& bStale,
+    std::optional<bool> EvaluatePlain(const CEntry& entry, CZenkorDoc& doc, bool& bStale,
                                       bool& bAbsent);
+    // Reads a plain chain's codes into clauses (into m_clauses).
+    void MakeClauses(CEntry& entry, const std::vector<CCompiledCondition::CCode>& codes);
     static bool IsComparisonChain(const std::vector<CCompiledCondition::CCode>& codes);
     // The chain with some slots absent (null in m_slots), as the ask markers
     // they become are resolved: a clause with one is asked about, with the
@@ -304,6 +327,7 @@ class CCompiledConditions {
     std::vector<std::uint16_t> m_lookups;
     std::vector<CCompiledCondition::CDecided> m_decided;
     std::vector<CCompiledCondition::CCode> m_codes;
+    std::vector<CClause> m_clauses;
     std::vector<CStep> m_steps;
     std::vector<CHeld> m_held;
     std::unordered_map<std::uint64_t, std::uint32_t> m_mapHeld;  // reference and value
@@ -314,7 +338,8 @@ class CCompiledConditions {
     std::unordered_map<std::string, std::uint32_t> m_mapShared;
     std::deque<std::string> m_texts;  // constants' spellings and compared values; stable
     std::unordered_map<std::string_view, std::uint32_t> m_mapTexts;
-    std::vector<CExprToken> m_constants;  // each points into m_texts
+    std::vector<CExprToken> m_constants;         // each points into m_texts
+    std::vector<std::uint64_t> m_constantWords;  // each constant's TextWord
     std::unordered_map<std::string, std::uint32_t> m_mapConstants;
     std::uint64_t m_nRun = 1;
     int m_nRunDepth = 0;
@@ -322,5 +347,6 @@ class CCompiledConditions {
     // Room one firing fills and the next reuses.
     std::vector<const CValueList*> m_slots;
     std::vector<const CExprToken*> m_values;  // each reference's value token
+    std::vector<std::uint64_t> m_words;       // and its TextWord
     std::vector<CExprToken> m_tokens;
 };

@@ -52,14 +52,16 @@ struct CSlotName {
 
 // Texts a slot or a default may hold, the awkward ones included: numbers a
 // substitution must keep as one token, and values that hold quotes,
-// operators, notation, capitals or date words.
+// operators, notation, capitals or date words, and long texts that share
+// their first bytes.
 const std::vector<std::string> kValues = {
-    "a",          "b",     "c",   "45",  "7",    "30.5", "0",      "",       "-5",
-    "1e3",        "2.5e1", "B",   "A b", "x\"y", "now",  "Sunday", "$c0.p0", "@c1.p1",
-    "#1/2/2026#", "1/2",   "3+4", "07",  ".5",   "5.",   "today",  "1==1",
+    "a",     "b",  "c",   "45",   "7",     "30.5",   "0",        "",           "-5",         "1e3",
+    "2.5e1", "B",  "A b", "x\"y", "now",   "Sunday", "$c0.p0",   "@c1.p1",     "#1/2/2026#", "1/2",
+    "3+4",   "07", ".5",  "5.",   "today", "1==1",   "abcdefgh", "abcdefghij",
 };
 const std::vector<std::string> kOperators = {"==", "!=", "<", ">=", "+", "*", "=", "!"};
-const std::vector<std::string> kCompared = {"a", "b", "c", "B", "45", "7", "", "Now", "x y"};
+const std::vector<std::string> kCompared = {
+    "a", "b", "c", "B", "45", "7", "", "Now", "x y", "abcdefgh", "abcdefghij", "abcdefghik"};
 
 class CRandomKb {
   public:

@@ -261,3 +261,39 @@ TEST_F(CompiledFiringTest, AValueLoweredOnceServesRulesCompiledAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CompiledFiringTest, TextsComparedByTheirFirstBytesStillCompareWhole) {
+    // Short texts are compared by length and first eight bytes; every other
+    // pair of texts in full. Each case as the textual path decides it too.
+    struct CCase {
+        const char* pszValue;
+        const char* pszCondition;
+        bool bHeld;
+    };
+    const CCase cases[] = {
+        {"abcdefghij", "@leaf.spots==\"abcdefgh\"", false},
+        {"abcdefgh", "@leaf.spots==\"abcdefghij\"", false},
+        {"abcdefghij", "@leaf.spots==\"abcdefghik\"", false},
+        {"abcdefghij", "@leaf.spots==\"abcdefghij\"", true},
+        {"abcdefghij", "@leaf.spots!=\"abcdefgh\"", true},
+        {"abcdefgh", "\"abcdefgh\"==@leaf.spots", true},
+        {"ab", "@leaf.spots==\"abc\"", false},
+        {"", "@leaf.spots==\"\"", true},
+        {"12", "@leaf.spots==\"12.0\"", true},  // numbers compare as numbers
+        {"yes", "@leaf.spots==\"yes\" && @leaf.spots!=\"no\"", true},
+    };
+    CCompiledConditions& compiled = m_view.GetCompiledConditions();
+    for (const CCase& c : cases) {
+        SetSlot("leaf", "spots", {c.pszValue});
+        m_pRule->m_strCondition = c.pszCondition;
+        compiled.SetEnabled(true);
+        EXPECT_EQ(Held(), c.bHeld) << c.pszValue << " / " << c.pszCondition;
+        compiled.SetEnabled(false);
+        EXPECT_EQ(Held(), c.bHeld) << "textual: " << c.pszValue << " / " << c.pszCondition;
+    }
+    compiled.SetEnabled(true);
+}
+
+}  // namespace
