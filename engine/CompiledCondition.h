@@ -140,6 +140,25 @@ class CCompiledConditions {
         std::uint32_t nAction = 0;  // in m_chars
         std::uint32_t nActionLength = 0;
         std::uint32_t nSteps = 0;
+        // Where the rule's object, its condition's text and its place in the
+        // cluster's map were last seen: only fetched ahead, never read through.
+        const void* pSeenText = nullptr;
+        const void* pSeenAssoc = nullptr;
+
+        void NoteSeen(const void* pAssoc, const char* pText) {
+            if (pSeenAssoc != pAssoc)
+                pSeenAssoc = pAssoc;
+            if (pSeenText != pText)
+                pSeenText = pText;
+        }
+        // Starts fetching what a firing of the rule reads of it. A stale
+        // address costs nothing: a fetch ahead never faults.
+        void FetchAhead() const {
+            __builtin_prefetch(pRule);
+            __builtin_prefetch(reinterpret_cast<const char*>(pRule) + 64);
+            __builtin_prefetch(pSeenText);
+            __builtin_prefetch(pSeenAssoc);
+        }
     };
 
     // A run of rules, during which the knowledge base stays as it is and no

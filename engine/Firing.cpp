@@ -122,14 +122,25 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
         pEntries =
             &pView->GetCompiledConditions().ClusterEntries(&cluster, cluster.m_mapRules.GetCount());
     }
+    // The rules come in the map's order, far apart in memory in a large rule
+    // base: those a few places ahead are fetched while this one fires.
+    constexpr std::size_t kAhead = 16;
     std::size_t n = 0;
     for (const auto& assoc : cluster.m_mapRules) {
         std::size_t nAt = n++;
+        CCompiledConditions::CEntry* pEntry = nullptr;
+        if (pEntries) {
+            if (nAt + kAhead < pEntries->size())
+                (*pEntries)[nAt + kAhead].FetchAhead();
+            pEntry = &(*pEntries)[nAt];
+        }
         if (assoc.value == nullptr || !assoc.value->IsKindOf(&CRule::classInfo))
             continue;
         auto* pRule = static_cast<CRule*>(assoc.value);
+        if (pEntry)
+            pEntry->NoteSeen(&assoc, pRule->m_strCondition.data());
         doc.m_pCurRule = pRule;
-        Fire(*pRule, doc, &cluster, pEntries ? &(*pEntries)[nAt] : nullptr, firstView);
+        Fire(*pRule, doc, &cluster, pEntry, firstView);
     }
 }
 
