@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/Notation.h"
 #include "engine/FiringRecorder.h"
+#include "engine/Notation.h"
 #include "engine/PromptPort.h"
 #include "engine/RuleEnvironment.h"
 #include "engine/Tcl80.h"

@@ -176,6 +176,8 @@ CCompiledConditions::CRun::CRun(CCompiledConditions& owner) : m_owner(owner) {
 void CCompiledConditions::Clear() {
     m_mapRules.clear();
     m_mapClusters.clear();
+    m_pLastCluster = nullptr;
+    m_pLastEntries = nullptr;
     ClearParts();
 }
 
@@ -832,7 +834,13 @@ std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc&
 
 std::vector<CCompiledConditions::CEntry>& CCompiledConditions::ClusterEntries(const void* pCluster,
                                                                               std::size_t nRules) {
-    std::vector<CEntry>& entries = m_mapClusters[pCluster];
+    // A repeated run asks for the same cluster's entries rule after rule; the
+    // map's nodes stay where they are.
+    if (m_pLastCluster != pCluster || m_pLastEntries == nullptr) {
+        m_pLastEntries = &m_mapClusters[pCluster];
+        m_pLastCluster = pCluster;
+    }
+    std::vector<CEntry>& entries = *m_pLastEntries;
     if (entries.size() != nRules)
         entries.resize(nRules);
     return entries;

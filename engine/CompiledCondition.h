@@ -336,6 +336,8 @@ class CCompiledConditions {
 
     std::unordered_map<const CRule*, CEntry> m_mapRules;
     std::unordered_map<const void*, std::vector<CEntry>> m_mapClusters;
+    const void* m_pLastCluster = nullptr;  // and its entries, as ClusterEntries last found them
+    std::vector<CEntry>* m_pLastEntries = nullptr;
     bool m_bEnabled = true;
     std::size_t m_nCompiledFirings = 0;
 

@@ -52,6 +52,11 @@ namespace {
 // first view changes (a cluster's rules all find the same one).
 class CFirstView {
   public:
+    CFirstView() = default;
+    // Knowing the view to be this interpreter view.
+    explicit CFirstView(CInterpreterView& view)
+        : m_bKnown(true), m_pView(&view), m_pInterpreterView(&view) {}
+
     CInterpreterView* Of(CView* pView) {
         if (!m_bKnown || pView != m_pView) {
             m_pView = pView;
@@ -144,14 +149,29 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
     }
 }
 
-bool FireRuleOfCluster(CRule& rule, CZenkorDoc& doc, CCluster& cluster, std::size_t nAt) {
-    CFirstView firstView;
+namespace {
+
+bool FireRuleOfCluster(CRule& rule, CZenkorDoc& doc, CCluster& cluster, std::size_t nAt,
+                       CFirstView& firstView) {
     if (CInterpreterView* pView = firstView.Of(doc.GetFirstView())) {
         auto& entries =
             pView->GetCompiledConditions().ClusterEntries(&cluster, cluster.m_mapRules.GetCount());
         return Fire(rule, doc, &cluster, &entries[nAt], firstView);
     }
     return Fire(rule, doc, &cluster, nullptr, firstView);
+}
+
+}  // namespace
+
+bool FireRuleOfCluster(CRule& rule, CZenkorDoc& doc, CCluster& cluster, std::size_t nAt) {
+    CFirstView firstView;
+    return FireRuleOfCluster(rule, doc, cluster, nAt, firstView);
+}
+
+bool FireRuleOfCluster(CRule& rule, CZenkorDoc& doc, CCluster& cluster, std::size_t nAt,
+                       CInterpreterView& view) {
+    CFirstView firstView(view);
+    return FireRuleOfCluster(rule, doc, cluster, nAt, firstView);
 }
 
 bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster) {

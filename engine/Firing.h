@@ -4,6 +4,7 @@
 #include <string_view>
 
 class CCluster;
+class CInterpreterView;
 class CRule;
 class CZenkorDoc;
 
@@ -31,6 +32,10 @@ bool FireRule(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster = nullptr);
 // FireRule for the rule at nAt in the cluster's rule map (so with the
 // compiled condition the cluster keeps there), as FireCluster fires it.
 bool FireRuleOfCluster(CRule& rule, CZenkorDoc& doc, CCluster& cluster, std::size_t nAt);
+// The same from a caller that fires many rules through the view it takes
+// for the document's first view: the view is cast only when it is not.
+bool FireRuleOfCluster(CRule& rule, CZenkorDoc& doc, CCluster& cluster, std::size_t nAt,
+                       CInterpreterView& view);
 
 // For every rule of the cluster whose action contains strText, walks its
 // condition as stored and records in m_mapAskable, under trimmed copies of
