@@ -7,7 +7,6 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <queue>
 #include <set>
 #include <stdexcept>
 #include <unordered_set>
@@ -131,6 +130,22 @@ void Apply(CContent& content, EStore nStore, const std::string& strValue) {
     content.values.push_back(strValue);
 }
 
+// Sorts the list and drops repeats. A firing reads a handful of slots: those
+// are sorted in place without the general sort's set-up.
+void SortUnique(std::vector<std::uint32_t>& list) {
+    if (list.size() <= 16) {
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            const std::uint32_t n = list[i];
+            std::size_t j = i;
+            for (; j > 0 && list[j - 1] > n; --j) list[j] = list[j - 1];
+            list[j] = n;
+        }
+    } else {
+        std::sort(list.begin(), list.end());
+    }
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
 void InsertSorted(std::vector<std::uint32_t>& list, std::uint32_t n) {
     auto it = std::lower_bound(list.begin(), list.end(), n);
     if (it == list.end() || *it != n)
@@ -170,6 +185,20 @@ class CRuleBits {
             f(static_cast<std::uint32_t>(n));
             ++n;
         }
+    }
+    // The first bit set at nFrom or after, or kEnd.
+    std::uint32_t Next(std::uint32_t nFrom) const {
+        std::size_t nWord = nFrom >> 6;
+        if (nWord >= m_words.size())
+            return kEnd;
+        std::uint64_t word = m_words[nWord] & (~std::uint64_t{0} << (nFrom & 63));
+        while (word == 0) {
+            if (++nWord == m_words.size())
+                return kEnd;
+            word = m_words[nWord];
+        }
+        return static_cast<std::uint32_t>(nWord * 64 +
+                                          static_cast<std::size_t>(std::countr_zero(word)));
     }
     // The last bit set, or kEnd.
     std::uint32_t Last() const {
@@ -279,7 +308,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             }
         }
         m_firings.resize(m_rules.size());
-        m_scheduled.assign(m_rules.size(), false);
+        m_scheduled.Resize(m_rules.size());
         m_held.Resize(m_rules.size());
         m_movedConcept.Resize(m_rules.size());
         m_movedProperty.Resize(m_rules.size());
@@ -330,16 +359,15 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             m_held.ForEach(nRepeatFrom, nUntil,
                            [&](std::uint32_t nHeld) { pObserver->OnRuleRepeated(nHeld); });
         };
-        while (!m_queue.empty()) {
-            std::uint32_t nRule = m_queue.top();
-            m_queue.pop();
+        for (std::uint32_t nRule = m_scheduled.Next(0); nRule != kEnd;
+             nRule = m_scheduled.Next(nRule + 1)) {
             // Only later rules are scheduled from here on.
-            m_scheduled[nRule] = false;
+            m_scheduled.Set(nRule, false);
             // The next rule's record is far from this one's in a large rule
             // base: fetched while this one fires.
-            if (!m_queue.empty()) {
-                __builtin_prefetch(&m_rules[m_queue.top()]);
-                __builtin_prefetch(&m_firings[m_queue.top()]);
+            if (std::uint32_t nNext = m_scheduled.Next(nRule + 1); nNext != kEnd) {
+                __builtin_prefetch(&m_rules[nNext]);
+                __builtin_prefetch(&m_firings[nNext]);
             }
             CreateBefore(PosOf(nRule), nRule);
             if (pObserver) {
@@ -380,7 +408,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             return;
         std::uint32_t nKey = Intern(strKey, nKeyHash);
         m_current.reads.push_back(nKey);
-        Bring(nKey, m_nRule);
+        if (m_slots[nKey].nStores != 0)
+            Bring(nKey, m_nRule);
     }
     void OnStoreHashed(std::string_view strKey, std::uint32_t nKeyHash, EStore nStore,
                        std::string_view strValue) override {
@@ -563,12 +592,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         return slot;
     }
 
-    void Schedule(std::uint32_t nRule) {
-        if (!m_scheduled[nRule]) {
-            m_scheduled[nRule] = true;
-            m_queue.push(nRule);
-        }
-    }
+    // Only a rule later than the one firing is scheduled during a run.
+    void Schedule(std::uint32_t nRule) { m_scheduled.Set(nRule, true); }
 
     // The slot's content may differ from the recorded run's from rule nFrom
     // on: its readers from there fire again.
@@ -614,8 +639,13 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
 
     std::uint32_t Intern(std::string_view strKey, std::uint32_t nHash) {
         std::uint32_t nFound = Find(strKey, nHash);
-        if (nFound != kNone)
+        if (nFound != kNone) [[likely]]
             return nFound;
+        return InternNew(strKey, nHash);
+    }
+
+    // A key met for the first time.
+    [[gnu::noinline]] std::uint32_t InternNew(std::string_view strKey, std::uint32_t nHash) {
         auto nKey = static_cast<std::uint32_t>(m_slots.size());
         if (2 * (m_slots.size() + 1) > m_index.size()) {
             std::vector<std::pair<std::uint32_t, std::uint32_t>> index(
@@ -766,9 +796,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             m_current.pConcept = m_pDoc->m_pCurConcept;
         if (m_current.pProperty)
             m_current.pProperty = m_pDoc->m_pCurProperty;
-        std::sort(m_current.reads.begin(), m_current.reads.end());
-        m_current.reads.erase(std::unique(m_current.reads.begin(), m_current.reads.end()),
-                              m_current.reads.end());
+        SortUnique(m_current.reads);
 
         CFiring& old = m_firings[nRule];
         if (old.reads != m_current.reads) {
@@ -814,6 +842,12 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         if (oldFirst != kNoPos) {
             auto it = FirstFrom(slot.firsts, oldFirst);
             if (it != slot.firsts.end() && it->pos == oldFirst) {
+                // Most moves keep the entry between its neighbours: it stays.
+                if (newFirst != kNoPos && (it == slot.firsts.begin() || (it - 1)->pos < newFirst) &&
+                    (it + 1 == slot.firsts.end() || newFirst < (it + 1)->pos)) {
+                    it->pos = newFirst;
+                    return;
+                }
                 bInStart = it->bInStart;
                 slot.firsts.erase(it);
             }
@@ -965,8 +999,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     CWorkingMemory* m_pMemory = nullptr;
     std::uint32_t m_nRule = 0;
     CFiring m_current;
-    std::vector<bool> m_scheduled;
-    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> m_queue;
+    CRuleBits m_scheduled;                              // rules still to fire in this run
     std::set<std::pair<Pos, std::uint32_t>> m_waiting;  // slots not yet in memory, by first store
 };
 
