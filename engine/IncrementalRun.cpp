@@ -702,10 +702,21 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // Puts the slot, absent until now, into working memory with its content
     // before rule nRule.
     void Create(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule) {
-        CContent content = ContentBefore(slot, nRule);
         CValueList* pList = m_pMemory->MakeValueList();
-        for (std::string& strValue : content.values)
-            pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
+        if (slot.nNotSkip == 0) {
+            // The start and the values first stored before the rule (as
+            // ContentBefore gives them), made straight into the list.
+            auto itEnd = FirstFrom(slot.firsts, PosOf(nRule));
+            for (const std::string& strValue : slot.start.values)
+                pList->m_values.Add(m_pMemory->MakeValue(strValue));
+            for (auto it = slot.firsts.cbegin(); it != itEnd; ++it)
+                if (!it->bInStart)
+                    pList->m_values.Add(m_pMemory->MakeValue(*it->pValue));
+        } else {
+            CContent content = ContentBefore(slot, nRule);
+            for (std::string& strValue : content.values)
+                pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
+        }
         if (!slot.bInMemory) {
             m_waiting.erase({FirstStore(slot), nKey});
             slot.bInMemory = true;
@@ -740,11 +751,11 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                 Create(slot, nKey, nRule);
                 return;
             }
+            // Told once for all the values (a note of nothing added is harmless).
+            m_pMemory->NoteChanged(m_keys[nKey], m_hashes[nKey]);
             for (; itFrom != itTo; ++itFrom)
-                if (!itFrom->bInStart) {
-                    m_pMemory->NoteChanged(m_keys[nKey], m_hashes[nKey]);
+                if (!itFrom->bInStart)
                     pSlot->m_values.Add(m_pMemory->MakeValue(*itFrom->pValue));
-                }
             return;
         }
         auto it = slot.stores.lower_bound(from);
@@ -756,6 +767,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             Create(slot, nKey, nRule);
             return;
         }
+        m_pMemory->NoteChanged(m_keys[nKey], m_hashes[nKey]);
         for (auto itEnd = slot.stores.lower_bound(to); it != itEnd; ++it) {
             const auto& [nStore, strValue] = it->second;
             if (nStore == EStore::Replace) {
@@ -763,7 +775,6 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                 pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
                 m_pMemory->SetAt(std::string_view(m_keys[nKey]), pSlot);
             } else if (nStore == EStore::AppendDup || !SlotHolds(*pSlot, strValue)) {
-                m_pMemory->NoteChanged(m_keys[nKey], m_hashes[nKey]);
                 pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
             }
         }
