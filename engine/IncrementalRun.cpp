@@ -7,8 +7,8 @@
 #include <functional>
 #include <map>
 #include <optional>
-#include <queue>
 #include <set>
+#include <stdexcept>
 #include <unordered_set>
 #include <vector>
 
@@ -22,6 +22,7 @@
 #include "kb/Rule.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
+#include "kb/WorkingMemory.h"
 #include "kb/ZenkorDoc.h"
 
 namespace {
@@ -54,8 +55,8 @@ struct CContent {
     bool operator==(const CContent&) const = default;
 };
 
-CValueList* SlotIn(CWorkingMemory& memory, std::string_view strKey) {
-    CObject* const* ppObject = memory.Find(strKey);
+CValueList* SlotIn(CWorkingMemory& memory, std::string_view strKey, std::uint32_t nHash) {
+    CObject* const* ppObject = memory.FindHashed(strKey, nHash);
     if (ppObject == nullptr || *ppObject == nullptr ||
         !(*ppObject)->IsKindOf(&CValueList::classInfo))
         return nullptr;
@@ -129,6 +130,22 @@ void Apply(CContent& content, EStore nStore, const std::string& strValue) {
     content.values.push_back(strValue);
 }
 
+// Sorts the list and drops repeats. A firing reads a handful of slots: those
+// are sorted in place without the general sort's set-up.
+void SortUnique(std::vector<std::uint32_t>& list) {
+    if (list.size() <= 16) {
+        for (std::size_t i = 1; i < list.size(); ++i) {
+            const std::uint32_t n = list[i];
+            std::size_t j = i;
+            for (; j > 0 && list[j - 1] > n; --j) list[j] = list[j - 1];
+            list[j] = n;
+        }
+    } else {
+        std::sort(list.begin(), list.end());
+    }
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
 void InsertSorted(std::vector<std::uint32_t>& list, std::uint32_t n) {
     auto it = std::lower_bound(list.begin(), list.end(), n);
     if (it == list.end() || *it != n)
@@ -168,6 +185,20 @@ class CRuleBits {
             f(static_cast<std::uint32_t>(n));
             ++n;
         }
+    }
+    // The first bit set at nFrom or after, or kEnd.
+    std::uint32_t Next(std::uint32_t nFrom) const {
+        std::size_t nWord = nFrom >> 6;
+        if (nWord >= m_words.size())
+            return kEnd;
+        std::uint64_t word = m_words[nWord] & (~std::uint64_t{0} << (nFrom & 63));
+        while (word == 0) {
+            if (++nWord == m_words.size())
+                return kEnd;
+            word = m_words[nWord];
+        }
+        return static_cast<std::uint32_t>(nWord * 64 +
+                                          static_cast<std::size_t>(std::countr_zero(word)));
     }
     // The last bit set, or kEnd.
     std::uint32_t Last() const {
@@ -252,6 +283,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
 
     CRecord(CZenkorDoc& doc, const CInterpreterView& view) : m_pDoc(&doc), m_pView(&view) {}
 
+    void SetCrossCheck(bool bCrossCheck) { m_bCrossCheck = bCrossCheck; }
+
     // Whether this record was made for these rules.
     bool Matches(const CInterpreterView& view, const std::vector<CCluster*>& clusters) const {
         if (&view != m_pView || clusters != m_clusters)
@@ -275,7 +308,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             }
         }
         m_firings.resize(m_rules.size());
-        m_scheduled.assign(m_rules.size(), false);
+        m_scheduled.Resize(m_rules.size());
         m_held.Resize(m_rules.size());
         m_movedConcept.Resize(m_rules.size());
         m_movedProperty.Resize(m_rules.size());
@@ -294,8 +327,9 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             std::size_t nReached = m_outside.size();
             for (const auto& [nKey, pSlot] : m_changed) nReached += m_slots[nKey].readers.size();
             if (!m_rules.empty() && 100 * nReached >= nPlainFrom * m_rules.size())
-                return std::nullopt;
+                return std::nullopt;  // the next walk looks at what this one did again
         }
+        m_mark = m_nextMark;
 
         m_pMemory = &memory;
         m_waiting.clear();
@@ -325,16 +359,15 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             m_held.ForEach(nRepeatFrom, nUntil,
                            [&](std::uint32_t nHeld) { pObserver->OnRuleRepeated(nHeld); });
         };
-        while (!m_queue.empty()) {
-            std::uint32_t nRule = m_queue.top();
-            m_queue.pop();
+        for (std::uint32_t nRule = m_scheduled.Next(0); nRule != kEnd;
+             nRule = m_scheduled.Next(nRule + 1)) {
             // Only later rules are scheduled from here on.
-            m_scheduled[nRule] = false;
+            m_scheduled.Set(nRule, false);
             // The next rule's record is far from this one's in a large rule
             // base: fetched while this one fires.
-            if (!m_queue.empty()) {
-                __builtin_prefetch(&m_rules[m_queue.top()]);
-                __builtin_prefetch(&m_firings[m_queue.top()]);
+            if (std::uint32_t nNext = m_scheduled.Next(nRule + 1); nNext != kEnd) {
+                __builtin_prefetch(&m_rules[nNext]);
+                __builtin_prefetch(&m_firings[nNext]);
             }
             CreateBefore(PosOf(nRule), nRule);
             if (pObserver) {
@@ -366,17 +399,23 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     }
 
     // The recorder side, during a firing.
-    void OnRead(std::string_view strKey) override {
-        if (m_pMemory == nullptr)
-            return;
-        std::uint32_t nKey = Intern(strKey);
-        m_current.reads.push_back(nKey);
-        Bring(nKey, m_nRule);
-    }
+    void OnRead(std::string_view strKey) override { OnReadHashed(strKey, HashOf(strKey)); }
     void OnStore(std::string_view strKey, EStore nStore, std::string_view strValue) override {
+        OnStoreHashed(strKey, HashOf(strKey), nStore, strValue);
+    }
+    void OnReadHashed(std::string_view strKey, std::uint32_t nKeyHash) override {
         if (m_pMemory == nullptr)
             return;
-        std::uint32_t nKey = Intern(strKey);
+        std::uint32_t nKey = Intern(strKey, nKeyHash);
+        m_current.reads.push_back(nKey);
+        if (m_slots[nKey].nStores != 0)
+            Bring(nKey, m_nRule);
+    }
+    void OnStoreHashed(std::string_view strKey, std::uint32_t nKeyHash, EStore nStore,
+                       std::string_view strValue) override {
+        if (m_pMemory == nullptr)
+            return;
+        std::uint32_t nKey = Intern(strKey, nKeyHash);
         Bring(nKey, m_nRule);
         m_current.stores.push_back({nKey, nStore, std::string(strValue)});
     }
@@ -390,14 +429,66 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
 
   private:
     // Finds the slots whose content differs from the recorded start (into
-    // m_changed). Only a slot working
-    // memory holds now, or held at the recorded start, can differ: every other
-    // one was and is absent. So working memory is walked, each entry known by
-    // its place from the last walk and only its key compared, and the slots
-    // present at the start are visited only when some of them were not met.
+    // m_changed). Every slot's start is what working memory held at the last
+    // walk, so only a slot changed since then can differ: with the journal's
+    // word for which those are, only they are looked at; otherwise all.
     void Walk(CWorkingMemory& memory) {
         ++m_nEpoch;
         m_changed.clear();
+        const bool bNoted = m_mark.nJournal != 0 && WalkNoted(memory, m_changed);
+        if (!bNoted) {
+            WalkAll(memory, m_changed);
+        } else if (m_bCrossCheck) {
+            std::vector<std::pair<std::uint32_t, CValueList*>> all;
+            WalkAll(memory, all);
+            auto noted = m_changed;
+            std::sort(noted.begin(), noted.end());
+            std::sort(all.begin(), all.end());
+            if (noted != all)
+                throw std::logic_error("working memory's journal missed a change");
+        }
+        m_nextMark = memory.GetJournalMark();
+    }
+
+    // The slots the journal noted since the last walk that differ from their
+    // start.
+    bool WalkNoted(const CWorkingMemory& memory,
+                   std::vector<std::pair<std::uint32_t, CValueList*>>& changed) {
+        m_noted.resize(m_slots.size());
+        return memory.ForEachChangeSince(m_mark, [&](std::string_view strKey, std::uint32_t nHash) {
+            const std::uint32_t nKey = Find(strKey, nHash);
+            // A key no rule touched takes what it holds as its start when one does.
+            if (nKey == kNone || m_noted[nKey] == m_nEpoch)
+                return;
+            m_noted[nKey] = m_nEpoch;
+            CObject* const* ppObject = memory.FindHashed(strKey, nHash);
+            CValueList* pSlot = ppObject ? ListOf(*ppObject) : nullptr;
+            if (!Holds(m_slots[nKey].start, pSlot))
+                changed.push_back({nKey, pSlot});
+        });
+    }
+
+    // Whether the slot (null: absent) holds exactly this content.
+    static bool Holds(const CContent& content, const CValueList* pSlot) {
+        if (pSlot == nullptr || !content.bPresent)
+            return pSlot == nullptr && !content.bPresent;
+        if (pSlot->GetSize() != content.values.size())
+            return false;
+        for (std::size_t n = 0; n < content.values.size(); ++n) {
+            const CValue* pValue = pSlot->GetValue(n);
+            if (!SameText(pValue ? std::string_view(pValue->m_strValue) : std::string_view(),
+                          content.values[n]))
+                return false;
+        }
+        return true;
+    }
+
+    // The same from every slot working memory holds now or held at the
+    // start. Working memory is walked, each entry known by its place from the
+    // last walk and only its key compared, and the slots present at the start
+    // are visited only when some of them were not met.
+    void WalkAll(CWorkingMemory& memory,
+                 std::vector<std::pair<std::uint32_t, CValueList*>>& changed) {
         if (&memory != m_pWalked) {
             m_entries.clear();
             m_pWalked = &memory;
@@ -420,19 +511,19 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
                 ++nMet;
             CValueList* pSlot = ListOf(assoc.value);
             if (!EntryHolds(entry, pSlot))
-                m_changed.push_back({nKey, pSlot});
+                changed.push_back({nKey, pSlot});
         });
         if (nMet != m_nStartPresent)
             for (std::uint32_t nKey = 0; nKey < nSlots; ++nKey)
                 if (m_seen[nKey] != m_nEpoch && m_startPresent[nKey])
-                    m_changed.push_back({nKey, nullptr});
+                    changed.push_back({nKey, nullptr});
     }
 
     // Makes the entry at this place describe the key: its slot (one entry
     // describes a slot, the last one found for it) or none.
     void Describe(CEntry& entry, std::uint32_t nEntry, std::string_view strKey) {
         entry.strKey.assign(strKey);
-        entry.nKey = Find(strKey);
+        entry.nKey = Find(strKey, HashOf(strKey));
         entry.nSlots = static_cast<std::uint32_t>(m_slots.size());
         if (entry.nKey == kNone)
             return;
@@ -501,12 +592,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         return slot;
     }
 
-    void Schedule(std::uint32_t nRule) {
-        if (!m_scheduled[nRule]) {
-            m_scheduled[nRule] = true;
-            m_queue.push(nRule);
-        }
-    }
+    // Only a rule later than the one firing is scheduled during a run.
+    void Schedule(std::uint32_t nRule) { m_scheduled.Set(nRule, true); }
 
     // The slot's content may differ from the recorded run's from rule nFrom
     // on: its readers from there fire again.
@@ -529,11 +616,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         return static_cast<std::size_t>((nHash * 0x9E3779B97F4A7C15ull) >> 32);
     }
 
-    // The slot of the key, or kNone.
-    std::uint32_t Find(std::string_view strKey) const {
+    // The slot of the key (nHash its HashOf), or kNone.
+    std::uint32_t Find(std::string_view strKey, std::uint32_t nHash) const {
         if (m_index.empty())
             return kNone;
-        const std::uint32_t nHash = HashOf(strKey);
         const std::size_t nMask = m_index.size() - 1;
         for (std::size_t i = Spread(nHash) & nMask;; i = (i + 1) & nMask) {
             const auto& [nAt, nSlot] = m_index[i];
@@ -551,23 +637,29 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         m_index[i] = {nHash, nSlot};
     }
 
-    std::uint32_t Intern(std::string_view strKey) {
-        std::uint32_t nFound = Find(strKey);
-        if (nFound != kNone)
+    std::uint32_t Intern(std::string_view strKey, std::uint32_t nHash) {
+        std::uint32_t nFound = Find(strKey, nHash);
+        if (nFound != kNone) [[likely]]
             return nFound;
+        return InternNew(strKey, nHash);
+    }
+
+    // A key met for the first time.
+    [[gnu::noinline]] std::uint32_t InternNew(std::string_view strKey, std::uint32_t nHash) {
         auto nKey = static_cast<std::uint32_t>(m_slots.size());
         if (2 * (m_slots.size() + 1) > m_index.size()) {
             std::vector<std::pair<std::uint32_t, std::uint32_t>> index(
                 std::max<std::size_t>(64, 2 * m_index.size()), {0, kNone});
             m_index.swap(index);
-            for (std::uint32_t n = 0; n < m_slots.size(); ++n) IndexSlot(HashOf(m_keys[n]), n);
+            for (std::uint32_t n = 0; n < m_slots.size(); ++n) IndexSlot(m_hashes[n], n);
         }
         CSlot& slot = m_slots.emplace_back();
         m_keys.emplace_back(strKey);
-        IndexSlot(HashOf(strKey), nKey);
+        m_hashes.push_back(nHash);
+        IndexSlot(nHash, nKey);
         // Touched for the first time in this run, and no store of this run
         // came before: what it holds is what the run started with.
-        slot.start = ContentOf(SlotIn(*m_pMemory, strKey));
+        slot.start = ContentOf(SlotIn(*m_pMemory, strKey, nHash));
         slot.nRun = m_nEpoch;
         slot.bInMemory = slot.start.bPresent;
         m_startPresent.push_back(slot.start.bPresent);
@@ -610,10 +702,21 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // Puts the slot, absent until now, into working memory with its content
     // before rule nRule.
     void Create(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule) {
-        CContent content = ContentBefore(slot, nRule);
         CValueList* pList = m_pMemory->MakeValueList();
-        for (std::string& strValue : content.values)
-            pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
+        if (slot.nNotSkip == 0) {
+            // The start and the values first stored before the rule (as
+            // ContentBefore gives them), made straight into the list.
+            auto itEnd = FirstFrom(slot.firsts, PosOf(nRule));
+            for (const std::string& strValue : slot.start.values)
+                pList->m_values.Add(m_pMemory->MakeValue(strValue));
+            for (auto it = slot.firsts.cbegin(); it != itEnd; ++it)
+                if (!it->bInStart)
+                    pList->m_values.Add(m_pMemory->MakeValue(*it->pValue));
+        } else {
+            CContent content = ContentBefore(slot, nRule);
+            for (std::string& strValue : content.values)
+                pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
+        }
         if (!slot.bInMemory) {
             m_waiting.erase({FirstStore(slot), nKey});
             slot.bInMemory = true;
@@ -642,11 +745,14 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             auto itTo = FirstFrom(slot.firsts, to);
             if (itFrom == itTo)
                 return;
-            CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, m_keys[nKey]) : nullptr;
+            CValueList* pSlot =
+                slot.bInMemory ? SlotIn(*m_pMemory, m_keys[nKey], m_hashes[nKey]) : nullptr;
             if (pSlot == nullptr) {
                 Create(slot, nKey, nRule);
                 return;
             }
+            // Told once for all the values (a note of nothing added is harmless).
+            m_pMemory->NoteChanged(m_keys[nKey], m_hashes[nKey]);
             for (; itFrom != itTo; ++itFrom)
                 if (!itFrom->bInStart)
                     pSlot->m_values.Add(m_pMemory->MakeValue(*itFrom->pValue));
@@ -655,11 +761,13 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         auto it = slot.stores.lower_bound(from);
         if (it == slot.stores.end() || it->first >= to)
             return;
-        CValueList* pSlot = slot.bInMemory ? SlotIn(*m_pMemory, m_keys[nKey]) : nullptr;
+        CValueList* pSlot =
+            slot.bInMemory ? SlotIn(*m_pMemory, m_keys[nKey], m_hashes[nKey]) : nullptr;
         if (pSlot == nullptr) {
             Create(slot, nKey, nRule);
             return;
         }
+        m_pMemory->NoteChanged(m_keys[nKey], m_hashes[nKey]);
         for (auto itEnd = slot.stores.lower_bound(to); it != itEnd; ++it) {
             const auto& [nStore, strValue] = it->second;
             if (nStore == EStore::Replace) {
@@ -699,9 +807,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             m_current.pConcept = m_pDoc->m_pCurConcept;
         if (m_current.pProperty)
             m_current.pProperty = m_pDoc->m_pCurProperty;
-        std::sort(m_current.reads.begin(), m_current.reads.end());
-        m_current.reads.erase(std::unique(m_current.reads.begin(), m_current.reads.end()),
-                              m_current.reads.end());
+        SortUnique(m_current.reads);
 
         CFiring& old = m_firings[nRule];
         if (old.reads != m_current.reads) {
@@ -747,6 +853,12 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         if (oldFirst != kNoPos) {
             auto it = FirstFrom(slot.firsts, oldFirst);
             if (it != slot.firsts.end() && it->pos == oldFirst) {
+                // Most moves keep the entry between its neighbours: it stays.
+                if (newFirst != kNoPos && (it == slot.firsts.begin() || (it - 1)->pos < newFirst) &&
+                    (it + 1 == slot.firsts.end() || newFirst < (it + 1)->pos)) {
+                    it->pos = newFirst;
+                    return;
+                }
                 bInStart = it->bInStart;
                 slot.firsts.erase(it);
             }
@@ -878,21 +990,27 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::size_t m_nStartPresent = 0;
     std::uint64_t m_nEpoch = 0;
     std::vector<CSlot> m_slots;
-    std::vector<std::string> m_keys;  // by slot, apart from the rest for the lookups
+    std::vector<std::string> m_keys;      // by slot, apart from the rest for the lookups
+    std::vector<std::uint32_t> m_hashes;  // by slot, its key's HashOf
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_index;  // open addressing: hash, slot
     std::vector<std::uint32_t> m_writers;  // slots that were ever stored, once each
     std::vector<CStores::node_type> m_spare;
     const CWorkingMemory* m_pWalked = nullptr;  // the working memory m_entries describe
     std::vector<CEntry> m_entries;
-    std::vector<std::uint64_t> m_seen;  // by slot: the last walk that met it
+    std::vector<std::uint64_t> m_seen;   // by slot: the last walk of everything that met it
+    std::vector<std::uint64_t> m_noted;  // by slot: the last walk of the journal that met it
+    // Where working memory's journal stood at the last walk of a run made,
+    // and at the latest walk.
+    CWorkingMemory::CJournalMark m_mark;
+    CWorkingMemory::CJournalMark m_nextMark;
+    bool m_bCrossCheck = false;
     std::vector<std::pair<std::uint32_t, CValueList*>> m_changed;
 
     // During a run.
     CWorkingMemory* m_pMemory = nullptr;
     std::uint32_t m_nRule = 0;
     CFiring m_current;
-    std::vector<bool> m_scheduled;
-    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> m_queue;
+    CRuleBits m_scheduled;                              // rules still to fire in this run
     std::set<std::pair<Pos, std::uint32_t>> m_waiting;  // slots not yet in memory, by first store
 };
 
@@ -933,6 +1051,7 @@ void CIncrementalRuns::Run(CZenkorDoc& doc, std::string_view strInference, CInte
             pRecord->Build(clusters);
         }
         CFiringObserver* pObserver = view.GetFiringObserver();
+        pRecord->SetCrossCheck(m_bCrossCheck);
         if (std::optional<std::size_t> nFirings = pRecord->Run(bFirst, pObserver, m_nPlainFrom)) {
             m_nLastFirings = *nFirings;
             return;

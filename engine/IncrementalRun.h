@@ -54,6 +54,11 @@ class CIncrementalRuns {
     // leaving the record as it was; over 100, never.
     void SetPlainRunFrom(std::size_t nPercent) { m_nPlainFrom = nPercent; }
 
+    // With this on, every run that takes working memory's journal for which
+    // slots changed also compares them with what a look at every slot
+    // finds, and throws std::logic_error where they differ (for the tests).
+    void SetCrossCheck(bool bCrossCheck) { m_bCrossCheck = bCrossCheck; }
+
     // Forgets every record.
     void Clear();
 
@@ -66,6 +71,7 @@ class CIncrementalRuns {
     std::unordered_map<std::string, std::unique_ptr<CRecord>> m_mapRecords;
     const CZenkorDoc* m_pDoc = nullptr;
     bool m_bEnabled = true;
+    bool m_bCrossCheck = false;
     std::size_t m_nPlainFrom = 75;
     std::size_t m_nLastFirings = 0;
 };

@@ -140,8 +140,10 @@ void StoreValueAt(CZenkorDoc& doc, std::string_view strSlotKey, std::uint32_t nK
         if (pSlot == nullptr) {
             pSlot = pMemory->MakeValueList();
             pMemory->SetAt(strSlotKey, pSlot);
-        } else if (repeat == EMultiValueRepeat::Skip && SlotHolds(*pSlot, strValue)) {
-            return;
+        } else {
+            if (repeat == EMultiValueRepeat::Skip && SlotHolds(*pSlot, strValue))
+                return;
+            pMemory->NoteChanged(strSlotKey, nKeyHash);
         }
         pSlot->m_values.Add(pMemory->MakeValue(std::string(strValue)));
         return;
@@ -164,8 +166,11 @@ void RemoveValuesMatching(CZenkorDoc& doc, std::string_view strConcept,
     for (const auto& assoc : *doc.m_pWorkingMemory) {
         if (assoc.key.find(pattern, 1) == std::string::npos)
             continue;
-        if (auto* pSlot = dynamic_cast<CValueList*>(assoc.value))
+        auto* pSlot = dynamic_cast<CValueList*>(assoc.value);
+        if (pSlot && pSlot->GetSize() > 0) {
+            doc.m_pWorkingMemory->NoteChanged(assoc.key);
             pSlot->m_values.RemoveAll();
+        }
     }
 }
 
@@ -178,12 +183,28 @@ void RemoveValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view 
     for (std::size_t n = pSlot->GetSize(); n-- > 0;) {
         CValue* pValue = pSlot->GetValue(n);
         if (pValue && pValue->m_strValue == strValue) {
+            doc.m_pWorkingMemory->NoteChanged(key);
             pSlot->m_values.RemoveAt(n);
             return;
         }
     }
     if (pSlot->GetSize() == 0)
         doc.m_pWorkingMemory->RemoveKey(key);
+}
+
+bool RemoveFirstValueAt(CZenkorDoc& doc, std::string_view strSlotKey, std::string_view strValue) {
+    CValueList* pSlot = FindSlot(doc, strSlotKey);
+    if (pSlot == nullptr)
+        return false;
+    for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
+        CValue* pValue = pSlot->GetValue(n);
+        if (pValue && pValue->m_strValue == strValue) {
+            doc.m_pWorkingMemory->NoteChanged(strSlotKey);
+            pSlot->m_values.RemoveAt(n);
+            return true;
+        }
+    }
+    return false;
 }
 
 void ClearWorkingMemory(CZenkorDoc& doc) {

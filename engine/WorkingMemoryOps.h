@@ -17,7 +17,8 @@ class CZenkorDoc;
 // concept + "-" + property; texts are Windows-1256 bytes compared exactly.
 //
 // Every operation treats a document without an installed working memory as
-// one with an empty working memory, whose changes are dropped.
+// one with an empty working memory, whose changes are dropped. Each one tells
+// working memory's journal what it changes (CWorkingMemory).
 
 // Appends the slot's values to `list` in slot order (nothing for a present
 // but empty slot); for an absent slot, the property's default if that is
@@ -47,6 +48,10 @@ void RemoveValuesMatching(CZenkorDoc& doc, std::string_view strConcept,
 // empties; a slot that was already empty, with no match, is removed.
 void RemoveValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
                  std::string_view strValue);
+
+// Removes the first value equal to strValue from the slot under its key,
+// keeping the slot even when it empties; false when there is none.
+bool RemoveFirstValueAt(CZenkorDoc& doc, std::string_view strSlotKey, std::string_view strValue);
 
 // Removes every slot.
 void ClearWorkingMemory(CZenkorDoc& doc);

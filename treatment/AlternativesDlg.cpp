@@ -95,17 +95,8 @@ void CAlternativesDlg::OnGiveUp() {
     const std::string strMaterial = m_wndChosen.GetText(nSel);
     m_wndChosen.DeleteString(nSel);
     Refresh();
-    CValueList* pChosen = FindSlot(*m_pDoc, kChosenMaterialsSlot);
-    if (pChosen == nullptr) {
-        return;
-    }
     // The first equal value; the slot stays even when it empties.
-    for (std::size_t n = 0; n < pChosen->GetSize(); ++n) {
-        if (pChosen->GetValue(n)->m_strValue == strMaterial) {
-            pChosen->m_values.RemoveAt(n);
-            return;
-        }
-    }
+    RemoveFirstValueAt(*m_pDoc, kChosenMaterialsSlot, strMaterial);
 }
 
 void CAlternativesDlg::OnNext() {

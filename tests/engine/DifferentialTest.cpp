@@ -342,12 +342,15 @@ struct CSaved {
 
 // A slot changed as a screen may change it, in its value list and texts
 // directly, past every function of the engine: a text rewritten (the list
-// keeps its size and objects), a value taken out or one added.
+// keeps its size and objects), a value taken out or one added; the change is
+// told to working memory's journal, as its contract asks.
 void EditInPlace(Random& random, CZenkorDoc& doc, const CSlotName& slot, const std::string& value) {
-    CObject** ppObject = doc.m_pWorkingMemory->Find(SlotKey(slot.strConcept, slot.strProperty));
+    const std::string strKey = SlotKey(slot.strConcept, slot.strProperty);
+    CObject** ppObject = doc.m_pWorkingMemory->Find(strKey);
     auto* pSlot = ppObject ? dynamic_cast<CValueList*>(*ppObject) : nullptr;
     if (pSlot == nullptr)
         return;
+    doc.m_pWorkingMemory->NoteChanged(strKey);
     int nEdit = Pick(random, 3);
     if (pSlot->GetSize() == 0 || nEdit == 0) {
         pSlot->m_values.Add(doc.m_pWorkingMemory->MakeValue(value));
@@ -378,6 +381,9 @@ void RunIncrementalSequence(unsigned nSeed, CSaved& nSaved) {
     // Every third consultation runs plainly whenever a change reaches a
     // third of the rules, the others never.
     incremental.view.GetIncrementalRuns().SetPlainRunFrom(nSeed % 3 == 0 ? 33 : 101);
+    // Every run that takes the journal's word for what changed is checked
+    // against a look at every slot.
+    incremental.view.GetIncrementalRuns().SetCrossCheck(true);
     static const std::vector<std::string> kAnswers = {"a", "b",        "45",        "12",
                                                       "",  "1/3/2026", "18/3/2026", "x"};
     std::vector<std::string> queued;  // every answer queued so far, in order

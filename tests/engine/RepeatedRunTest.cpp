@@ -1,5 +1,6 @@
 // Repeated runs of an inference as the diagnosis screen makes them: the
 // conclusions removed, the explanation recorder watching, the run again.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/Engine.h"
 #include "kb/Concept.h"
 #include "kb/Property.h"
+#include "kb/WorkingMemory.h"
 
 namespace {
 
@@ -126,6 +128,40 @@ TEST_F(CMovingSlotTest, ASlotBackAtAnEarlierPlaceIsComparedWithTheLastStart) {
     AssignValue(m_doc, "leaf", "spots", "yes");
     EXPECT_EQ(Run(), Values{"yes"});
     EXPECT_EQ(Run(), Values{"yes"});
+}
+
+// A working memory put in place of the last one, even at the same address and
+// with the same slots, is not taken for it: the run looks at every slot.
+TEST_F(CMovingSlotTest, AReplacedWorkingMemoryIsLookedAtWhole) {
+    using Values = std::vector<std::string>;
+    AssignValue(m_doc, "leaf", "spots", "yes");
+    EXPECT_EQ(Run(), Values{"yes"});
+    for (const char* pszSpots : {"no", "yes", "no"}) {
+        const void* pBefore = m_doc.m_pWorkingMemory.get();
+        m_doc.m_pWorkingMemory.reset();
+        m_doc.m_pWorkingMemory = std::make_unique<CWorkingMemory>();
+        // Filled the way a loader does, with nothing told after the slot is in.
+        SetSlot("leaf", "spots", {pszSpots});
+        EXPECT_EQ(Run(), Values{pszSpots}) << (pBefore == m_doc.m_pWorkingMemory.get());
+    }
+}
+
+// Two inferences run in turn over one working memory, each reading what the
+// other writes: each run's record keeps its own place in the journal.
+TEST_F(CMovingSlotTest, InferencesInTurnEachSeeWhatChangedSinceTheirOwnRun) {
+    CCluster& cluster = m_kb.Cluster("grade");
+    m_kb.Rule(cluster, "g1", "@plant.note==\"yes\"", "@disorders.confirmed=\"bad\";");
+    m_kb.Rule(cluster, "g2", "@plant.note!=\"yes\"", "@disorders.confirmed=\"good\";");
+    m_kb.Inference("grade", {"grade"});
+    using Values = std::vector<std::string>;
+    for (const char* pszSpots : {"yes", "no", "no", "yes"}) {
+        AssignValue(m_doc, "leaf", "spots", pszSpots);
+        Run();
+        RemoveValues(m_doc, "disorders", "confirmed");
+        RunInference(m_doc, "grade");
+        EXPECT_EQ(Slot("disorders", "confirmed"), Values{std::string(pszSpots) == "yes" ? "bad" : "good"})
+            << pszSpots;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include "engine/WorkingMemoryOps.h"
 
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "EngineFixture.h"
 #include "kb/StringList.h"
+#include "kb/WorkingMemory.h"
 
 namespace {
 
@@ -116,6 +122,58 @@ TEST_F(WorkingMemoryOpsTest, ClearAndMissingWorkingMemory) {
     RemoveValuesMatching(m_doc, "plant", "age");
     ClearWorkingMemory(m_doc);
     EXPECT_EQ(Get("plant", "weight"), Values{"10"});
+}
+
+// Every operation tells working memory's journal the slots it changed, and
+// only those, so that a repeated run can trust it.
+TEST_F(WorkingMemoryOpsTest, EveryOperationTellsTheJournalWhatItChanged) {
+    using Keys = std::set<std::string>;
+    struct Case {
+        const char* pszWhat;
+        std::function<void(CZenkorDoc&)> change;
+        Keys noted;
+    };
+    const std::vector<Case> cases = {
+        {"append",
+         [](CZenkorDoc& d) { AssignValue(d, "leaf", "symptom", "wilt"); },
+         {"leaf-symptom"}},
+        {"replace", [](CZenkorDoc& d) { AssignValue(d, "plant", "note", "x"); }, {"plant-note"}},
+        {"new slot", [](CZenkorDoc& d) { AssignValue(d, "plant", "age", "3"); }, {"plant-age"}},
+        {"held already",
+         [](CZenkorDoc& d) {
+             StoreValue(d, "leaf", "symptom", "Multi-Value", "spots", EMultiValueRepeat::Skip);
+         },
+         {}},
+        {"remove slot", [](CZenkorDoc& d) { RemoveValues(d, "plant", "note"); }, {"plant-note"}},
+        {"remove absent slot", [](CZenkorDoc& d) { RemoveValues(d, "plant", "age"); }, {}},
+        {"remove a value",
+         [](CZenkorDoc& d) { RemoveValue(d, "leaf", "symptom", "spots"); },
+         {"leaf-symptom"}},
+        {"remove from an empty slot",
+         [](CZenkorDoc& d) { RemoveValue(d, "leaf", "spots", "x"); },
+         {"leaf-spots"}},
+        {"empty matching",
+         [](CZenkorDoc& d) { RemoveValuesMatching(d, "", "note"); },
+         {"plant-note"}},
+        {"remove the first equal",
+         [](CZenkorDoc& d) { RemoveFirstValueAt(d, "leaf-symptom", "spots"); },
+         {"leaf-symptom"}},
+        {"no equal value", [](CZenkorDoc& d) { RemoveFirstValueAt(d, "leaf-symptom", "x"); }, {}},
+    };
+    for (const Case& c : cases) {
+        m_doc.NewWorkingMemory();
+        SetSlot("leaf", "symptom", {"spots", "spots"});
+        SetSlot("leaf", "spots", {});
+        SetSlot("plant", "note", {"old"});
+        CWorkingMemory& memory = *m_doc.m_pWorkingMemory;
+        const CWorkingMemory::CJournalMark mark = memory.GetJournalMark();
+        c.change(m_doc);
+        Keys noted;
+        ASSERT_TRUE(memory.ForEachChangeSince(mark, [&](std::string_view strKey, std::uint32_t) {
+            noted.emplace(strKey);
+        })) << c.pszWhat;
+        EXPECT_EQ(noted, c.noted) << c.pszWhat;
+    }
 }
 
 }  // namespace
