@@ -281,7 +281,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         std::string strStart;  // its values then, each as its length (4 bytes) and text
     };
 
-    CRecord(CZenkorDoc& doc, const CInterpreterView& view) : m_pDoc(&doc), m_pView(&view) {}
+    CRecord(CZenkorDoc& doc, CInterpreterView& view) : m_pDoc(&doc), m_pView(&view) {}
 
     void SetCrossCheck(bool bCrossCheck) { m_bCrossCheck = bCrossCheck; }
 
@@ -800,7 +800,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         m_current.pConcept = nullptr;
         m_current.pProperty = nullptr;
         m_pDoc->m_pCurRule = at.pRule;
-        m_current.bHeld = FireRuleOfCluster(*at.pRule, *m_pDoc, *at.pCluster, at.nAt);
+        m_current.bHeld = FireRuleOfCluster(*at.pRule, *m_pDoc, *at.pCluster, at.nAt, *m_pView);
         // Where the firing left a cursor it moved: an observer may have moved
         // it on and back again.
         if (m_current.pConcept)
@@ -975,7 +975,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     }
 
     CZenkorDoc* m_pDoc;
-    const CInterpreterView* m_pView;
+    CInterpreterView* m_pView;  // the view the record was made for, the first view in each run
     std::vector<CCluster*> m_clusters;
     std::vector<std::size_t> m_counts;
     std::vector<CRuleAt> m_rules;
