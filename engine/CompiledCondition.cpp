@@ -198,6 +198,7 @@ std::uint32_t CCompiledConditions::InternRef(std::string_view strConcept,
     ref.strProperty.assign(strProperty);
     ref.strKey = SlotKey(strConcept, strProperty);
     ref.nKeyHash = CWorkingMemory::HashKey(ref.strKey);
+    m_mapSharedByHash.emplace(ref.nKeyHash, nShared);
     m_mapShared.emplace(std::move(name), nShared);
     Found(nShared, doc);
     return nShared;
@@ -478,6 +479,7 @@ inline const CExprToken* CCompiledConditions::ValueToken(CSharedRef& ref, EUse n
 }
 
 const CExprToken* CCompiledConditions::MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst) {
+    ref.nValidRun = 0;  // what EvaluatePlain keeps of the token is made again there
     std::string_view value = pFirst ? std::string_view(pFirst->m_strValue) : std::string_view();
     // Across runs (and after a change) an equal text is the same value.
     const bool bSame =
@@ -538,6 +540,23 @@ const CExprToken* CCompiledConditions::MakeToken(CSharedRef& ref, EUse nUse, con
     return &ref.token;
 }
 
+void CCompiledConditions::SyncWithMemory(CWorkingMemory& memory) {
+    const bool bTold =
+        &memory == m_pSynced &&
+        memory.ForEachChangeSince(m_mark, [this](std::string_view strKey, std::uint32_t nHash) {
+            auto [it, itEnd] = m_mapSharedByHash.equal_range(nHash);
+            for (; it != itEnd; ++it)
+                if (CSharedRef& ref = m_listShared[it->second]; ref.strKey == strKey)
+                    ref.nValidRun = 0;
+        });
+    if (!bTold)
+        ++m_nGeneration;
+    m_pSynced = &memory;
+    m_mark = memory.GetJournalMark();
+    m_nSyncedChanges = memory.GetChangeCount();
+    m_nSyncedVersion = memory.GetVersion();
+}
+
 std::optional<bool> CCompiledConditions::EvaluatePlain(const CEntry& entry, CZenkorDoc& doc,
                                                        bool& bStale, bool& bAbsent) {
     CFiringRecorder* pRecorder = CFiringRecorder::Current();
@@ -545,45 +564,54 @@ std::optional<bool> CCompiledConditions::EvaluatePlain(const CEntry& entry, CZen
     const CCompiledCondition::CRef* const pRefs = m_refs.data() + entry.nRefs;
     const std::size_t nRefs = entry.nRefCount;
     constexpr std::size_t kOnStack = 8;  // references most conditions stay within
-    const CExprToken* onStack[kOnStack];
-    std::uint64_t wordsOnStack[kOnStack];
-    const CExprToken** values = onStack;
-    std::uint64_t* words = wordsOnStack;
+    CSeen onStack[kOnStack];
+    CSeen* seen = onStack;
     if (nRefs > kOnStack) {
-        if (m_values.size() < nRefs) {
-            m_values.resize(nRefs);
-            m_words.resize(nRefs);
-        }
-        values = m_values.data();
-        words = m_words.data();
+        if (m_seen.size() < nRefs)
+            m_seen.resize(nRefs);
+        seen = m_seen.data();
     }
     // Without a recorder nothing changes working memory while the references
     // are read, and nothing sees the cursors move: they are moved once, to
     // where the lookups one by one would leave them.
-    const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
-    const std::uint64_t nMemoryVersion = pMemory ? pMemory->GetVersion() : 0;
+    CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
+    std::uint64_t nMemoryVersion = pMemory ? pMemory->GetVersion() : 0;
+    if (pMemory && (pMemory != m_pSynced || pMemory->GetChangeCount() != m_nSyncedChanges ||
+                    nMemoryVersion != m_nSyncedVersion))
+        SyncWithMemory(*pMemory);
     CConcept* pCursorConcept = nullptr;
     CProperty* pCursorProperty = nullptr;
     bool bDecided = true;  // every value was substituted
     for (std::size_t n = 0; n < nRefs; ++n) {
         const CCompiledCondition::CRef& compiled = pRefs[n];
         CSharedRef& ref = pShared[compiled.nShared];
-        const CValueList* pSlot;
         if (pRecorder) {
             pRecorder->OnReadHashed(ref.strKey, ref.nKeyHash);
-            pSlot = SlotOf(ref, doc);
-        } else if (ref.pMemory == pMemory && ref.nMemoryVersion == nMemoryVersion && pMemory) {
-            pSlot = ref.pSlot;
-        } else {
-            pSlot = pMemory ? LookUpSlot(ref, *pMemory) : nullptr;
+            // The recorder may have brought working memory up to date.
+            pMemory = doc.m_pWorkingMemory.get();
+            nMemoryVersion = pMemory ? pMemory->GetVersion() : 0;
+            if (pMemory && (pMemory != m_pSynced || pMemory->GetChangeCount() != m_nSyncedChanges ||
+                            nMemoryVersion != m_nSyncedVersion))
+                SyncWithMemory(*pMemory);
         }
-        if (pSlot == nullptr) {
-            bAbsent = true;
-            bDecided = false;
-            break;
+        // Read already in this run, and its slot unchanged since.
+        const bool bStanding = pMemory && ref.nValidRun == m_nRun &&
+                               ref.nValidGeneration == m_nGeneration &&
+                               ref.nTokenUse == compiled.nUse;
+        if (!bStanding) {
+            const bool bSameMemory =
+                ref.pMemory == pMemory && ref.nMemoryVersion == nMemoryVersion && pMemory;
+            const CValueList* pSlot =
+                bSameMemory ? ref.pSlot : (pMemory ? LookUpSlot(ref, *pMemory) : nullptr);
+            if (pSlot == nullptr) {
+                bAbsent = true;
+                bDecided = false;
+                break;
+            }
+            if (ref.nFound != m_nRun)
+                Found(compiled.nShared, doc);
+            seen[n].pToken = ValueToken(ref, compiled.nUse, *pSlot);
         }
-        if (ref.nFound != m_nRun)
-            Found(compiled.nShared, doc);
         if (pRecorder) {
             MoveCursors(doc, ref.pConcept, ref.pProperty);
         } else if (ref.pConcept) {
@@ -596,12 +624,22 @@ std::optional<bool> CCompiledConditions::EvaluatePlain(const CEntry& entry, CZen
             bDecided = false;
             break;
         }
-        values[n] = ValueToken(ref, compiled.nUse, *pSlot);
-        if (values[n] == nullptr) {
+        if (bStanding) {
+            seen[n] = {&ref.token, ref.nWord, ref.nTokenLength, ref.nTokenKind};
+            continue;
+        }
+        const CExprToken* pToken = seen[n].pToken;
+        if (pToken == nullptr) {
             bDecided = false;
             break;
         }
-        words[n] = ref.nWord;
+        seen[n] = {pToken, ref.nWord, pToken->value.nLen, pToken->value.nKind};
+        if (pToken->value.nLen <= UINT32_MAX) {
+            ref.nValidRun = m_nRun;
+            ref.nValidGeneration = m_nGeneration;
+            ref.nTokenLength = static_cast<std::uint32_t>(pToken->value.nLen);
+            ref.nTokenKind = pToken->value.nKind;
+        }
     }
     if (pCursorConcept)
         MoveCursors(doc, pCursorConcept, pCursorProperty);
@@ -611,23 +649,22 @@ std::optional<bool> CCompiledConditions::EvaluatePlain(const CEntry& entry, CZen
     for (std::size_t n = 0; n < entry.nClauseCount; ++n) {
         const CClause& clause = pClauses[n];
         if (clause.bShort) {
-            const CExprOperand& value = values[clause.nShortRef]->value;
+            const CSeen& value = seen[clause.nShortRef];
             if (value.nKind == CExprOperand::Str) {
-                const bool bEqual =
-                    value.nLen == clause.nLength && words[clause.nShortRef] == clause.nWord;
+                const bool bEqual = value.nLength == clause.nLength && value.nWord == clause.nWord;
                 if (bEqual != (clause.nOp == CTcl80::Op::Eq))
                     return false;
                 continue;
             }
         }
-        const CExprOperand& a =
-            clause.bLeftConstant ? m_constants[clause.nLeft].value : values[clause.nLeft]->value;
-        const CExprOperand& b =
-            clause.bRightConstant ? m_constants[clause.nRight].value : values[clause.nRight]->value;
+        const CExprOperand& a = clause.bLeftConstant ? m_constants[clause.nLeft].value
+                                                     : seen[clause.nLeft].pToken->value;
+        const CExprOperand& b = clause.bRightConstant ? m_constants[clause.nRight].value
+                                                      : seen[clause.nRight].pToken->value;
         if (!CompareWithWords(
                 clause.nOp, a,
-                clause.bLeftConstant ? m_constantWords[clause.nLeft] : words[clause.nLeft], b,
-                clause.bRightConstant ? m_constantWords[clause.nRight] : words[clause.nRight]))
+                clause.bLeftConstant ? m_constantWords[clause.nLeft] : seen[clause.nLeft].nWord, b,
+                clause.bRightConstant ? m_constantWords[clause.nRight] : seen[clause.nRight].nWord))
             return false;
     }
     return true;
@@ -887,6 +924,7 @@ void CCompiledConditions::CollectUnused() {
 
 void CCompiledConditions::ClearParts() {
     m_listShared.clear();
+    m_mapSharedByHash.clear();
     m_mapShared.clear();
     m_mapConstants.clear();
     m_constants.clear();

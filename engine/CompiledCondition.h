@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Tcl80.h"
+#include "kb/WorkingMemory.h"
 
 class CConcept;
 class CProperty;
@@ -201,32 +202,41 @@ class CCompiledConditions {
     // A reference "@concept.property" as every rule that holds it reads it.
     // What a firing checks comes first, so that it sits in few cache lines.
     struct CSharedRef {
-        // The slot as last looked up, while working memory keeps the same keys
-        // and lists (its version).
-        const void* pMemory = nullptr;
-        std::uint64_t nMemoryVersion = 0;
-        const CValueList* pSlot = nullptr;
+        // What a read of the reference found, standing while its slot does
+        // not change: in run nValidRun and generation nValidGeneration (see
+        // SyncWithMemory), the slot's first value gave the token, whose kind,
+        // length and first bytes are kept here too.
+        std::uint64_t nValidRun = 0;
+        std::uint64_t nValidGeneration = 0;
         // The property lookup, made again in a new run only when the maps it
         // went through changed (below).
-        std::uint64_t nFound = 0;  // the run that last looked
         CConcept* pConcept = nullptr;
         CProperty* pProperty = nullptr;
+        std::uint64_t nWord = 0;  // the token's first bytes (TextWord)
+        std::uint32_t nTokenLength = 0;
+        CExprOperand::Kind nTokenKind = CExprOperand::Str;
         EUse nUse = EUse::Quoted;
         // The token last made from the slot's first value (strSeen), for use
         // nTokenUse; in run nTokenRun the value was known by its object and
         // its text's place and length (a run rewrites no value in place).
         // bTextual: the value fails the proof.
         EUse nTokenUse = EUse::Quoted;
-        bool bToken = false;
         bool bTextual = false;
+        // (one cache line so far)
+        // The slot as last looked up, while working memory keeps the same keys
+        // and lists (its version).
+        const void* pMemory = nullptr;
+        std::uint64_t nMemoryVersion = 0;
+        const CValueList* pSlot = nullptr;
+        std::uint64_t nFound = 0;  // the run that last looked
+        bool bToken = false;
         bool bLowered = false;
         std::uint32_t nKeyHash = 0;  // the key's hash in working memory
         std::uint64_t nTokenRun = 0;
         const void* pFirst = nullptr;
         const char* pText = nullptr;
         std::size_t nLength = 0;
-        CExprToken token;         // its text in strSeen or strLowered (PointToken)
-        std::uint64_t nWord = 0;  // the token's first bytes (TextWord)
+        CExprToken token;  // its text in strSeen or strLowered (PointToken)
 
         // The property lookup was made while the knowledge base's concept map
         // and the concept's property map had these versions.
@@ -368,6 +378,26 @@ class CCompiledConditions {
     // Room one firing fills and the next reuses.
     std::vector<const CValueList*> m_slots;
     std::vector<const CExprToken*> m_values;  // each reference's value token
-    std::vector<std::uint64_t> m_words;       // and its TextWord
+    // What a read of a reference found stands while the journal of working
+    // memory tells no change of its slot: the references of every slot it
+    // tells of since the last look are read again, and all of them when it
+    // cannot tell (another working memory, a key changed around the journal,
+    // changes it lost), by a new generation. Looked at whenever working
+    // memory's change count or version moved.
+    void SyncWithMemory(CWorkingMemory& memory);
+    CWorkingMemory* m_pSynced = nullptr;
+    CWorkingMemory::CJournalMark m_mark;
+    std::uint64_t m_nSyncedChanges = 0;  // and its change count and version then
+    std::uint64_t m_nSyncedVersion = 0;
+    std::uint64_t m_nGeneration = 1;
+    std::unordered_multimap<std::uint32_t, std::uint32_t> m_mapSharedByHash;  // key hash -> ref
+    // What EvaluatePlain read of each reference's value.
+    struct CSeen {
+        const CExprToken* pToken;
+        std::uint64_t nWord;
+        std::size_t nLength;
+        CExprOperand::Kind nKind;
+    };
+    std::vector<CSeen> m_seen;
     std::vector<CExprToken> m_tokens;
 };

@@ -122,6 +122,7 @@ CWorkingMemory::CJournalMark CWorkingMemory::GetJournalMark() {
 }
 
 void CWorkingMemory::Restart() {
+    ++m_nChanges;
     m_nJournal = NextJournal();
     // Sequence numbers run on across lineages, so that no note of an old one
     // looks recent in m_recent.
@@ -131,6 +132,7 @@ void CWorkingMemory::Restart() {
 }
 
 void CWorkingMemory::Note(std::string_view key, std::uint32_t nKeyHash) noexcept {
+    ++m_nChanges;
     try {
         Append(key, nKeyHash);
     } catch (...) {

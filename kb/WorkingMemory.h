@@ -58,6 +58,11 @@ class CWorkingMemory : public CMapStringToOb {
     // The same with the key's HashKey computed beforehand.
     void NoteChanged(std::string_view key, std::uint32_t nKeyHash);
 
+    // Moves at every change the journal is told of (each note, even one it
+    // need not keep, and each new lineage), so that a reader may keep what it
+    // read of any slot while it stays, and the map's version, the same.
+    std::uint64_t GetChangeCount() const { return m_nChanges; }
+
     // A reader's place in the journal. The journal's identity is unique in the process
     // for every lineage of states (a new working memory, and each one cleared or loaded,
     // starts a new one), so a mark never matches another working memory, even one made
@@ -109,4 +114,5 @@ class CWorkingMemory : public CMapStringToOb {
     std::uint64_t m_nNextSeq = 0;
     std::uint64_t m_nFresh = 0;  // no reader's mark is past this
     std::uint64_t m_nMapVersion = 0;
+    std::uint64_t m_nChanges = 0;
 };

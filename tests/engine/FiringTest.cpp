@@ -1,6 +1,7 @@
 #include "engine/Firing.h"
 
 #include <algorithm>
+#include <functional>
 #include "EngineFixture.h"
 #include "engine/FiringObserver.h"
 #include "engine/WorkingMemoryOps.h"
@@ -294,6 +295,69 @@ TEST_F(CompiledFiringTest, TextsComparedByTheirFirstBytesStillCompareWhole) {
         EXPECT_EQ(Held(), c.bHeld) << "textual: " << c.pszValue << " / " << c.pszCondition;
     }
     compiled.SetEnabled(true);
+}
+
+}  // namespace
+
+namespace {
+
+// Changes working memory while a cluster runs, after the first rule fired,
+// and notes what each rule's condition gave.
+class CChangingObserver : public CFiringObserver {
+  public:
+    explicit CChangingObserver(std::function<void()> change) : m_change(std::move(change)) {}
+    void OnRuleFired(const CCluster*, const CRule& rule, const std::string&, bool bHeld) override {
+        m_fired.emplace_back(rule.m_strName, bHeld);
+        if (m_fired.size() == 1)
+            m_change();
+    }
+    bool WantsExpression() const override { return false; }
+
+    std::vector<std::pair<std::string, bool>> m_fired;
+
+  private:
+    std::function<void()> m_change;
+};
+
+TEST_F(CompiledFiringTest, AReadStandsOnlyUntilItsSlotChangesDuringARun) {
+    // Two rules read leaf.spots in one run, r for "yes" and s for "no"; after
+    // the first fired, the slot changes to "no" in each way working memory
+    // allows. The second must read the new value.
+    m_kb.Rule(*m_pCluster, "s", "@leaf.spots==\"no\"", "@disorders.suspected=\"dry\";");
+    auto newList = [this](const char* pszValue) {
+        CValueList* pList = m_doc.m_pWorkingMemory->MakeValueList();
+        pList->m_values.Add(m_doc.m_pWorkingMemory->MakeValue(pszValue));
+        return pList;
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"a value replaced, told",
+         [&] {
+             auto* pList = static_cast<CValueList*>(*m_doc.m_pWorkingMemory->Find("leaf-spots"));
+             pList->m_values.SetAt(0, m_doc.m_pWorkingMemory->MakeValue("no"));
+             m_doc.m_pWorkingMemory->NoteChanged("leaf-spots");
+         }},
+        {"the list replaced", [&] { m_doc.m_pWorkingMemory->SetAt("leaf-spots", newList("no")); }},
+        {"the list replaced around the journal",
+         [&] {
+             static_cast<CMapStringToOb&>(*m_doc.m_pWorkingMemory)
+                 .SetAt("leaf-spots", newList("no"));
+         }},
+        {"another working memory",
+         [&] {
+             m_doc.NewWorkingMemory();
+             m_doc.m_pWorkingMemory->SetAt("leaf-spots", newList("no"));
+         }},
+    };
+    for (const auto& [pszChange, change] : changes) {
+        SetSlot("leaf", "spots", {"yes"});
+        CChangingObserver observer(change);
+        m_view.SetFiringObserver(&observer);
+        FireCluster(*m_pCluster, m_doc);
+        m_view.SetFiringObserver(nullptr);
+        ASSERT_EQ(observer.m_fired.size(), 2u) << pszChange;
+        const auto& [strSecond, bHeld] = observer.m_fired[1];
+        EXPECT_EQ(bHeld, strSecond == "s") << pszChange;
+    }
 }
 
 }  // namespace
