@@ -869,18 +869,21 @@ std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc&
     return Evaluate(rule, doc, tcl, m_mapRules[&rule]);
 }
 
-std::vector<CCompiledConditions::CEntry>& CCompiledConditions::ClusterEntries(const void* pCluster,
-                                                                              std::size_t nRules) {
+CCompiledConditions::CClusterEntries& CCompiledConditions::ClusterEntries(const void* pCluster,
+                                                                          std::size_t nRules) {
     // A repeated run asks for the same cluster's entries rule after rule; the
     // map's nodes stay where they are.
     if (m_pLastCluster != pCluster || m_pLastEntries == nullptr) {
         m_pLastEntries = &m_mapClusters[pCluster];
         m_pLastCluster = pCluster;
     }
-    std::vector<CEntry>& entries = *m_pLastEntries;
-    if (entries.size() != nRules)
-        entries.resize(nRules);
-    return entries;
+    CClusterEntries& cluster = *m_pLastEntries;
+    if (cluster.entries.size() != nRules) {
+        cluster.entries.resize(nRules);
+        cluster.listed.assign(nRules, {});
+        cluster.nListedVersion = 0;
+    }
+    return cluster;
 }
 
 CCompiledConditions::CParts CCompiledConditions::PartsOf(const CEntry& entry) const {
@@ -917,8 +920,8 @@ void CCompiledConditions::CollectUnused() {
     // Every entry is made again, so the shared references and texts go too:
     // what conditions and actions no longer in use brought in leaves with them.
     for (auto& [pRule, entry] : m_mapRules) entry = CEntry{};
-    for (auto& [pCluster, entries] : m_mapClusters)
-        for (CEntry& entry : entries) entry = CEntry{};
+    for (auto& [pCluster, cluster] : m_mapClusters)
+        for (CEntry& entry : cluster.entries) entry = CEntry{};
     ClearParts();
 }
 

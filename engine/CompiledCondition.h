@@ -141,25 +141,6 @@ class CCompiledConditions {
         std::uint32_t nAction = 0;  // in m_chars
         std::uint32_t nActionLength = 0;
         std::uint32_t nSteps = 0;
-        // Where the rule's object, its condition's text and its place in the
-        // cluster's map were last seen: only fetched ahead, never read through.
-        const void* pSeenText = nullptr;
-        const void* pSeenAssoc = nullptr;
-
-        void NoteSeen(const void* pAssoc, const char* pText) {
-            if (pSeenAssoc != pAssoc)
-                pSeenAssoc = pAssoc;
-            if (pSeenText != pText)
-                pSeenText = pText;
-        }
-        // Starts fetching what a firing of the rule reads of it. A stale
-        // address costs nothing: a fetch ahead never faults.
-        void FetchAhead() const {
-            __builtin_prefetch(pRule);
-            __builtin_prefetch(reinterpret_cast<const char*>(pRule) + 64);
-            __builtin_prefetch(pSeenText);
-            __builtin_prefetch(pSeenAssoc);
-        }
     };
 
     // A run of rules, during which the knowledge base stays as it is and no
@@ -186,9 +167,33 @@ class CCompiledConditions {
     // it was made for another rule or condition).
     std::optional<bool> Evaluate(const CRule& rule, CZenkorDoc& doc, const CTcl80& tcl,
                                  CEntry& entry);
-    // Entries for a cluster's rules in firing order, so that a run walks them
-    // in step with the rules; nRules of them.
-    std::vector<CEntry>& ClusterEntries(const void* pCluster, std::size_t nRules);
+    // A cluster's entries in firing order, so that a run walks them in step
+    // with the rules; and the rules its map listed, place by place, at the
+    // last walk over it (null: no rule there), while the map had version
+    // nListedVersion (0: none): with the version the same the map holds
+    // exactly these rules, and a run takes them from here.
+    struct CClusterEntries {
+        struct CListed {
+            CRule* pRule = nullptr;
+            const char* pText = nullptr;  // its condition's text as last seen
+        };
+        std::vector<CEntry> entries;
+        std::vector<CListed> listed;
+        std::uint64_t nListedVersion = 0;
+
+        // Starts fetching what a firing reads of the rule at nAt: its object
+        // and its condition's text. A stale address costs nothing: a fetch
+        // ahead never faults.
+        void FetchAhead(std::size_t nAt) const {
+            const CListed& at = listed[nAt];
+            __builtin_prefetch(at.pRule);
+            __builtin_prefetch(reinterpret_cast<const char*>(at.pRule) + 64);
+            __builtin_prefetch(at.pText);
+            __builtin_prefetch(&entries[nAt]);
+        }
+    };
+    // nRules of them.
+    CClusterEntries& ClusterEntries(const void* pCluster, std::size_t nRules);
 
     // How many firings the compiled path decided.
     std::size_t GetCompiledFirings() const { return m_nCompiledFirings; }
@@ -345,9 +350,9 @@ class CCompiledConditions {
     const CExprToken* MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst);
 
     std::unordered_map<const CRule*, CEntry> m_mapRules;
-    std::unordered_map<const void*, std::vector<CEntry>> m_mapClusters;
+    std::unordered_map<const void*, CClusterEntries> m_mapClusters;
     const void* m_pLastCluster = nullptr;  // and its entries, as ClusterEntries last found them
-    std::vector<CEntry>* m_pLastEntries = nullptr;
+    CClusterEntries* m_pLastEntries = nullptr;
     bool m_bEnabled = true;
     std::size_t m_nCompiledFirings = 0;
 

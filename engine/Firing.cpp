@@ -119,7 +119,7 @@ bool Fire(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster,
 void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
     // The entries of the view the rules will find; a rule that changes the
     // view (none does) would only cost a lookup.
-    std::vector<CCompiledConditions::CEntry>* pEntries = nullptr;
+    CCompiledConditions::CClusterEntries* pEntries = nullptr;
     std::optional<CCompiledConditions::CRun> run;
     CFirstView firstView;
     if (CInterpreterView* pView = firstView.Of(doc.GetFirstView())) {
@@ -130,23 +130,39 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
     // The rules come in the map's order, far apart in memory in a large rule
     // base: those a few places ahead are fetched while this one fires.
     constexpr std::size_t kAhead = 16;
+    const std::uint64_t nVersion = cluster.m_mapRules.GetVersion();
+    if (pEntries && pEntries->nListedVersion == nVersion) {
+        // The map lists the rules it listed at the last walk.
+        const std::size_t nRules = pEntries->listed.size();
+        for (std::size_t nAt = 0; nAt < nRules; ++nAt) {
+            if (nAt + kAhead < nRules)
+                pEntries->FetchAhead(nAt + kAhead);
+            CCompiledConditions::CClusterEntries::CListed& listed = pEntries->listed[nAt];
+            if (listed.pRule == nullptr)
+                continue;
+            CRule& rule = *listed.pRule;
+            if (listed.pText != rule.m_strCondition.data())
+                listed.pText = rule.m_strCondition.data();
+            doc.m_pCurRule = &rule;
+            Fire(rule, doc, &cluster, &pEntries->entries[nAt], firstView);
+        }
+        return;
+    }
     std::size_t n = 0;
     for (const auto& assoc : cluster.m_mapRules) {
         std::size_t nAt = n++;
-        CCompiledConditions::CEntry* pEntry = nullptr;
-        if (pEntries) {
-            if (nAt + kAhead < pEntries->size())
-                (*pEntries)[nAt + kAhead].FetchAhead();
-            pEntry = &(*pEntries)[nAt];
-        }
-        if (assoc.value == nullptr || !assoc.value->IsKindOf(&CRule::classInfo))
+        CRule* pRule = assoc.value && assoc.value->IsKindOf(&CRule::classInfo)
+                           ? static_cast<CRule*>(assoc.value)
+                           : nullptr;
+        if (pEntries)
+            pEntries->listed[nAt] = {pRule, pRule ? pRule->m_strCondition.data() : nullptr};
+        if (pRule == nullptr)
             continue;
-        auto* pRule = static_cast<CRule*>(assoc.value);
-        if (pEntry)
-            pEntry->NoteSeen(&assoc, pRule->m_strCondition.data());
         doc.m_pCurRule = pRule;
-        Fire(*pRule, doc, &cluster, pEntry, firstView);
+        Fire(*pRule, doc, &cluster, pEntries ? &pEntries->entries[nAt] : nullptr, firstView);
     }
+    if (pEntries && cluster.m_mapRules.GetVersion() == nVersion)
+        pEntries->nListedVersion = nVersion;
 }
 
 namespace {
@@ -156,7 +172,7 @@ bool FireRuleOfCluster(CRule& rule, CZenkorDoc& doc, CCluster& cluster, std::siz
     if (CInterpreterView* pView = firstView.Of(doc.GetFirstView())) {
         auto& entries =
             pView->GetCompiledConditions().ClusterEntries(&cluster, cluster.m_mapRules.GetCount());
-        return Fire(rule, doc, &cluster, &entries[nAt], firstView);
+        return Fire(rule, doc, &cluster, &entries.entries[nAt], firstView);
     }
     return Fire(rule, doc, &cluster, nullptr, firstView);
 }

@@ -361,3 +361,36 @@ TEST_F(CompiledFiringTest, AReadStandsOnlyUntilItsSlotChangesDuringARun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CompiledFiringTest, ARunFollowsTheClusterItsRulesAreListedIn) {
+    // A cluster run takes its rules from what it kept of the map while the map
+    // is unchanged; each change of the map between runs must be followed.
+    SetSlot("leaf", "spots", {"yes"});
+    auto run = [this] {
+        RemoveValues(m_doc, "disorders", "suspected");
+        FireCluster(*m_pCluster, m_doc);
+        Values got = Slot("disorders", "suspected");
+        std::sort(got.begin(), got.end());
+        return got;
+    };
+    EXPECT_EQ(run(), (Values{"rot"}));
+    EXPECT_EQ(run(), (Values{"rot"}));
+    m_kb.Rule(*m_pCluster, "q", "@leaf.spots==\"yes\"", "@disorders.suspected=\"q\";");
+    EXPECT_EQ(run(), (Values{"q", "rot"}));
+    CRule& other = *m_kb.Make<CRule>();
+    other.m_strName = "r";
+    other.m_strCondition = "@leaf.spots==\"yes\"";
+    other.m_strAction = "@disorders.suspected=\"other\";";
+    m_pCluster->m_mapRules.SetAt("r", &other);  // the same place, another rule
+    EXPECT_EQ(run(), (Values{"other", "q"}));
+    m_pCluster->m_mapRules.SetAt("r", m_kb.Make<CConcept>());  // not a rule: skipped
+    EXPECT_EQ(run(), (Values{"q"}));
+    m_pCluster->m_mapRules.RemoveKey("r");
+    EXPECT_EQ(run(), (Values{"q"}));
+    m_pCluster->m_mapRules.RemoveKey("q");
+    EXPECT_EQ(run(), (Values{"<absent>"}));
+}
+
+}  // namespace
