@@ -289,8 +289,9 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     bool Matches(const CInterpreterView& view, const std::vector<CCluster*>& clusters) const {
         if (&view != m_pView || clusters != m_clusters)
             return false;
+        // A map with the version it had lists the same rules.
         for (std::size_t n = 0; n < clusters.size(); ++n)
-            if (clusters[n]->m_mapRules.GetCount() != m_counts[n])
+            if (clusters[n]->m_mapRules.GetVersion() != m_versions[n])
                 return false;
         return true;
     }
@@ -298,7 +299,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     void Build(const std::vector<CCluster*>& clusters) {
         m_clusters = clusters;
         for (CCluster* pCluster : clusters) {
-            m_counts.push_back(pCluster->m_mapRules.GetCount());
+            m_versions.push_back(pCluster->m_mapRules.GetVersion());
             std::size_t n = 0;
             for (const auto& assoc : pCluster->m_mapRules) {
                 std::size_t nAt = n++;
@@ -977,7 +978,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     CZenkorDoc* m_pDoc;
     CInterpreterView* m_pView;  // the view the record was made for, the first view in each run
     std::vector<CCluster*> m_clusters;
-    std::vector<std::size_t> m_counts;
+    std::vector<std::uint64_t> m_versions;  // of the clusters' maps the rules were listed from
     std::vector<CRuleAt> m_rules;
     std::vector<CFiring> m_firings;
     std::vector<std::uint32_t> m_outside;  // rules that reached outside, sorted

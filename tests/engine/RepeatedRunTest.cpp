@@ -69,6 +69,22 @@ TEST_F(CRepeatedRunTest, TheRecorderIsFollowedAndKeepsEveryConclusion) {
     EXPECT_EQ(Fired(), 4u);
 }
 
+TEST_F(CRepeatedRunTest, ARuleReplacedInItsClusterIsFiredInsteadOfTheOldOne) {
+    // The same number of rules, one of them another object: the record made
+    // for the old one no longer serves.
+    AssignValue(m_doc, "leaf", "symptom", "spots");
+    EXPECT_EQ(Predict(), (std::vector<std::string>{"r1", "r4"}));
+    CCluster* pCluster = nullptr;
+    ASSERT_TRUE(m_doc.m_mapClusters.Lookup("diagnose", pCluster));
+    CRule& other = *m_kb.Make<CRule>();
+    other.m_strName = "r1";
+    other.m_strCondition = "@leaf.symptom==\"spots\"";
+    other.m_strAction = "@disorders.suspected=\"blight\";";
+    pCluster->m_mapRules.SetAt("r1", &other);
+    Predict();
+    EXPECT_EQ(Slot("disorders", "suspected"), (std::vector<std::string>{"blight", "noted"}));
+}
+
 TEST_F(CRepeatedRunTest, CursorsEndWhereTheFiringsLeftThemAfterTheRecorderLooked) {
     // The translation looks the asked-for note up last, the recorder's walk
     // the spots; the recorder puts the cursors back.
@@ -159,7 +175,8 @@ TEST_F(CMovingSlotTest, InferencesInTurnEachSeeWhatChangedSinceTheirOwnRun) {
         Run();
         RemoveValues(m_doc, "disorders", "confirmed");
         RunInference(m_doc, "grade");
-        EXPECT_EQ(Slot("disorders", "confirmed"), Values{std::string(pszSpots) == "yes" ? "bad" : "good"})
+        EXPECT_EQ(Slot("disorders", "confirmed"),
+                  Values{std::string(pszSpots) == "yes" ? "bad" : "good"})
             << pszSpots;
     }
 }
