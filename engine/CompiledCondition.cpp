@@ -252,10 +252,14 @@ std::uint32_t CCompiledConditions::InternConstant(const CExprToken& token) {
     auto it = m_mapConstants.find(key);
     if (it != m_mapConstants.end())
         return it->second;
-    auto nConstant = static_cast<std::uint32_t>(m_constants.size());
-    CExprToken& pooled = m_constants.emplace_back(token);
+    CExprToken pooled = token;
     if (token.value.nLen > 0)
         pooled.value.pText = m_texts[InternText(token.value.Text())].data();
+    // The constants and their words stay in step even when room runs out.
+    m_constants.reserve(m_constants.size() + 1);
+    m_constantWords.reserve(m_constants.size() + 1);
+    auto nConstant = static_cast<std::uint32_t>(m_constants.size());
+    m_constants.push_back(pooled);
     m_constantWords.push_back(TextWord(pooled.value));
     m_mapConstants.emplace(std::move(key), nConstant);
     return nConstant;
@@ -878,10 +882,10 @@ CCompiledConditions::CClusterEntries& CCompiledConditions::ClusterEntries(const 
         m_pLastCluster = pCluster;
     }
     CClusterEntries& cluster = *m_pLastEntries;
-    if (cluster.entries.size() != nRules) {
-        cluster.entries.resize(nRules);
-        cluster.listed.assign(nRules, {});
+    if (cluster.entries.size() != nRules || cluster.listed.size() != nRules) {
         cluster.nListedVersion = 0;
+        cluster.listed.assign(nRules, {});
+        cluster.entries.resize(nRules);
     }
     return cluster;
 }
