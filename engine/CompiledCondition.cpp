@@ -91,21 +91,6 @@ bool Holds(CTcl80::Op op, int nOrder) {
     }
 }
 
-// Whether the comparison holds between the operands, as the interpreter
-// compares them; two texts compared for equality need no ordering.
-// In line where rules are decided: it runs for every clause of every rule.
-[[gnu::always_inline]] inline bool Compare(CTcl80::Op op, const CExprOperand& a,
-                                           const CExprOperand& b) {
-    if ((op == CTcl80::Op::Eq || op == CTcl80::Op::Ne) && a.nKind == CExprOperand::Str &&
-        b.nKind == CExprOperand::Str) {
-        // Values are short: a loop beats a call.
-        bool bEqual = a.nLen == b.nLen;
-        for (std::size_t n = 0; bEqual && n < a.nLen; ++n) bEqual = a.pText[n] == b.pText[n];
-        return bEqual == (op == CTcl80::Op::Eq);
-    }
-    return Holds(op, CTcl80::CompareOperands(a, b));
-}
-
 // A text's first eight bytes (zero beyond its end): two texts of one length
 // up to eight bytes are equal exactly when their words are.
 std::uint64_t TextWord(const CExprOperand& operand) {
@@ -115,7 +100,10 @@ std::uint64_t TextWord(const CExprOperand& operand) {
     return nWord;
 }
 
-// Compare, with each operand's TextWord at hand.
+// Whether the comparison holds between the operands, as the interpreter
+// compares them, with each operand's TextWord at hand; two texts compared for
+// equality need no ordering. In line where rules are decided: it runs for
+// every clause of every rule.
 [[gnu::always_inline]] inline bool CompareWithWords(CTcl80::Op op, const CExprOperand& a,
                                                     std::uint64_t nWordA, const CExprOperand& b,
                                                     std::uint64_t nWordB) {
@@ -128,6 +116,11 @@ std::uint64_t TextWord(const CExprOperand& operand) {
         return bEqual == (op == CTcl80::Op::Eq);
     }
     return Holds(op, CTcl80::CompareOperands(a, b));
+}
+
+// The same where the words are not kept.
+bool Compare(CTcl80::Op op, const CExprOperand& a, const CExprOperand& b) {
+    return CompareWithWords(op, a, TextWord(a), b, TextWord(b));
 }
 
 }  // namespace
@@ -463,10 +456,7 @@ inline const CValueList* CCompiledConditions::SlotOf(CSharedRef& ref, const CZen
 }
 
 const CValueList* CCompiledConditions::LookUpSlot(CSharedRef& ref, const CWorkingMemory& memory) {
-    CObject* const* ppObject = memory.FindHashed(ref.strKey, ref.nKeyHash);
-    ref.pSlot = ppObject && *ppObject && (*ppObject)->IsKindOf(&CValueList::classInfo)
-                    ? static_cast<const CValueList*>(*ppObject)
-                    : nullptr;
+    ref.pSlot = memory.FindList(ref.strKey, ref.nKeyHash);
     ref.pMemory = &memory;
     ref.nMemoryVersion = memory.GetVersion();
     return ref.pSlot;
@@ -561,6 +551,14 @@ void CCompiledConditions::SyncWithMemory(CWorkingMemory& memory) {
     m_nSyncedVersion = memory.GetVersion();
 }
 
+inline CWorkingMemory* CCompiledConditions::SyncedMemory(CZenkorDoc& doc) {
+    CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
+    if (pMemory && (pMemory != m_pSynced || pMemory->GetChangeCount() != m_nSyncedChanges ||
+                    pMemory->GetVersion() != m_nSyncedVersion))
+        SyncWithMemory(*pMemory);
+    return pMemory;
+}
+
 std::optional<bool> CCompiledConditions::EvaluatePlain(const CEntry& entry, CZenkorDoc& doc,
                                                        bool& bStale, bool& bAbsent) {
     CFiringRecorder* pRecorder = CFiringRecorder::Current();
@@ -578,11 +576,8 @@ std::optional<bool> CCompiledConditions::EvaluatePlain(const CEntry& entry, CZen
     // Without a recorder nothing changes working memory while the references
     // are read, and nothing sees the cursors move: they are moved once, to
     // where the lookups one by one would leave them.
-    CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
+    CWorkingMemory* pMemory = SyncedMemory(doc);
     std::uint64_t nMemoryVersion = pMemory ? pMemory->GetVersion() : 0;
-    if (pMemory && (pMemory != m_pSynced || pMemory->GetChangeCount() != m_nSyncedChanges ||
-                    nMemoryVersion != m_nSyncedVersion))
-        SyncWithMemory(*pMemory);
     CConcept* pCursorConcept = nullptr;
     CProperty* pCursorProperty = nullptr;
     bool bDecided = true;  // every value was substituted
@@ -592,11 +587,8 @@ std::optional<bool> CCompiledConditions::EvaluatePlain(const CEntry& entry, CZen
         if (pRecorder) {
             pRecorder->OnReadHashed(ref.strKey, ref.nKeyHash);
             // The recorder may have brought working memory up to date.
-            pMemory = doc.m_pWorkingMemory.get();
+            pMemory = SyncedMemory(doc);
             nMemoryVersion = pMemory ? pMemory->GetVersion() : 0;
-            if (pMemory && (pMemory != m_pSynced || pMemory->GetChangeCount() != m_nSyncedChanges ||
-                            nMemoryVersion != m_nSyncedVersion))
-                SyncWithMemory(*pMemory);
         }
         // Read already in this run, and its slot unchanged since.
         const bool bStanding = pMemory && ref.nValidRun == m_nRun &&
@@ -899,8 +891,7 @@ CCompiledConditions::CParts CCompiledConditions::PartsOf(const CEntry& entry) co
                   entry.nLookupCount,
                   entry.nCodeCount,
                   entry.bChain,
-                  entry.bAbsentSlots,
-                  entry.bPlain};
+                  entry.bAbsentSlots};
 }
 
 namespace {

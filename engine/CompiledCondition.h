@@ -301,7 +301,6 @@ class CCompiledConditions {
         std::size_t nCodes;
         bool bChain;
         bool bAbsentSlots;
-        bool bPlain;
     };
 
     std::unique_ptr<CCompiledCondition> Compile(std::string_view strCondition, CZenkorDoc& doc);
@@ -390,6 +389,8 @@ class CCompiledConditions {
     // changes it lost), by a new generation. Looked at whenever working
     // memory's change count or version moved.
     void SyncWithMemory(CWorkingMemory& memory);
+    // The document's working memory (null: none), synced with when it moved.
+    CWorkingMemory* SyncedMemory(CZenkorDoc& doc);
     CWorkingMemory* m_pSynced = nullptr;
     CWorkingMemory::CJournalMark m_mark;
     std::uint64_t m_nSyncedChanges = 0;  // and its change count and version then

@@ -55,14 +55,6 @@ struct CContent {
     bool operator==(const CContent&) const = default;
 };
 
-CValueList* SlotIn(CWorkingMemory& memory, std::string_view strKey, std::uint32_t nHash) {
-    CObject* const* ppObject = memory.FindHashed(strKey, nHash);
-    if (ppObject == nullptr || *ppObject == nullptr ||
-        !(*ppObject)->IsKindOf(&CValueList::classInfo))
-        return nullptr;
-    return static_cast<CValueList*>(*ppObject);
-}
-
 // The entry as every reader takes it: a non-list entry counts as absent.
 CValueList* ListOf(CObject* pObject) {
     if (pObject == nullptr || !pObject->IsKindOf(&CValueList::classInfo))
@@ -462,8 +454,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             if (nKey == kNone || m_noted[nKey] == m_nEpoch)
                 return;
             m_noted[nKey] = m_nEpoch;
-            CObject* const* ppObject = memory.FindHashed(strKey, nHash);
-            CValueList* pSlot = ppObject ? ListOf(*ppObject) : nullptr;
+            CValueList* pSlot = memory.FindList(strKey, nHash);
             if (!Holds(m_slots[nKey].start, pSlot))
                 changed.push_back({nKey, pSlot});
         });
@@ -660,7 +651,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         IndexSlot(nHash, nKey);
         // Touched for the first time in this run, and no store of this run
         // came before: what it holds is what the run started with.
-        slot.start = ContentOf(SlotIn(*m_pMemory, strKey, nHash));
+        slot.start = ContentOf(m_pMemory->FindList(strKey, nHash));
         slot.nRun = m_nEpoch;
         slot.bInMemory = slot.start.bPresent;
         m_startPresent.push_back(slot.start.bPresent);
@@ -728,6 +719,21 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // Makes working memory hold the slot's content before rule nRule. What it
     // holds is the content before nFresh, so only the stores in between are
     // applied; a slot not yet in working memory is made whole.
+    // The slot's list in working memory, about to be changed in place and so
+    // told to the journal once for all the changes (a note of nothing changed
+    // is harmless); or, when the slot is not there yet, null, the slot put
+    // there whole with its content before rule nRule.
+    CValueList* ListToChange(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule) {
+        CValueList* pSlot =
+            slot.bInMemory ? m_pMemory->FindList(m_keys[nKey], m_hashes[nKey]) : nullptr;
+        if (pSlot == nullptr) {
+            Create(slot, nKey, nRule);
+            return nullptr;
+        }
+        m_pMemory->NoteChanged(m_keys[nKey], m_hashes[nKey]);
+        return pSlot;
+    }
+
     void Bring(std::uint32_t nKey, std::uint32_t nRule) {
         if (m_slots[nKey].nStores == 0)
             return;  // what it holds is what every run gives it
@@ -746,14 +752,9 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             auto itTo = FirstFrom(slot.firsts, to);
             if (itFrom == itTo)
                 return;
-            CValueList* pSlot =
-                slot.bInMemory ? SlotIn(*m_pMemory, m_keys[nKey], m_hashes[nKey]) : nullptr;
-            if (pSlot == nullptr) {
-                Create(slot, nKey, nRule);
+            CValueList* pSlot = ListToChange(slot, nKey, nRule);
+            if (pSlot == nullptr)
                 return;
-            }
-            // Told once for all the values (a note of nothing added is harmless).
-            m_pMemory->NoteChanged(m_keys[nKey], m_hashes[nKey]);
             for (; itFrom != itTo; ++itFrom)
                 if (!itFrom->bInStart)
                     pSlot->m_values.Add(m_pMemory->MakeValue(*itFrom->pValue));
@@ -762,13 +763,9 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         auto it = slot.stores.lower_bound(from);
         if (it == slot.stores.end() || it->first >= to)
             return;
-        CValueList* pSlot =
-            slot.bInMemory ? SlotIn(*m_pMemory, m_keys[nKey], m_hashes[nKey]) : nullptr;
-        if (pSlot == nullptr) {
-            Create(slot, nKey, nRule);
+        CValueList* pSlot = ListToChange(slot, nKey, nRule);
+        if (pSlot == nullptr)
             return;
-        }
-        m_pMemory->NoteChanged(m_keys[nKey], m_hashes[nKey]);
         for (auto itEnd = slot.stores.lower_bound(to); it != itEnd; ++it) {
             const auto& [nStore, strValue] = it->second;
             if (nStore == EStore::Replace) {

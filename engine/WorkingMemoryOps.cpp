@@ -133,10 +133,7 @@ void StoreValueAt(CZenkorDoc& doc, std::string_view strSlotKey, std::uint32_t nK
         pRecorder->OnStoreHashed(strSlotKey, nKeyHash, nStore, strValue);
     }
     if (bMultiValue) {
-        CObject* const* ppObject = pMemory->FindHashed(strSlotKey, nKeyHash);
-        CValueList* pSlot = ppObject && *ppObject && (*ppObject)->IsKindOf(&CValueList::classInfo)
-                                ? static_cast<CValueList*>(*ppObject)
-                                : nullptr;
+        CValueList* pSlot = pMemory->FindList(strSlotKey, nKeyHash);
         if (pSlot == nullptr) {
             pSlot = pMemory->MakeValueList();
             pMemory->SetAt(strSlotKey, pSlot);

@@ -39,6 +39,14 @@ CValue* CWorkingMemory::MakeValue(std::string strValue) {
     return pValue;
 }
 
+CValueList* CWorkingMemory::FindList(std::string_view key, std::uint32_t nKeyHash) const {
+    CObject* const* ppObject = FindHashed(key, nKeyHash);
+    if (ppObject == nullptr || *ppObject == nullptr ||
+        !(*ppObject)->IsKindOf(&CValueList::classInfo))
+        return nullptr;
+    return static_cast<CValueList*>(*ppObject);
+}
+
 void CWorkingMemory::Clear() {
     RemoveAll();
     m_pool.Clear();

@@ -39,6 +39,10 @@ class CWorkingMemory : public CMapStringToOb {
     // Removes every slot and releases every value list and value made here.
     void Clear();
 
+    // The list under the key, its HashKey computed beforehand; null when the key
+    // is absent or holds no list (every reader takes such an entry as absent).
+    CValueList* FindList(std::string_view key, std::uint32_t nKeyHash) const;
+
     std::size_t GetPoolCount() const { return m_pool.GetCount(); }
 
     // The map's writes, each noted.
