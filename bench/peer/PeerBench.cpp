@@ -230,16 +230,17 @@ struct CClips {
 }  // namespace
 
 // Arguments, when given, are the rule counts to measure (1000 10000 100000 by default).
+// Without CLIPS our side is still measured, so the program is the same either way.
 int main(int argc, char** argv) {
-#ifndef FULBEX_PEER_CLIPS
-    (void)argc;
-    (void)argv;
-    std::printf("bench_peer: skipped, CLIPS is not installed (scripts/install-deps --bench)\n");
-    return 0;
-#else
+#ifdef FULBEX_PEER_CLIPS
     std::printf(
         "bench_peer: ours / CLIPS 6.30 (its C library, same process and clock), "
         "median of 5 runs, ms per step\n");
+#else
+    std::printf(
+        "bench_peer: ours only, CLIPS is not installed (scripts/install-deps --bench), "
+        "median of 5 runs, ms per step\n");
+#endif
     std::printf("%8s  %-34s  %-34s  %-34s\n", "rules", "full evaluation (every rule fired)",
                 "symptom change (repeated run)", "open");
     std::vector<int> counts;
@@ -252,15 +253,16 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> bytes = OurKnowledgeBase(nRules);
         COurs full(bytes, false);
         COurs ours(bytes, true);
-        CClips clips(nRules);
         double fullOurs = MedianMs([] {}, [&] { full.FullEvaluation(); });
-        double fullClips = MedianMs([] {}, [&] { clips.FullEvaluation(); });
         ours.FullEvaluation();
         ours.ChangeSymptom();  // the first run through the record makes it
-        clips.FullEvaluation();
         double changeOurs = MedianMs([] {}, [&] { ours.ChangeSymptom(); });
-        double changeClips = MedianMs([] {}, [&] { clips.ChangeSymptom(); });
         double openOurs = MedianMs([] {}, [&] { ours.Open(); });
+#ifdef FULBEX_PEER_CLIPS
+        CClips clips(nRules);
+        double fullClips = MedianMs([] {}, [&] { clips.FullEvaluation(); });
+        clips.FullEvaluation();
+        double changeClips = MedianMs([] {}, [&] { clips.ChangeSymptom(); });
         double openClips = MedianMs([] {}, [&] { clips.Open(); });
         auto cell = [](double a, double b) {
             static char buf[4][64];
@@ -271,8 +273,10 @@ int main(int argc, char** argv) {
         };
         std::printf("%8d  %-34s  %-34s  %-34s\n", nRules, cell(fullOurs, fullClips),
                     cell(changeOurs, changeClips), cell(openOurs, openClips));
+#else
+        std::printf("%8d  %-34.4f  %-34.4f  %-34.4f\n", nRules, fullOurs, changeOurs, openOurs);
+#endif
         std::fflush(stdout);
     }
     return 0;
-#endif
 }
