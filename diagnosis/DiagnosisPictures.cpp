@@ -83,15 +83,17 @@ void CDiagnosisDlg::ShowPestPicture(CListBox& list) {
     const CImageOb* pImage = ImagesOf(*m_pDoc, *pConcept);
     if (pImage != nullptr) {
         for (const std::string& strName : pImage->m_listStrings) {
-            if (IsImageAllowed(strName)) {
+            // A name that reaches out of the pictures' folder shows nothing of outside.
+            if (IsImageAllowed(strName) && IsImageNameInside(strName)) {
                 listNames.push_back(Cp1256::ToUtf8(strName));
             }
         }
     }
-    int nError = 0;
-    if (!PicturePage::WritePage(page, PicturePage::PageHtml(strBase, listNames), nError)) {
+    const std::string strHtml = PicturePage::PageHtml(strBase, listNames);
+    std::string strFailure;
+    if (!PicturePage::WritePage(page, strHtml, strFailure)) {
         // The message names the path as the file system spells it, whatever the code page holds.
-        ShowMessageBox(CMessageText::FromUtf8(PicturePage::WriteFailureMessage(page, nError)));
+        ShowMessageBox(CMessageText::FromUtf8(strFailure));
         return;
     }
     if (pImage == nullptr) {
@@ -99,6 +101,7 @@ void CDiagnosisDlg::ShowPestPicture(CListBox& list) {
     }
     CPictureDlg dlg;
     dlg.m_strPage = page.string();
+    dlg.m_strHtml = strHtml;
     dlg.DoModal();
 }
 

@@ -8,6 +8,6 @@ CPictureDlg::CPictureDlg() : CDialog(IDD), m_wndBrowser(GetBrowser(IDC_BROWSER))
 
 bool CPictureDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    m_wndBrowser.Navigate(m_strPage);
+    m_wndBrowser.NavigateToContent(m_strPage, m_strHtml);
     return true;
 }

@@ -1,12 +1,11 @@
 #include "diagnosis/PicturePage.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <system_error>
 
 #include "common/HtmlText.h"
 #include "kb/Document.h"
+#include "kb/OutputFile.h"
 
 namespace PicturePage {
 
@@ -59,32 +58,21 @@ std::string PageHtml(std::string_view strBaseUrl, const std::vector<std::string>
     return strHtml;
 }
 
-bool WritePage(const std::filesystem::path& page, std::string_view strHtml, int& nError) {
-    struct CClose {
-        void operator()(std::FILE* pFile) const { std::fclose(pFile); }
-    };
-    nError = 0;
-    errno = 0;
-    std::unique_ptr<std::FILE, CClose> pFile(std::fopen(page.c_str(), "wb"));
-    if (!pFile) {
-        nError = errno;
-        return false;
+bool WritePage(const std::filesystem::path& page, std::string_view strHtml,
+               std::string& strMessage) {
+    COutputFile output(page.string(), {});
+    if (output.WriteWhole(strHtml)) {
+        return true;
     }
-    errno = 0;
-    const bool bWritten =
-        std::fwrite(strHtml.data(), 1, strHtml.size(), pFile.get()) == strHtml.size();
-    const int nWriteError = errno;
-    errno = 0;
-    const bool bClosed = std::fclose(pFile.release()) == 0;
-    if (!bWritten || !bClosed) {
-        nError = !bWritten ? nWriteError : errno;
-        return false;
-    }
-    return true;
+    strMessage = WriteFailureMessage(page, output.GetErrno());
+    return false;
 }
 
 std::string WriteFailureMessage(const std::filesystem::path& page, int nError) {
-    EOpenFailure nKind = EOpenFailure::Generic;
+    EOpenFailure nKind = nError == 0 ? EOpenFailure::AccessDenied : EOpenFailure::Generic;
+    if (nError == EDQUOT) {
+        nError = ENOSPC;  // a quota reached is a full disk to the user
+    }
     switch (static_cast<std::errc>(nError)) {
         case std::errc::no_such_file_or_directory:
         case std::errc::not_a_directory:
@@ -107,8 +95,10 @@ std::string WriteFailureMessage(const std::filesystem::path& page, int nError) {
             nKind = EOpenFailure::TooManyOpenFiles;
             break;
         case std::errc::io_error:
-        case std::errc::no_space_on_device:
             nKind = EOpenFailure::HardIo;
+            break;
+        case std::errc::no_space_on_device:
+            nKind = EOpenFailure::DiskFull;
             break;
         default:
             break;

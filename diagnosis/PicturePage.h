@@ -31,12 +31,15 @@ std::string ImageBaseUrl(const std::filesystem::path& folder);
 // path (EncodeUrlPath), then the whole address escaped. Base and names are UTF-8.
 std::string PageHtml(std::string_view strBaseUrl, const std::vector<std::string>& listNames);
 
-// Replaces the file's content with strHtml. On failure returns false with the
-// errno of the failing step in nError (0 when none was given).
-bool WritePage(const std::filesystem::path& page, std::string_view strHtml, int& nError);
+// Puts strHtml in place as the file, whole or not at all: a link there is
+// replaced as a name, and a folder, FIFO or device there is refused without
+// waiting on it. On failure returns false with the platform's file-error
+// message naming the file (UTF-8) in strMessage; the old page stays as it was.
+bool WritePage(const std::filesystem::path& page, std::string_view strHtml,
+               std::string& strMessage);
 
 // The platform's file-error message naming the file (UTF-8), for a write that
-// failed with nError.
+// failed with nError (0: the name holds something that is not a file).
 std::string WriteFailureMessage(const std::filesystem::path& page, int nError);
 
 }  // namespace PicturePage

@@ -108,6 +108,9 @@ std::string CDocument::MessageFor(EOpenFailure kind, const std::string& strPath)
         case EOpenFailure::HardIo:
             pszFormat = "A hardware I/O error was reported while accessing %1.";
             break;
+        case EOpenFailure::DiskFull:
+            pszFormat = "%1 could not be written: the disk is full.";
+            break;
         case EOpenFailure::Generic:
             pszFormat = "An unknown error occurred while accessing %1.";
             break;

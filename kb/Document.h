@@ -20,6 +20,7 @@ enum class EOpenFailure {
     SharingViolation,  // "A sharing violation occurred while accessing %1."
     TooManyOpenFiles,  // "%1 could not be opened because there are too many open files."
     HardIo,            // "A hardware I/O error was reported while accessing %1."
+    DiskFull,          // "%1 could not be written: the disk is full."
     Generic,           // "An unknown error occurred while accessing %1."
     BadFormat,         // "Unexpected file format." (any archive failure)
     ReadFailed,        // "Failed to open document." (memory exhausted and the like)

@@ -3,6 +3,16 @@
 void CWebBrowser2::Navigate(const std::string& strURL, const void*, const void*, const void*,
                             const void*) {
     m_strURL = strURL;
+    m_strContent.clear();
+    m_bHasContent = false;
+    ++m_nNavigations;
+    Changed(EModelChange::Content);
+}
+
+void CWebBrowser2::NavigateToContent(const std::string& strURL, const std::string& strHtml) {
+    m_strURL = strURL;
+    m_strContent = strHtml;
+    m_bHasContent = true;
     ++m_nNavigations;
     Changed(EModelChange::Content);
 }
@@ -24,6 +34,8 @@ void CWebBrowser2::SplitAddress(const std::string& strURL, std::string& strPath,
 void CWebBrowser2::Reset() {
     CControl::Reset();
     m_strURL.clear();
+    m_strContent.clear();
+    m_bHasContent = false;
     m_nNavigations = 0;
     Changed(EModelChange::Content);
 }

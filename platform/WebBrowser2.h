@@ -18,8 +18,16 @@ class CWebBrowser2 : public CControl {
                   const void* pTargetFrameName = nullptr, const void* pPostData = nullptr,
                   const void* pHeaders = nullptr);
 
+    // Shows strHtml (UTF-8) as the page at strURL, without reading the file: a page the
+    // program has just written is shown as it made it, whatever another program writes
+    // to the same file meanwhile. Counts as a navigation to strURL.
+    void NavigateToContent(const std::string& strURL, const std::string& strHtml);
+
     // The last address navigated to (UTF-8), empty before any.
     const std::string& GetLocationURL() const { return m_strURL; }
+    // The page given with the last navigation, when it was given from memory.
+    bool HasContent() const { return m_bHasContent; }
+    const std::string& GetContent() const { return m_strContent; }
     int GetNavigateCount() const { return m_nNavigations; }
 
     // The address split at its last '#': the file path and the anchor.
@@ -30,5 +38,7 @@ class CWebBrowser2 : public CControl {
 
   private:
     std::string m_strURL;
+    std::string m_strContent;
+    bool m_bHasContent = false;
     int m_nNavigations = 0;
 };

@@ -8,7 +8,7 @@
 #include "KbSourceArchive.h"
 #include "KbSourceLoad.h"
 #include "KbSourceWriter.h"
-#include "OutputFile.h"
+#include "kb/OutputFile.h"
 #include "kb/Doc2.h"
 #include "kb/ZenkorDoc.h"
 

@@ -59,8 +59,14 @@ Json ControlState(const CControl& control) {
             state = GridState(static_cast<const CMSFlexGrid&>(control));
             break;
         case EControlKind::Browser:
-            state["location"] = Path(static_cast<const CWebBrowser2&>(control).GetLocationURL());
+        {
+            const auto& browser = static_cast<const CWebBrowser2&>(control);
+            state["location"] = Path(browser.GetLocationURL());
+            // A page shown from memory is what this program made, whatever the file holds now.
+            if (browser.HasContent())
+                state["page"] = Path(browser.GetContent());
             break;
+        }
         case EControlKind::GroupBox:
         case EControlKind::Static:
         case EControlKind::DateTime:

@@ -1,6 +1,7 @@
 #include "platform/qt/QtBrowser.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -93,6 +94,13 @@ void CQtBrowser::ShowPage(const QString& strPath, const QString& strAnchor) {
     }
 }
 
+void CQtBrowser::ShowHtml(const QString& strPath, const QString& strHtml) {
+    document()->setBaseUrl(QUrl::fromLocalFile(strPath));
+    setHtml(strHtml);
+    MakeAlignmentsAbsolute(*document());
+    SpreadNamedAnchors(*document());
+}
+
 void CQtBrowser::doSetSource(const QUrl& url, QTextDocument::ResourceType nType) {
     QTextBrowser::doSetSource(url, nType);
     MakeAlignmentsAbsolute(*document());
@@ -100,17 +108,24 @@ void CQtBrowser::doSetSource(const QUrl& url, QTextDocument::ResourceType nType)
 }
 
 QVariant CQtBrowser::loadResource(int nType, const QUrl& url) {
-    if (nType == QTextDocument::HtmlResource && url.isLocalFile()) {
+    if (url.isLocalFile()) {
+        // A page or a picture is small; more than this is not one for this control.
+        constexpr qint64 kMaxFile = 64 * 1024 * 1024;
+        const QFileInfo info(url.toLocalFile());
+        if (!info.isFile() || info.size() > kMaxFile) {
+            return QVariant();
+        }
+        // Unbuffered and checked again once open: a name swapped for a FIFO after the
+        // check above fails the size read instead of holding the program.
         QFile file(url.toLocalFile());
-        if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || file.isSequential()) {
             return QVariant();
         }
-        // A manual page is small; more than this is not a page for this control.
-        constexpr qint64 kMaxPage = 16 * 1024 * 1024;
-        if (file.size() > kMaxPage) {
-            return QVariant();
+        const QByteArray bytes = file.read(kMaxFile);
+        if (nType == QTextDocument::HtmlResource) {
+            return DecodeHtml(bytes);
         }
-        return DecodeHtml(file.readAll());
+        return bytes;
     }
     return QTextBrowser::loadResource(nType, url);
 }

@@ -11,7 +11,11 @@ class CQtBrowser : public QTextBrowser {
 
     // Shows the file at strPath (UTF-8 path) scrolled to strAnchor.
     void ShowPage(const QString& strPath, const QString& strAnchor);
+    // Shows strHtml as the page at strPath, without reading that file.
+    void ShowHtml(const QString& strPath, const QString& strHtml);
 
+    // Local files are read only when they are regular files (a FIFO would hold the
+    // program), and only up to a page's or a picture's size.
     QVariant loadResource(int nType, const QUrl& url) override;
 
     // The text of an HTML file's bytes, by its meta charset (UTF-8 when none).

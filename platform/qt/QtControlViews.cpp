@@ -483,6 +483,11 @@ class CBrowserView : public CQtControlView {
             w->clear();
             return;
         }
+        if (m_browser.HasContent()) {
+            w->ShowHtml(QString::fromStdString(m_browser.GetLocationURL()),
+                        QString::fromStdString(m_browser.GetContent()));
+            return;
+        }
         std::string strPath, strAnchor;
         CWebBrowser2::SplitAddress(m_browser.GetLocationURL(), strPath, strAnchor);
         w->ShowPage(QString::fromStdString(strPath), QString::fromStdString(strAnchor));

@@ -99,7 +99,8 @@ TEST_F(HostileNamesTest, EachNameIsOneEscapedImage) {
         "&amp;.GIF",
         "'single' quotes.GIF",
         "javascript:alert(1)",
-        "../../etc/passwd",
+        "..a.GIF",
+        "sub/a..b.GIF",
         "a#1.GIF",
         "a?x=1.GIF",
         "two  words .GIF",
@@ -133,5 +134,25 @@ TEST_F(HostileNamesTest, EachNameIsOneEscapedImage) {
                 << n;
         EXPECT_NE(strPage.find("a%231.GIF"), std::string::npos) << "a name's # is no fragment";
         EXPECT_NE(strPage.find("a%3Fx=1.GIF"), std::string::npos) << "nor its ? a query";
+    });
+}
+
+// A name that reaches out of the pictures' folder is left out of the page, whichever
+// separator it climbs with; the names around it stay.
+TEST_F(HostileNamesTest, NamesOutsideThePicturesFolderAreLeftOut) {
+    Kb().Image("Blight", {"../evil.png", "Rust 2.GIF", "/etc/passwd", "..\\evil.png",
+                          "sub/../../x.png", "sub\\..", "sub/ok.GIF"});
+    RunScreen(SownDaysAgo(60), [&](CDiagnosisDlg& dlg) {
+        ASSERT_TRUE(Grower::Choose(dlg, Ar("الأوراق"), Ar("اللون"), Ar("أصفر")));
+        ASSERT_TRUE(Grower::Select(dlg.m_wndExpected, Ar("اللفحة")));
+        std::string strShown = "<no dialog>";
+        m_backend.Expect(IDD_PICTURE, [&](CDialog& picture) {
+            strShown = picture.GetBrowser(1159).GetContent();
+            picture.GetButton(IDOK).UserClick();
+        });
+        EXPECT_TRUE(dlg.GetButton(IDC_EXPECTED_PICTURE).UserClick());
+        const std::string strBase = PicturePage::ImageBaseUrl(m_dir.Path());
+        EXPECT_EQ(strShown, PicturePage::PageHtml(strBase, {"Rust 2.GIF", "sub/ok.GIF"}));
+        EXPECT_EQ(ReadFile(m_dir.Path() / PicturePage::kPageName), strShown);
     });
 }

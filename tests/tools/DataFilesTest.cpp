@@ -2,7 +2,8 @@
 // session command (diagnosis with the sowing date, symptoms, a pest's pictures and
 // confirmation, then the treatment table, an alternative and the programme) leaves "Fulbex.KB" and
 // "Fulbex_WM.KB" with their bytes and modification times, both were opened read-only (the kernel
-// says so), and the only file it may write is the picture page "1.htm".
+// says so), and the only file it may write is the picture page "1.htm" (made as a hidden
+// temporary file beside it, then renamed into place).
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -109,8 +110,11 @@ TEST(DataFiles, AWholeConsultationNeverWritesThem) {
     // The pictures were shown, so the page was written, and it is the only file that was.
     EXPECT_TRUE(fs::exists(run / "1.htm"));
     for (const auto& [strName, nMask] : events) {
-        if (strName != "run/1.htm") {
+        if (strName != "run/1.htm" && !strName.starts_with("run/.1.htm.")) {
             EXPECT_EQ(nMask & kWriting, 0u) << strName << " was written";
         }
     }
+    for (const auto& entry : fs::directory_iterator(run))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".1.htm."))
+            << entry.path() << " left behind";
 }

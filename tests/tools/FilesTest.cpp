@@ -1,5 +1,5 @@
 // What the tools read and write: only regular files are read; an output is never a source,
-// never anything but a regular file, and never left half written, not even by a signal.
+// never anything but a regular file, never written through a link, and never left half written.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "KbFixture.h"
-#include "OutputFile.h"
+#include "kb/OutputFile.h"
 
 using namespace Fixture;
 namespace fs = std::filesystem;
@@ -94,8 +94,6 @@ TEST(BuildOutput, RefusesTheSourceAndWhatIsNotARegularFile) {
     const fs::path socket = dir.Path() / "sock";
     ASSERT_TRUE(MakeSocket(socket));
     fs::create_directory(dir.Path() / "folder");
-    const fs::path linkToFifo = dir.Path() / "to-pipe";
-    fs::create_symlink(fifo, linkToFifo);
     const std::vector<std::string> before = Names(dir.Path());
 
     struct Case {
@@ -105,26 +103,24 @@ TEST(BuildOutput, RefusesTheSourceAndWhatIsNotARegularFile) {
         {source, "is the file being read"},
         {link, "is the file being read"},
         {fifo, "exists and is not a regular file"},
-        {linkToFifo, "exists and is not a regular file"},
         {socket, "exists and is not a regular file"},
         {dir.Path() / "folder", "exists and is not a regular file"},
-        {dir.Path() / "dangling", "is a link to nothing"},
     };
-    fs::create_symlink(dir.Path() / "gone", dir.Path() / "dangling");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output.string());
         CRun run = RunTool(dir, {"build", source.string(), "-o", c.output.string()});
         EXPECT_EQ(run.nStatus, 1);
         EXPECT_NE(run.strErr.find(c.pszWhy), std::string::npos) << run.strErr;
     }
-    fs::remove(dir.Path() / "dangling");
     EXPECT_EQ(Names(dir.Path()), before);
     EXPECT_EQ(ReadFile(source), kSource);
     EXPECT_TRUE(fs::is_fifo(fifo));
     EXPECT_TRUE(fs::is_socket(socket));
 }
 
-TEST(BuildOutput, ALinkToARegularFileIsWrittenThrough) {
+// Another user's link planted where the output goes: the link is replaced as a name, and
+// the file it pointed to stays as it was.
+TEST(BuildOutput, ALinkIsReplacedNotWrittenThrough) {
     CTempDir dir;
     const fs::path source = WriteText(dir, "src.yaml", kSource);
     const fs::path real = WriteText(dir, "real.KB", "old");
@@ -132,14 +128,15 @@ TEST(BuildOutput, ALinkToARegularFileIsWrittenThrough) {
     fs::create_symlink(real, link);
     CRun run = RunTool(dir, {"build", source.string(), "-o", link.string()});
     ASSERT_EQ(run.nStatus, 0) << run.strErr;
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_NE(ReadFile(real), "old");
+    EXPECT_FALSE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFile(real), "old");
+    std::unique_ptr<CZenkorDoc> doc = std::make_unique<CZenkorDoc>();
+    EXPECT_TRUE(doc->OnOpenDocument(link.string()));
     EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"Fulbex.KB", "real.KB", "src.yaml"}));
 }
 
+// Read-only by its mode, for root too: the rename would go through, the user said no.
 TEST(BuildOutput, AFileThatMayNotBeWrittenStays) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes every file";
     CTempDir dir;
     const fs::path source = WriteText(dir, "src.yaml", kSource);
     const fs::path locked = WriteText(dir, "locked.KB", "old");
@@ -189,39 +186,4 @@ TEST(ToolInput, OnlyRegularFilesAreRead) {
     EXPECT_EQ(dump.nStatus, 2);
     EXPECT_NE(dump.strErr.find("is not a regular file"), std::string::npos) << dump.strErr;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
-}
-
-// A signal between the temporary file and its rename removes the temporary file and ends
-// the process as the signal would; the old target stays.
-TEST(OutputFile, ASignalMidwayLeavesTheTargetAsItWas) {
-    for (int nSignal : {SIGINT, SIGTERM}) {
-        SCOPED_TRACE(nSignal);
-        CTempDir dir;
-        const fs::path target = WriteText(dir, "out.KB", "old");
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            COutputFile output(target.string(), {});
-            const std::uint8_t half[] = {1, 2, 3};
-            if (!output.Create() || !output.Write(half))
-                ::_exit(2);
-            ::raise(nSignal);
-            ::_exit(3);  // not reached
-        }
-        int nStatus = 0;
-        ASSERT_EQ(::waitpid(child, &nStatus, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(nStatus) && WTERMSIG(nStatus) == nSignal) << nStatus;
-        EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"out.KB"});
-        EXPECT_EQ(ReadFile(target), "old");
-    }
-}
-
-TEST(OutputFile, DestroyedUncommittedLeavesNothing) {
-    CTempDir dir;
-    {
-        COutputFile output((dir.Path() / "out.KB").string(), {});
-        ASSERT_TRUE(output.Create());
-        EXPECT_EQ(Names(dir.Path()).size(), 1u);
-    }
-    EXPECT_TRUE(Names(dir.Path()).empty());
 }
