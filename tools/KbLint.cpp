@@ -4,6 +4,7 @@
 #include "KbLintNotation.h"
 #include "KbSourcePosition.h"
 #include "LintText.h"
+#include "kb/ImageOb.h"
 
 #include <algorithm>
 #include <climits>
@@ -456,11 +457,17 @@ class CLinter {
                 Add(CLintFinding::Level::Warning, images.m_nLine, strWhere,
                     "the key is not the name of a concept followed by \"--\": no screen shows "
                     "these pictures");
+            for (const std::string& strFile : images.m_listFiles)
+                if (!IsImageNameInside(strFile))
+                    Add(CLintFinding::Level::Error, images.m_nLine, strWhere,
+                        "the picture " + Quoted(strFile) +
+                            " reaches out of the pictures' folder: the program leaves it out");
             if (m_options.m_strImageDir.empty())
                 continue;
             for (const std::string& strFile : images.m_listFiles)
-                if (!std::filesystem::exists(std::filesystem::path(m_options.m_strImageDir) /
-                                             strFile))
+                if (IsImageNameInside(strFile) &&
+                    !std::filesystem::is_regular_file(
+                        std::filesystem::path(m_options.m_strImageDir) / strFile))
                     Add(CLintFinding::Level::Error, images.m_nLine, strWhere,
                         "the picture " + Quoted(strFile) + " is not in " + m_options.m_strImageDir);
         }

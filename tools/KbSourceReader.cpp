@@ -6,6 +6,7 @@
 #include "kb/RegularFile.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -373,15 +374,10 @@ void ReadCluster(CNodeReader& reader, const std::string& strWhere, const YAML::N
         }
 }
 
-// One error for a text that is not UTF-8, where its first bad byte is: the cause is
-// one (a file saved in another code page), whatever else the reader would then say.
-bool IsUtf8Source(const std::string& strText, const std::string& strFile,
-                  std::vector<CSourceError>& listErrors) {
-    const std::size_t nBad = FirstNonUtf8Byte(strText);
-    if (nBad == std::string::npos)
-        return true;
+// Line and column (in characters, from 1) of the byte at nOffset of a UTF-8 text.
+std::pair<int, int> LineAndColumn(const std::string& strText, std::size_t nOffset) {
     int nLine = 1, nColumn = 1;
-    for (std::size_t n = 0; n < nBad; ++n) {
+    for (std::size_t n = 0; n < nOffset; ++n) {
         if (strText[n] == '\n') {
             ++nLine;
             nColumn = 1;
@@ -389,6 +385,39 @@ bool IsUtf8Source(const std::string& strText, const std::string& strFile,
             ++nColumn;
         }
     }
+    return {nLine, nColumn};
+}
+
+// One error for the first control character other than tab, line feed and carriage return:
+// the YAML parser would otherwise take a NUL for the end of a text or read it as the start
+// of an escape, and store something other than what the file holds.
+bool HasControlCharacter(const std::string& strText, const std::string& strFile,
+                         std::vector<CSourceError>& listErrors) {
+    for (std::size_t n = 0; n < strText.size(); ++n) {
+        const unsigned char c = static_cast<unsigned char>(strText[n]);
+        if ((c >= 0x20 && c != 0x7F) || c == '\t' || c == '\n' || c == '\r')
+            continue;
+        const auto [nLine, nColumn] = LineAndColumn(strText, n);
+        char szCode[8];
+        std::snprintf(szCode, sizeof szCode, "0x%02X", c);
+        listErrors.push_back({strFile, nLine,
+                              std::string("a control character (") + szCode +
+                                  ") is not allowed in a source; only tab, line feed and "
+                                  "carriage return are",
+                              nColumn});
+        return true;
+    }
+    return false;
+}
+
+// One error for a text that is not UTF-8, where its first bad byte is: the cause is
+// one (a file saved in another code page), whatever else the reader would then say.
+bool IsUtf8Source(const std::string& strText, const std::string& strFile,
+                  std::vector<CSourceError>& listErrors) {
+    const std::size_t nBad = FirstNonUtf8Byte(strText);
+    if (nBad == std::string::npos)
+        return !HasControlCharacter(strText, strFile, listErrors);
+    const auto [nLine, nColumn] = LineAndColumn(strText, nBad);
     static const char* const kHex = "0123456789ABCDEF";
     const unsigned char c = static_cast<unsigned char>(strText[nBad]);
     listErrors.push_back(

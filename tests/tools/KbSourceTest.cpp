@@ -276,4 +276,39 @@ TEST(KbSourceReader, NotUtf8IsOneErrorAtTheFirstBadByte) {
     EXPECT_EQ(FirstNonUtf8Byte("ق€ok\xF0\x9F\x98\x80"), std::string::npos);
 }
 
+// A control character other than tab, line feed and carriage return is refused where it
+// stands, never stored as something else (a NUL once became a backspace and a blank).
+TEST(KbSourceReader, ControlCharactersAreRefusedWhereTheyStand) {
+    using namespace std::string_literals;
+    struct CCase {
+        std::string strText;
+        int nLine, nColumn;
+        const char* pszCode;
+    };
+    const CCase kCases[] = {
+        {"concepts:\n  leaves: {caption: \"a\0b\"}\n"s, 2, 23, "0x00"},
+        {"concepts:\n  leaves: {caption: ab\0cd\0ef}\n"s, 2, 23, "0x00"},
+        {"concepts:\n  ق: {caption: \x08}\n", 2, 16, "0x08"},
+        {"a: \x1B[31m\n", 1, 4, "0x1B"},
+        {"a: b\x7F\n", 1, 5, "0x7F"},
+    };
+    for (const CCase& c : kCases) {
+        SCOPED_TRACE(c.pszCode);
+        CKbSource source;
+        std::vector<CSourceError> listErrors;
+        EXPECT_FALSE(ReadKbSource(c.strText, "w.yaml", source, listErrors));
+        ASSERT_EQ(listErrors.size(), 1u);
+        EXPECT_EQ(listErrors[0].m_nLine, c.nLine);
+        EXPECT_EQ(listErrors[0].m_nColumn, c.nColumn);
+        EXPECT_NE(listErrors[0].m_strMessage.find(c.pszCode), std::string::npos)
+            << listErrors[0].Format();
+    }
+    // Tab, line feed and carriage return are the YAML's own.
+    CKbSource source;
+    std::vector<CSourceError> listErrors;
+    EXPECT_TRUE(ReadKbSource("concepts:\r\n  leaves: {caption: \"a\tb\"}\r\n", "w.yaml", source,
+                             listErrors))
+        << (listErrors.empty() ? "" : listErrors[0].Format());
+}
+
 }  // namespace

@@ -1,8 +1,13 @@
 // lint on small faulty sources: one row per finding, with its level and line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "KbLint.h"
 #include "KbSourceReader.h"
+#include "kb/ImageOb.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -201,6 +206,40 @@ TEST(Lint, MissingPictureFileIsAnError) {
             bFound || (finding.m_level == L::Error &&
                        finding.m_strMessage.find("\"nowhere.GIF\" is not in") != std::string::npos);
     EXPECT_TRUE(bFound);
+}
+
+// A name that leaves the pictures' folder is an error even where a file answers to it (the
+// program would show that outside file otherwise); lint and the page decide alike.
+TEST(Lint, PictureNamesOutsideTheFolderAreErrors) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("lint-pictures-" + std::to_string(::getpid()));
+    fs::create_directories(root / "image" / "sub");
+    std::ofstream(root / "evil.png") << "x";
+    std::ofstream(root / "image" / "sub" / "ok.GIF") << "x";
+    const std::string strAbsolute = (root / "evil.png").string();
+    const std::vector<std::string> names = {"../evil.png", "..\\evil.png", strAbsolute,
+                                            "sub/../../evil.png", "sub/ok.GIF"};
+    std::string strImages = "images:\n  leaves: [";
+    for (const std::string& strName : names)
+        strImages += "'" + strName + "', ";
+    strImages += "]\n";
+    CKbSource source;
+    std::vector<CSourceError> listErrors;
+    ASSERT_TRUE(ReadKbSource(std::string(kBase) + strImages, "t.yaml", source, listErrors));
+    CLintOptions options;
+    options.m_strImageDir = (root / "image").string();
+    const std::vector<CLintFinding> findings = LintKb(source, options);
+    for (const std::string& strName : names) {
+        SCOPED_TRACE(strName);
+        bool bOutside = false;
+        for (const CLintFinding& finding : findings)
+            bOutside = bOutside ||
+                       (finding.m_level == L::Error &&
+                        finding.m_strMessage.find(strName + "\" reaches out") != std::string::npos);
+        EXPECT_EQ(bOutside, !IsImageNameInside(strName));
+        EXPECT_EQ(bOutside, strName != "sub/ok.GIF");
+    }
+    fs::remove_all(root);
 }
 
 }  // namespace
