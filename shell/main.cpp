@@ -11,6 +11,7 @@
 #include "platform/Dialog.h"
 #include "platform/qt/QtBackend.h"
 #include "shell/DisplayCheck.h"
+#include "shell/InformationOptions.h"
 #include "shell/MainMenuDlg.h"
 #include "shell/QtTranslations.h"
 #include "shell/ZenkorApp.h"
@@ -76,6 +77,9 @@ void HoldStartupMessage(QtMsgType type, const QMessageLogContext& context, const
 
 int main(int argc, char** argv) {
     std::vector<std::string> listRawArgs(argv + 1, argv + argc);
+    if (auto nExit = AnswerInformationOption(listRawArgs)) {
+        return *nExit;
+    }
     if (auto strMissing =
             MissingDisplay(listRawArgs, [](const char* p) { return std::getenv(p); })) {
         std::fprintf(stderr, "%s\n", strMissing->c_str());

@@ -7,6 +7,8 @@
 namespace {
 
 constexpr int kExitUsage = 64;
+// Where the package puts the guide (docs/knowledge-engineer.md in the sources).
+constexpr const char* kGuide = "/usr/share/doc/fulbex/knowledge-engineer.md.gz (zless reads it)";
 
 struct Command {
     const char* usage;
@@ -35,7 +37,7 @@ void PrintUsage(FILE* out) {
             std::fprintf(out, "      %s\n", strSummary.c_str());
         }
     }
-    std::fprintf(out, "The knowledge engineer's guide: docs/knowledge-engineer.md\n");
+    std::fprintf(out, "The knowledge engineer's guide: %s\n", kGuide);
 }
 
 bool IsHelp(const std::string& arg) {
@@ -72,7 +74,7 @@ int main(int argc, char** argv) {
             std::printf("usage: fulbex-kb %s %s\n", strName.c_str(), it->second.usage);
             if (it->second.summary)
                 std::printf("%s\n", it->second.summary);
-            std::printf("More in docs/knowledge-engineer.md\n");
+            std::printf("More in %s\n", kGuide);
             return 0;
         }
     return it->second.run(args);

@@ -1,9 +1,6 @@
 #include "platform/qt/ReportDocument.h"
 
-#include "platform/ReportPdf.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPageLayout>
@@ -12,6 +9,7 @@
 #include <QTextDocument>
 #include <QTextOption>
 
+#include "kb/OutputFile.h"
 #include "platform/ReportPdf.h"
 #include "platform/Text.h"
 
@@ -66,26 +64,30 @@ void PaintReport(QTextDocument& document, QPagedPaintDevice& device) {
 }
 
 bool WriteReportPdf(const CPrintJob& job, const std::string& strPath, std::string& strError) {
-    const QString path = QString::fromStdString(strPath);
-    {
-        // QPdfWriter says nothing when its file cannot be made; ask first.
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            strError = "cannot write " + strPath + ": " + file.errorString().toStdString();
-            return false;
-        }
+    // Checked before the layout: a target that will be refused costs nothing.
+    COutputFile output(strPath, {});
+    if (output.IsRefused()) {
+        strError = "cannot write " + strPath + ": it " + output.GetError();
+        return false;
     }
-    auto pDocument = MakeReportDocument(job);
+    QByteArray bytes;
     {
-        QPdfWriter writer(path);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        auto pDocument = MakeReportDocument(job);
+        QPdfWriter writer(&buffer);
         writer.setTitle(FromPlatform(job.strTitle));
         writer.setCreator(QStringLiteral("Fulbex"));
         writer.setResolution(300);
         writer.setPageLayout(ReportPageLayout());
         PaintReport(*pDocument, writer);
     }
-    if (QFileInfo(path).size() == 0) {
-        strError = "nothing was written to " + strPath;
+    if (bytes.isEmpty()) {
+        strError = "nothing was made to write to " + strPath;
+        return false;
+    }
+    if (!output.WriteWhole(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())))) {
+        strError = "cannot write " + strPath + ": " + output.GetError();
         return false;
     }
     return true;

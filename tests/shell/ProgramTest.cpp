@@ -104,4 +104,26 @@ TEST_F(ProgramTest, WithoutDisplayOneLineAndAStatus) {
     }
 }
 
+// --help and --version answer and end, with no display and no knowledge base at all.
+TEST_F(ProgramTest, HelpAndVersionPrintAndEnd) {
+    const std::filesystem::path out = m_dir.Path() / "stdout.txt";
+    const struct {
+        const char* pszOption;
+        const char* pszExpected;
+    } cases[] = {{"--help", "usage: fulbex "}, {"-h", "usage: fulbex "}, {"--version", "fulbex "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszOption);
+        const std::string strCommand = "cd '" + m_dir.Path().string() +
+                                       "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "
+                                       "timeout 20 '" FULBEX_EXE "' " +
+                                       c.pszOption + " > '" + out.string() + "' 2>&1";
+        const int nRaw = std::system(strCommand.c_str());
+        ASSERT_TRUE(WIFEXITED(nRaw));
+        EXPECT_EQ(WEXITSTATUS(nRaw), 0);
+        const std::string strOut = Fixture::ReadFile(out);
+        EXPECT_EQ(strOut.rfind(c.pszExpected, 0), 0u) << strOut;
+    }
+    EXPECT_NE(Fixture::ReadFile(out).find(PROJECT_VERSION_TEXT), std::string::npos);
+}
+
 }  // namespace
