@@ -53,16 +53,23 @@ int ShowMessageBox(const CMessageText& text, unsigned nType) {
 bool ShellOpen(const std::string& strFile) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path path(std::u8string(strFile.begin(), strFile.end()));
-    if (path.is_relative()) {
-        path = fs::current_path(ec) / path;
-        if (ec) {
-            return false;
-        }
-    }
-    if (!fs::exists(path, ec)) {
+    const fs::path folder = fs::canonical(fs::current_path(ec), ec);
+    if (ec) {
         return false;
     }
-    std::u8string absolute = path.u8string();
+    fs::path path(std::u8string(strFile.begin(), strFile.end()));
+    if (path.is_relative()) {
+        path = folder / path;
+    }
+    // Where the name really leads, links followed; it must stay in the folder.
+    const fs::path real = fs::canonical(path, ec);
+    if (ec || !fs::is_regular_file(fs::status(real, ec)) || ec) {
+        return false;
+    }
+    const fs::path inside = real.lexically_relative(folder);
+    if (inside.empty() || *inside.begin() == "..") {
+        return false;
+    }
+    std::u8string absolute = real.u8string();
     return GetBackend().ShellOpen(std::string(absolute.begin(), absolute.end()));
 }

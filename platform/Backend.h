@@ -40,9 +40,10 @@ class CPlatformBackend {
     virtual int MessageBoxText(const CMessageText& text, const std::string& strCaption,
                                unsigned nType);
 
-    // Asks the desktop to open the file at this absolute path, the file
-    // system's bytes (UTF-8). True when the request was handed over; nothing
-    // is reported either way.
+    // Asks the desktop to open the regular file at this absolute path, the file
+    // system's bytes (UTF-8), with the program its name calls for (never one
+    // chosen by what the file holds). True when the request was handed over;
+    // nothing is reported either way.
     virtual bool ShellOpen(const std::string& strPath) = 0;
 
     virtual CSettingsStore& Settings() = 0;
@@ -82,5 +83,8 @@ int ShowMessageBox(const CMessageText& text, unsigned nType = MB_OK | MB_ICONEXC
 // The shell's "open" of a file, named by a file-system path (UTF-8): a
 // relative name is resolved against the current working directory. Returns
 // whether the desktop took the request; callers report nothing when it did
-// not (a missing file is not handed over).
+// not. Only a regular file is handed over, and only when it lies in the
+// current directory or below it after following links: a folder, a FIFO, a
+// missing file or a link that leads out (to /bin/sh, say) is not. The desktop
+// gets the file's real path and picks the handler by its name.
 bool ShellOpen(const std::string& strFile);

@@ -1,12 +1,11 @@
 #include "platform/qt/QtBackend.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QTimer>
-#include <QUrl>
 
 #include "platform/Dialog.h"
+#include "platform/qt/DesktopHandler.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "platform/qt/QtText.h"
 
@@ -72,7 +71,8 @@ int CQtBackend::MessageBoxText(const CMessageText& text, const std::string& strC
 }
 
 bool CQtBackend::ShellOpen(const std::string& strPath) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(strPath)));
+    // Not QDesktopServices: it would let the desktop pick a program by the file's content.
+    return DesktopHandler::OpenByName(QString::fromStdString(strPath));
 }
 
 CSettingsStore& CQtBackend::Settings() {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "TestDialogs.h"
 #include "platform/Backend.h"
@@ -69,6 +71,44 @@ TEST_F(ServicesTest, ShellOpenResolvesAgainstTheCurrentDirectory) {
 
     backend.SetShellOpenResult(false);
     EXPECT_FALSE(ShellOpen("Plantara.exe"));
+    EXPECT_TRUE(backend.GetMessages().empty()) << "nothing is reported";
+}
+
+// Only a regular file that stays in the folder is handed over; whatever else stands under
+// the name does nothing, as a missing program does. A link inside the folder is handed
+// over as the file it leads to.
+TEST_F(ServicesTest, ShellOpenTakesOnlyARegularFileInTheFolder) {
+    namespace fs = std::filesystem;
+    CTempDir dir;
+    fs::create_directory(dir.Path() / "sub");
+    std::ofstream(dir.Path() / "sub" / "real.exe") << "x";
+    const struct {
+        const char* pszName;
+        std::function<void(const fs::path&)> make;
+        bool bHanded;
+    } cases[] = {
+        {"regular file", [](const fs::path& p) { std::ofstream(p) << "x"; }, true},
+        {"link inside", [&](const fs::path& p) { fs::create_symlink("sub/real.exe", p); }, true},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, false},
+        {"FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, false},
+        {"link to /bin/sh", [](const fs::path& p) { fs::create_symlink("/bin/sh", p); }, false},
+        {"link out of the folder",
+         [](const fs::path& p) { fs::create_symlink("../../../../../../etc/passwd", p); }, false},
+        {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere.exe", p); }, false},
+        {"link to /dev/null", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        const fs::path program = dir.Path() / "Plantara.exe";
+        fs::remove_all(program);
+        c.make(program);
+        const std::size_t nBefore = backend.GetShellOpens().size();
+        EXPECT_EQ(ShellOpen("Plantara.exe"), c.bHanded);
+        EXPECT_EQ(backend.GetShellOpens().size(), nBefore + (c.bHanded ? 1 : 0));
+        if (c.bHanded) {
+            EXPECT_EQ(backend.GetShellOpens().back(), fs::canonical(program).string());
+        }
+    }
     EXPECT_TRUE(backend.GetMessages().empty()) << "nothing is reported";
 }
 
