@@ -19,8 +19,10 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Starts the program in the run folder that holds the sample knowledge base.
-run: build
+# Starts the program in the run folder that holds the sample knowledge base; builds
+# only what that takes (not the tests or the benchmarks).
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target fulbex_run_prerequisites
 	@scripts/run $(BUILD)
 
 test: build
