@@ -13,6 +13,7 @@
 #include "kb/Cp1256.h"
 #include "kb/Doc2.h"
 #include "kb/ImageOb.h"
+#include "kb/OutputFile.h"
 #include "kb/Inference.h"
 #include "kb/Property.h"
 #include "kb/Rule.h"
@@ -27,6 +28,7 @@ using Json = nlohmann::ordered_json;
 
 constexpr int kExitFailure = 2;
 constexpr int kExitUsage = 64;
+constexpr const char* kUsage = "[--wm] [--yaml] [-o OUT] FILE";
 
 enum class EDumpFormat { KnowledgeBase, WorkingMemory };
 
@@ -34,13 +36,17 @@ struct CDumpOptions {
     EDumpFormat format = EDumpFormat::KnowledgeBase;
     bool bYaml = false;  // the readable source form instead of JSON
     std::string strPath;
+    std::string strOut;  // -o FILE: written whole there instead of stdout
 };
 
 // Flags first, then exactly one file. Returns false on anything else.
 bool ParseArguments(const std::vector<std::string>& args, CDumpOptions& options) {
     bool bHavePath = false;
-    for (const auto& arg : args) {
-        if (arg == "--wm") {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "-o" && i + 1 < args.size() && options.strOut.empty() && !args[i + 1].empty()) {
+            options.strOut = args[++i];
+        } else if (arg == "--wm") {
             options.format = EDumpFormat::WorkingMemory;
         } else if (arg == "--yaml") {
             options.bYaml = true;
@@ -234,14 +240,33 @@ bool OpenWm(CDoc2& doc, const std::string& strPath) {
                                  [](auto&&... args) { return ReadBuildWmSource(args...); });
 }
 
+// The dump on stdout, or put whole in place at strOut (never one of the files read).
+int Emit(const std::string& strText, const CDumpOptions& options) {
+    if (options.strOut.empty()) {
+        std::cout << strText;
+        std::cout.flush();
+        return std::cout ? 0 : kExitFailure;
+    }
+    COutputFile output(options.strOut, {options.strPath});
+    if (!output.WriteWhole(std::string_view(strText))) {
+        std::cerr << options.strOut << ": " << output.GetError() << "; nothing written\n";
+        return kExitFailure;
+    }
+    return 0;
+}
+
 int RunDump(const std::vector<std::string>& args) {
     CDumpOptions options;
     if (!ParseArguments(args, options)) {
-        std::cerr << "usage: fulbex-kb dump [--wm] [--yaml] FILE\n";
+        std::cerr << "usage: fulbex-kb dump " << kUsage << "\n";
         return kExitUsage;
     }
-    if (options.bYaml)
-        return DumpAsYaml(options.strPath, options.format == EDumpFormat::WorkingMemory);
+    if (options.bYaml) {
+        std::string strText;
+        const int nStatus =
+            DumpAsYaml(options.strPath, options.format == EDumpFormat::WorkingMemory, strText);
+        return nStatus != 0 ? nStatus : Emit(strText, options);
+    }
     Json out;
     if (options.format == EDumpFormat::WorkingMemory) {
         CDoc2 doc;
@@ -254,14 +279,12 @@ int RunDump(const std::vector<std::string>& args) {
             return kExitFailure;
         out = KnowledgeBaseJson(doc);
     }
-    std::cout << out.dump(1) << '\n';
-    std::cout.flush();
-    return std::cout ? 0 : kExitFailure;
+    return Emit(out.dump(1) + "\n", options);
 }
 
 const bool registered = RegisterCommand(
-    "dump", "[--wm] [--yaml] FILE", &RunDump,
+    "dump", kUsage, &RunDump,
     "Prints an archive (or a source) as JSON, or with --yaml as a UTF-8 source that builds\n"
-    "back to the same bytes.");
+    "back to the same bytes; -o FILE writes it there whole instead.");
 
 }  // namespace

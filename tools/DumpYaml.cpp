@@ -4,9 +4,9 @@
 #include "KbSourceLoad.h"
 #include "KbSourceWriter.h"
 
-int DumpAsYaml(const std::string& strPath, bool bWm) {
+int DumpAsYaml(const std::string& strPath, bool bWm, std::string& strText) {
     std::vector<CSourceError> listErrors;
-    std::string strText;
+    strText.clear();
     if (bWm) {
         CWmSource source;
         if (LoadWmSource(strPath, source, listErrors))
@@ -21,6 +21,5 @@ int DumpAsYaml(const std::string& strPath, bool bWm) {
             std::fprintf(stderr, "%s\n", error.Format().c_str());
         return 2;
     }
-    std::fwrite(strText.data(), 1, strText.size(), stdout);
     return 0;
 }

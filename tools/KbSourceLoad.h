@@ -38,6 +38,7 @@ CSourceRead ReadBuildWmSource(const std::string& strPath, CWmSource& source, CDo
                               std::vector<CSourceError>& listErrors,
                               const CKbSource* pKb = nullptr);
 
-// `dump --yaml`: prints the source form of an archive (or of a source) on stdout.
-// Returns the exit status: 0, or 2 when the file cannot be read or said in the source form.
-int DumpAsYaml(const std::string& strPath, bool bWm);
+// `dump --yaml`: the source form of an archive (or of a source) in strText. Returns the
+// exit status: 0, or 2 (the faults said on stderr) when the file cannot be read or said in
+// the source form.
+int DumpAsYaml(const std::string& strPath, bool bWm, std::string& strText);

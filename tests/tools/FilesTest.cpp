@@ -147,6 +147,33 @@ TEST(BuildOutput, AFileThatMayNotBeWrittenStays) {
     EXPECT_EQ(ReadFile(locked), "old");
 }
 
+// dump -o writes as build -o does: whole, in place of a link, never over what it reads.
+TEST(DumpOutput, WritesWholeAndNeverOverItsInput) {
+    CTempDir dir;
+    const fs::path source = WriteText(dir, "src.yaml", kSource);
+    const fs::path real = WriteText(dir, "real.json", "old");
+    const fs::path link = dir.Path() / "out.json";
+    fs::create_symlink(real, link);
+    for (bool bYaml : {false, true}) {
+        SCOPED_TRACE(bYaml ? "yaml" : "json");
+        std::vector<std::string> args{"dump", source.string(), "-o", link.string()};
+        if (bYaml)
+            args.insert(args.begin() + 1, "--yaml");
+        CRun run = RunTool(dir, args);
+        ASSERT_EQ(run.nStatus, 0) << run.strErr;
+        EXPECT_FALSE(fs::is_symlink(link));
+        EXPECT_EQ(ReadFile(real), "old");
+        EXPECT_NE(ReadFile(link).find("leaf"), std::string::npos);
+        fs::remove(link);
+        fs::create_symlink(real, link);
+    }
+    CRun onto = RunTool(dir, {"dump", "--yaml", source.string(), "-o", source.string()});
+    EXPECT_EQ(onto.nStatus, 2);
+    EXPECT_NE(onto.strErr.find("is the file being read"), std::string::npos) << onto.strErr;
+    EXPECT_EQ(ReadFile(source), kSource);
+    EXPECT_EQ(Names(dir.Path()), (std::vector<std::string>{"out.json", "real.json", "src.yaml"}));
+}
+
 TEST(BuildOutput, AnUnwritableFolderLeavesNothing) {
     CTempDir dir;
     const fs::path source = WriteText(dir, "src.yaml", kSource);
