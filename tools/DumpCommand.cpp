@@ -285,6 +285,6 @@ int RunDump(const std::vector<std::string>& args) {
 const bool registered = RegisterCommand(
     "dump", kUsage, &RunDump,
     "Prints an archive (or a source) as JSON, or with --yaml as a UTF-8 source that builds\n"
-    "back to the same bytes; -o FILE writes it there whole instead.");
+    "back to the same bytes; -o OUT writes it there whole instead.");
 
 }  // namespace
