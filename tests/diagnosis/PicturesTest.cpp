@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -161,6 +162,19 @@ TEST(PicturePageTest, AddressesAreFileUrlsOfTheAbsoluteFolder) {
               "<img src=\"file:///k/image/Rust 2.GIF\"></img>"
               "<img src=\"file:///k/image/x&amp;y\"></img>");
     EXPECT_EQ(PicturePage::PageHtml("file:///k/image/", {}), "");
+}
+
+// The file-error message for each way a write fails: a full disk says so, and a name
+// that holds a folder, FIFO or device (refused, no errno) is an access denied.
+TEST(PicturePageMessage, SaysWhatHappened) {
+    const std::filesystem::path page = "/kb/1.htm";
+    EXPECT_EQ(PicturePage::WriteFailureMessage(page, ENOSPC),
+              "/kb/1.htm could not be written: the disk is full.");
+    EXPECT_EQ(PicturePage::WriteFailureMessage(page, EDQUOT),
+              "/kb/1.htm could not be written: the disk is full.");
+    EXPECT_EQ(PicturePage::WriteFailureMessage(page, 0), "Access to /kb/1.htm was denied.");
+    EXPECT_EQ(PicturePage::WriteFailureMessage(page, EIO),
+              "A hardware I/O error was reported while accessing /kb/1.htm.");
 }
 
 // A page that cannot be written is reported by its full path; no dialog opens.
