@@ -7,7 +7,7 @@
 
 #include "CommandTable.h"
 #include "session/JsonSession.h"
-#include "TodayOption.h"
+#include "session/TodayOption.h"
 #include "engine/Clock.h"
 #ifdef FULBEX_SESSION_PDF
 #include "platform/ReportPdf.h"
