@@ -1,13 +1,19 @@
 #include "platform/qt/QtSessionBackend.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include "platform/Dialog.h"
+#include "platform/qt/QtDialogWindow.h"
 
 namespace {
+
+// How long a window may take to become active, in milliseconds; a platform
+// with no notion of it (some bare X servers) is driven all the same.
+constexpr int kActivationWait = 2000;
 
 // The end of a run the driver left open: what Escape would do, then the end
 // itself if the screen kept the dialog.
@@ -61,7 +67,14 @@ void CQtSessionBackend::ThrowHeldFault() {
     }
 }
 
-void CQtSessionBackend::OnRunning(CDialog& dialog, CQtDialogWindow&) {
+void CQtSessionBackend::OnRunning(CDialog& dialog, CQtDialogWindow& window) {
+    // The keys go where a person's would: to the window in front, once the
+    // platform has made it the active one.
+    if (QApplication::activeWindow() != &window) {
+        window.activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(&window, kActivationWait));
+        window.ApplyModelFocus();
+    }
     // Called from a timer: nothing may be thrown back into Qt's delivery.
     try {
         if (!m_fault) {

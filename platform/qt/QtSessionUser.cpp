@@ -24,6 +24,10 @@
 
 namespace {
 
+// How long a window may take to become active, in milliseconds; a platform
+// with no notion of it (some bare X servers) is driven all the same.
+constexpr int kActivationWait = 2000;
+
 void ClickAt(QWidget* pWidget, const QPoint& pos) {
     QTest::mouseClick(pWidget, Qt::LeftButton, {}, pos);
 }
@@ -62,6 +66,22 @@ QWidget* CQtSessionUser::Widget(const CControl& control) const {
 
 QWidget* CQtSessionUser::Window(const CDialog& dialog) const {
     return m_backend.GetWindow(dialog);
+}
+
+QWidget* CQtSessionUser::Reach(const CControl& control) {
+    Front(control.GetParent());
+    return Widget(control);
+}
+
+QWidget* CQtSessionUser::Front(const CDialog& dialog) {
+    QWidget* pWindow = Window(dialog);
+    // A dialog whose inner one has closed is in front again, as the desktop
+    // makes it, before the user acts on it; its focus comes back with it.
+    if (pWindow != nullptr && QApplication::activeWindow() != pWindow) {
+        pWindow->activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(pWindow, kActivationWait));
+    }
+    return pWindow;
 }
 
 bool CQtSessionUser::Delivered() {
@@ -176,7 +196,7 @@ std::string CQtSessionUser::Location(const CWebBrowser2& browser) const {
 }
 
 bool CQtSessionUser::Click(CButton& button) {
-    auto* pButton = qobject_cast<QAbstractButton*>(Widget(button));
+    auto* pButton = qobject_cast<QAbstractButton*>(Reach(button));
     if (pButton == nullptr) {
         return false;
     }
@@ -185,7 +205,7 @@ bool CQtSessionUser::Click(CButton& button) {
 }
 
 bool CQtSessionUser::Select(CListBox& list, int nItem) {
-    auto* pList = qobject_cast<QListWidget*>(Widget(list));
+    auto* pList = qobject_cast<QListWidget*>(Reach(list));
     QListWidgetItem* pItem = pList ? pList->item(nItem) : nullptr;
     if (pItem == nullptr) {
         return false;
@@ -196,7 +216,7 @@ bool CQtSessionUser::Select(CListBox& list, int nItem) {
 }
 
 bool CQtSessionUser::DoubleClick(CListBox& list, int nItem) {
-    auto* pList = qobject_cast<QListWidget*>(Widget(list));
+    auto* pList = qobject_cast<QListWidget*>(Reach(list));
     QListWidgetItem* pItem = pList ? pList->item(nItem) : nullptr;
     if (pItem == nullptr) {
         return false;
@@ -217,7 +237,7 @@ bool CQtSessionUser::DoubleClick(CListBox& list, int nItem) {
 }
 
 bool CQtSessionUser::ClickRow(CMSFlexGrid& grid, long nRow) {
-    auto* pTable = qobject_cast<QTableWidget*>(Widget(grid));
+    auto* pTable = qobject_cast<QTableWidget*>(Reach(grid));
     if (pTable == nullptr) {
         return false;
     }
@@ -232,7 +252,7 @@ bool CQtSessionUser::ClickRow(CMSFlexGrid& grid, long nRow) {
 }
 
 bool CQtSessionUser::Type(CEdit& edit, const std::string& strText) {
-    QWidget* pWidget = Widget(edit);
+    QWidget* pWidget = Reach(edit);
     if (pWidget == nullptr) {
         return false;
     }
@@ -250,7 +270,7 @@ bool CQtSessionUser::Type(CEdit& edit, const std::string& strText) {
 }
 
 bool CQtSessionUser::ChooseMenuEntry(CControl& control, int nEntry) {
-    QWidget* pWidget = Widget(control);
+    QWidget* pWidget = Reach(control);
     if (pWidget == nullptr) {
         return false;
     }
@@ -270,6 +290,7 @@ bool CQtSessionUser::ChooseMenuEntry(CControl& control, int nEntry) {
     });
     picker.start(0);
     QTest::keyClick(pWidget, Qt::Key_Menu);
+
     picker.stop();
     if (auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
         pMenu->close();  // the entry could not be reached
@@ -279,7 +300,7 @@ bool CQtSessionUser::ChooseMenuEntry(CControl& control, int nEntry) {
 }
 
 bool CQtSessionUser::PressEnter(CDialog& dialog) {
-    QWidget* pWindow = Window(dialog);
+    QWidget* pWindow = Front(dialog);
     if (pWindow == nullptr) {
         return false;
     }
@@ -288,7 +309,7 @@ bool CQtSessionUser::PressEnter(CDialog& dialog) {
 }
 
 bool CQtSessionUser::PressEscape(CDialog& dialog) {
-    QWidget* pWindow = Window(dialog);
+    QWidget* pWindow = Front(dialog);
     if (pWindow == nullptr) {
         return false;
     }
@@ -297,7 +318,7 @@ bool CQtSessionUser::PressEscape(CDialog& dialog) {
 }
 
 bool CQtSessionUser::Close(CDialog& dialog) {
-    QWidget* pWindow = Window(dialog);
+    QWidget* pWindow = Front(dialog);
     if (pWindow == nullptr) {
         return false;
     }
@@ -306,7 +327,7 @@ bool CQtSessionUser::Close(CDialog& dialog) {
 }
 
 bool CQtSessionUser::PressKey(CControl& control, const std::string& strName) {
-    QWidget* pWidget = Widget(control);
+    QWidget* pWidget = Reach(control);
     if (pWidget == nullptr || !pWidget->isVisible() || !pWidget->isEnabled()) {
         return false;
     }

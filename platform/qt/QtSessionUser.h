@@ -45,6 +45,9 @@ class CQtSessionUser : public CSessionUser {
   private:
     QWidget* Widget(const CControl& control) const;
     QWidget* Window(const CDialog& dialog) const;
+    // The dialog's window made the active one; the control's widget in it.
+    QWidget* Front(const CDialog& dialog);
+    QWidget* Reach(const CControl& control);
     // After the input has been delivered: what it made the program do wrong.
     bool Delivered();
 
