@@ -285,8 +285,9 @@ class CListBoxView : public CQtControlView {
             }
         }));
         Keep(QObject::connect(w, &QListWidget::itemDoubleClicked, [this, w](QListWidgetItem* item) {
+            // The press of the first click has told the screen already.
             if (!Updating() && item) {
-                m_list.UserDoubleClick(w->row(item));
+                m_list.UserFinishDoubleClick(w->row(item));
             }
         }));
         // A click on the item already selected changes no selection, yet the

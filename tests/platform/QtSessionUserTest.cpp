@@ -43,6 +43,7 @@ class CCountingDlg : public CDialog {
         for (int nID : {1100, 1101}) {
             OnSelChange(nID, [this, nID] { strHeard += "sel " + std::to_string(nID) + ";"; });
         }
+        OnDblClk(1100, [this] { strHeard += "dbl 1100;"; });
     }
     bool OnInitDialog() override {
         for (int nID : {1100, 1101}) {
@@ -144,7 +145,9 @@ TEST_F(QtSessionUserTest, TheUserReadsAndActsOnTheWidgets) {
         EXPECT_TRUE(user.PressKey(dlg.GetListBox(1100), "Down"));
         EXPECT_FALSE(user.PressKey(dlg.GetListBox(1100), "NoSuchKey"));
         EXPECT_TRUE(user.Click(dlg.GetButton(11)));
+        // On the item selected: a click heard, then the double click.
+        EXPECT_TRUE(user.DoubleClick(dlg.GetListBox(1100), 1));
     });
-    EXPECT_EQ(dlg.strHeard, "sel 1100;sel 1100;click 11;");
+    EXPECT_EQ(dlg.strHeard, "sel 1100;sel 1100;click 11;sel 1100;dbl 1100;");
     EXPECT_EQ(dlg.GetListBox(1100).GetCurSel(), 1);
 }
