@@ -25,6 +25,10 @@ class CSessionUser {
     // window's.
     virtual const CDialog& Facing(const CDialog& waiting) const { return waiting; }
 
+    // Before the user looks: whatever the program has left to draw is drawn
+    // (a window waiting for the next command is shown whole meanwhile).
+    virtual void Settle() {}
+
     // What is shown.
     virtual bool IsShown(const CControl& control) const = 0;
     virtual bool IsEnabled(const CControl& control) const = 0;

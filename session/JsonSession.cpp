@@ -55,6 +55,7 @@ void CJsonSession::OnOpened(CDialog& dialog) {
 
 void CJsonSession::Drive(CDialog& dialog) {
     while (!dialog.IsEnded()) {
+        m_pUser->Settle();
         PrintState(&dialog);
         std::string strLine;
         if (!NextCommand(strLine)) {

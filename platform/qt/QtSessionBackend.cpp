@@ -70,6 +70,7 @@ void CQtSessionBackend::ThrowHeldFault() {
 void CQtSessionBackend::OnRunning(CDialog& dialog, CQtDialogWindow& window) {
     // The keys go where a person's would: to the window in front, once the
     // platform has made it the active one.
+    static_cast<void>(QTest::qWaitForWindowExposed(&window, kActivationWait));
     if (QApplication::activeWindow() != &window) {
         window.activateWindow();
         static_cast<void>(QTest::qWaitForWindowActive(&window, kActivationWait));

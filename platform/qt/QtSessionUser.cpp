@@ -94,6 +94,11 @@ const CDialog& CQtSessionUser::Facing(const CDialog& waiting) const {
     return pTop != nullptr ? *pTop : waiting;
 }
 
+void CQtSessionUser::Settle() {
+    // Only what the program posted: no input of the desktop's gets in between.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 bool CQtSessionUser::IsShown(const CControl& control) const {
     QWidget* pWidget = Widget(control);
     return pWidget != nullptr && pWidget->isVisibleTo(pWidget->window());

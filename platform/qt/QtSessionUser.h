@@ -16,6 +16,7 @@ class CQtSessionUser : public CSessionUser {
     explicit CQtSessionUser(CQtSessionBackend& backend) : m_backend(backend) {}
 
     const CDialog& Facing(const CDialog& waiting) const override;
+    void Settle() override;
 
     bool IsShown(const CControl& control) const override;
     bool IsEnabled(const CControl& control) const override;
