@@ -33,4 +33,3 @@ class CSessionDriver {
     // unless the driver does more.
     virtual EPrintResult OnPrint(const CPrintJob& /*job*/) { return EPrintResult::Cancelled; }
 };
-

@@ -4,10 +4,10 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "session/SessionInput.h"
-#include "session/SessionState.h"
 #include "platform/Dialog.h"
 #include "platform/script/SessionBackend.h"
+#include "session/SessionInput.h"
+#include "session/SessionState.h"
 #include "shell/ZenkorApp.h"
 
 int CJsonSession::Run(const CClock* pClock) {

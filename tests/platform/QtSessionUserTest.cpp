@@ -78,9 +78,7 @@ class CScriptDriver : public CSessionDriver {
 class QtSessionUserTest : public ::testing::Test {
   protected:
     void Run(std::function<void(CQtDialogWindow&)> script) {
-        driver.script = [&](CDialog& dialog) {
-            script(*backend.GetDialogWindow(dialog));
-        };
+        driver.script = [&](CDialog& dialog) { script(*backend.GetDialogWindow(dialog)); };
         dlg.DoModal();
     }
     CScriptDriver driver;
@@ -105,9 +103,9 @@ void ClickItem(QWidget* pWidget, int nRow) {
 
 TEST_F(QtSessionUserTest, ClicksOnDisabledOrHiddenControlsChangeNothing) {
     Run([&](CQtDialogWindow& window) {
-        ClickMiddle(window.GetControlWidget(12));  // disabled button
-        ClickMiddle(window.GetControlWidget(13));  // hidden button
-        ClickMiddle(window.GetControlWidget(14));  // disabled check box
+        ClickMiddle(window.GetControlWidget(12));     // disabled button
+        ClickMiddle(window.GetControlWidget(13));     // hidden button
+        ClickMiddle(window.GetControlWidget(14));     // disabled check box
         ClickItem(window.GetControlWidget(1101), 0);  // an item of a disabled list
         QTest::keyClick(window.GetControlWidget(1101), Qt::Key_Down);
     });
