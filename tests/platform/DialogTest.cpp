@@ -311,3 +311,16 @@ TEST_F(DialogTest, AClickOrDoubleClickOnTheSelectedItemIsHeard) {
     EXPECT_EQ(dlg.nSelChange, 2);  // the click, and the double click's first click
     EXPECT_EQ(dlg.nDblClk, 1);
 }
+
+TEST_F(DialogTest, TypingPutsTheFocusInTheEditSoEnterIsNoLongerTheButtons) {
+    CCountingDlg dlg(Template(kDialog));
+    backend.Expect(600, [&](CDialog& d) {
+        EXPECT_TRUE(d.GetButton(12).UserClick());
+        EXPECT_EQ(d.GetFocusID(), 12);
+        EXPECT_TRUE(d.GetEdit(13).UserType("7"));
+        EXPECT_EQ(d.GetFocusID(), 13);
+        EXPECT_TRUE(d.UserPressEnter());  // the default button, not "two" again
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.nTwo, 1);
+}
