@@ -18,7 +18,7 @@
 #include <sstream>
 #include <string>
 
-#include "SessionDriver.h"
+#include "session/JsonSession.h"
 #include "engine/Clock.h"
 #include "fuzz/FuzzCheck.h"
 

@@ -11,6 +11,8 @@ bool CEdit::UserType(const std::string& strText) {
     if (!AcceptsUserInput() || m_bReadOnly) {
         return false;
     }
+    // Typing goes into the focused field: the user has put the focus there.
+    SetFocus();
     if (m_strText != strText) {
         m_strText = strText;
         Changed(EModelChange::State);

@@ -11,7 +11,8 @@ class CEdit : public CControl {
     bool IsReadOnly() const { return m_bReadOnly; }
     void SetReadOnly(bool bReadOnly = true);
 
-    // The user replaces the text by typing (refused when read-only); sends Change.
+    // The user replaces the text by typing (refused when read-only): the
+    // focus comes here, and Change when the text is new.
     bool UserType(const std::string& strText);
 
     void Reset() override;

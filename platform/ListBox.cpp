@@ -123,13 +123,20 @@ bool CListBox::UserDoubleClick(int nIndex) {
     if (!AcceptsUserInput() || nIndex < 0 || nIndex >= GetCount()) {
         return false;
     }
-    if (m_nCurSel != nIndex) {
-        UserSelect(nIndex);
-    }
+    // The first click of the two, heard even on the item already selected.
+    UserSelect(nIndex);
     // The selection-change handler may have closed the dialog or refilled the list.
     if (AcceptsUserInput()) {
-        Notify(ENotify::DblClk);
+        UserFinishDoubleClick(nIndex);
     }
+    return true;
+}
+
+bool CListBox::UserFinishDoubleClick(int nIndex) {
+    if (!AcceptsUserInput() || nIndex < 0 || nIndex >= GetCount()) {
+        return false;
+    }
+    Notify(ENotify::DblClk);
     return true;
 }
 

@@ -42,11 +42,15 @@ class CListBox : public CControl {
     // The same for the whole text, letter case ignored.
     int FindStringExact(int nStartAfter, const std::string& strItem) const;
 
-    // The user selects item nIndex (a click or an arrow key): SelChange.
+    // The user selects item nIndex (a click or an arrow key): SelChange, on
+    // the item already selected too, as the platform's list box tells it.
     bool UserSelect(int nIndex);
-    // The user double-clicks item nIndex: selects it first (SelChange when the
-    // selection moves), then DblClk.
+    // The user double-clicks item nIndex: its first click selects it
+    // (SelChange, as UserSelect), then DblClk.
     bool UserDoubleClick(int nIndex);
+    // The second click of a double click on item nIndex, whose first click
+    // was given already (a widget that sees the two apart): DblClk.
+    bool UserFinishDoubleClick(int nIndex);
 
     void Reset() override;
 

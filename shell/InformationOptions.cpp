@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* kHelp =
     "usage: fulbex [--help | --version] [Qt options] [FILE]\n"
+    "       fulbex --session [--today D/M/YYYY] < SCRIPT\n"
     "\n"
     "The expert system for the bean crop, with Arabic screens. It works in the current\n"
     "folder: it reads Fulbex.KB and Fulbex_WM.KB there, shows the manual from help/ and\n"
@@ -19,6 +20,10 @@ constexpr const char* kHelp =
     "\n"
     "  --help       print this text and end\n"
     "  --version    print the version and end\n"
+    "  --session    play the JSON commands of a session script from standard input on\n"
+    "               the real windows and print their state lines, as fulbex-kb session\n"
+    "               does headless (the guide tells the commands)\n"
+    "  --today D/M/YYYY  with --session: the day the session takes as today\n"
     "  -platform NAME, -display DISPLAY and the other options of Qt are understood.\n"
     "\n"
     "Exit status: 0 when the main screen was closed, 1 when the knowledge base could not\n"

@@ -13,6 +13,7 @@
 #include "shell/DisplayCheck.h"
 #include "shell/InformationOptions.h"
 #include "shell/MainMenuDlg.h"
+#include "shell/QtSession.h"
 #include "shell/QtTranslations.h"
 #include "shell/ZenkorApp.h"
 
@@ -22,6 +23,8 @@ namespace {
 // screen is up, then close it. Message boxes on the way are dismissed, so a
 // missing file cannot hold the measurement.
 constexpr const char* kQuitAfterShow = "--quit-after-show";
+// The program played by a script on standard input (shell/QtSession.h).
+constexpr const char* kSession = "--session";
 
 // Status of a program that could not show its screens at all.
 constexpr int kExitNoDisplay = 3;
@@ -86,10 +89,16 @@ int main(int argc, char** argv) {
         return kExitNoDisplay;
     }
 
+    // Qt would take "--session" (and the word after it) as its own option:
+    // a session's arguments are held back from it, the platform coming from
+    // QT_QPA_PLATFORM.
+    const bool bSession = !listRawArgs.empty() && listRawArgs.front() == kSession;
+    int nQtArgs = bSession ? 1 : argc;
+
     std::vector<CHeldMessage> listHeld;
     g_pHeldMessages = &listHeld;
     g_previousHandler = qInstallMessageHandler(&HoldStartupMessage);
-    QApplication app(argc, argv);  // takes Qt's own options off the command line
+    QApplication app(nQtArgs, argv);  // takes Qt's own options off the command line
     qInstallMessageHandler(g_previousHandler);
     g_pHeldMessages = nullptr;
     for (const CHeldMessage& held : listHeld) {
@@ -100,10 +109,13 @@ int main(int argc, char** argv) {
     InstallQtArabicTranslations(app);
     // Lets the desktop match the windows with the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.fulbex.Fulbex"));
+    if (bSession) {
+        return RunQtSession({listRawArgs.begin() + 1, listRawArgs.end()});
+    }
 
     bool bQuitAfterShow = false;
     std::vector<std::string> listArgs;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < nQtArgs; ++i) {
         if (std::string(argv[i]) == kQuitAfterShow) {
             bQuitAfterShow = true;
         } else {

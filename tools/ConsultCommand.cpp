@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CommandTable.h"
-#include "TodayOption.h"
+#include "session/TodayOption.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/FiringObserver.h"

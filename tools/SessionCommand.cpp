@@ -1,13 +1,13 @@
 // fulbex-kb session: the whole program in the current directory, headless,
-// played by a script on standard input (SessionDriver.h).
+// played by a script on standard input (session/JsonSession.h).
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "CommandTable.h"
-#include "SessionDriver.h"
-#include "TodayOption.h"
+#include "session/JsonSession.h"
+#include "session/TodayOption.h"
 #include "engine/Clock.h"
 #ifdef FULBEX_SESSION_PDF
 #include "platform/ReportPdf.h"

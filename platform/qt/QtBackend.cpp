@@ -14,8 +14,21 @@ CQtBackend::CQtBackend() = default;
 CQtBackend::~CQtBackend() = default;
 
 QWidget* CQtBackend::GetWindow(const CDialog& dialog) const {
+    return GetDialogWindow(dialog);
+}
+
+CQtDialogWindow* CQtBackend::GetDialogWindow(const CDialog& dialog) const {
     auto it = m_mapWindows.find(&dialog);
     return it == m_mapWindows.end() ? nullptr : it->second.get();
+}
+
+CDialog* CQtBackend::FindDialog(const QWidget* pWindow) const {
+    for (const auto& [pDialog, pOwn] : m_mapWindows) {
+        if (pOwn.get() == pWindow) {
+            return const_cast<CDialog*>(pDialog);
+        }
+    }
+    return nullptr;
 }
 
 bool CQtBackend::BeginModal(CDialog& dialog) {
@@ -36,8 +49,21 @@ void CQtBackend::RunModal(CDialog& dialog) {
         });
     }
     // The model's initial focus, once the window can take it.
-    QTimer::singleShot(0, pWindow, [pWindow] { pWindow->ApplyModelFocus(); });
+    QTimer::singleShot(0, pWindow, [this, &dialog, pWindow] {
+        pWindow->ApplyModelFocus();
+        if (!dialog.IsEnded()) {
+            OnRunning(dialog, *pWindow);
+        }
+    });
     pWindow->exec();
+}
+
+void CQtBackend::OnRunning(CDialog&, CQtDialogWindow&) {}
+
+void CQtBackend::OnMessageBoxShown(QMessageBox& box) {
+    if (m_hookShown) {
+        m_hookShown(nullptr, box);
+    }
 }
 
 void CQtBackend::EndModal(CDialog& dialog) {
@@ -59,13 +85,7 @@ int CQtBackend::MessageBoxText(const CMessageText& text, const std::string& strC
                     ToQString(strCaption), QString::fromStdString(text.GetUtf8()), QMessageBox::Ok);
     box.setLayoutDirection(Qt::RightToLeft);
     box.setTextFormat(Qt::PlainText);
-    if (m_hookShown) {
-        QTimer::singleShot(0, &box, [this, &box] {
-            if (m_hookShown) {
-                m_hookShown(nullptr, box);
-            }
-        });
-    }
+    QTimer::singleShot(0, &box, [this, &box] { OnMessageBoxShown(box); });
     box.exec();
     return IDOK;
 }

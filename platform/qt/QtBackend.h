@@ -8,6 +8,7 @@
 #include "platform/PrintJob.h"
 #include "platform/qt/QtSettingsStore.h"
 
+class QMessageBox;
 class QWidget;
 class CQtDialogWindow;
 
@@ -29,6 +30,9 @@ class CQtBackend : public CPlatformBackend {
 
     // The window of a running dialog, or null.
     QWidget* GetWindow(const CDialog& dialog) const;
+    CQtDialogWindow* GetDialogWindow(const CDialog& dialog) const;
+    // The running dialog whose window this is, or null.
+    CDialog* FindDialog(const QWidget* pWindow) const;
 
     bool BeginModal(CDialog& dialog) override;
     void RunModal(CDialog& dialog) override;
@@ -41,6 +45,12 @@ class CQtBackend : public CPlatformBackend {
     CSettingsStore& Settings() override;
     // The desktop's print dialog (its printers and "print to file" as PDF).
     EPrintResult PrintDocument(const CPrintJob& job) override;
+
+  protected:
+    // The dialog's window is up, its focus given, inside its event loop.
+    virtual void OnRunning(CDialog& dialog, CQtDialogWindow& window);
+    // The message box is up, inside its event loop.
+    virtual void OnMessageBoxShown(QMessageBox& box);
 
   private:
     std::map<const CDialog*, std::unique_ptr<CQtDialogWindow>> m_mapWindows;

@@ -97,11 +97,21 @@ void CQtBrowser::ShowPage(const QString& strPath, const QString& strAnchor) {
 void CQtBrowser::ShowHtml(const QString& strPath, const QString& strHtml) {
     document()->setBaseUrl(QUrl::fromLocalFile(strPath));
     setHtml(strHtml);
+    m_strShownHtml = strHtml;
+    m_strShownHtmlAddress = strPath;
     MakeAlignmentsAbsolute(*document());
     SpreadNamedAnchors(*document());
 }
 
+void CQtBrowser::ShowNothing() {
+    clear();
+    m_strShownHtml.clear();
+    m_strShownHtmlAddress.clear();
+}
+
 void CQtBrowser::doSetSource(const QUrl& url, QTextDocument::ResourceType nType) {
+    m_strShownHtml.clear();
+    m_strShownHtmlAddress.clear();
     QTextBrowser::doSetSource(url, nType);
     MakeAlignmentsAbsolute(*document());
     SpreadNamedAnchors(*document());

@@ -13,6 +13,13 @@ class CQtBrowser : public QTextBrowser {
     void ShowPage(const QString& strPath, const QString& strAnchor);
     // Shows strHtml as the page at strPath, without reading that file.
     void ShowHtml(const QString& strPath, const QString& strHtml);
+    // Shows no page.
+    void ShowNothing();
+
+    // The page given by ShowHtml while it is the one shown (empty otherwise), and
+    // the address it stands for: setHtml leaves the widget's source empty.
+    const QString& ShownHtml() const { return m_strShownHtml; }
+    const QString& ShownHtmlAddress() const { return m_strShownHtmlAddress; }
 
     // Local files are read only when they are regular files (a FIFO would hold the
     // program), and only up to a page's or a picture's size.
@@ -25,4 +32,8 @@ class CQtBrowser : public QTextBrowser {
     // Every page shown, by ShowPage or by a followed link, is mended once
     // loaded: physical alignments, and named anchors that split words.
     void doSetSource(const QUrl& url, QTextDocument::ResourceType nType) override;
+
+  private:
+    QString m_strShownHtml;
+    QString m_strShownHtmlAddress;
 };

@@ -8,8 +8,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -17,6 +19,8 @@
 #include <QTextDocument>
 #include <QTextOption>
 #include <QValidator>
+
+#include <functional>
 
 #include "platform/Button.h"
 #include "platform/DateTimeCtrl.h"
@@ -77,6 +81,27 @@ bool HasLetters(const QString& text) {
     }
     return false;
 }
+
+// Tells of a left mouse press on a widget before the widget handles it.
+class CPressWatch : public QObject {
+  public:
+    CPressWatch(QWidget* pWidget, std::function<void(const QPoint&)> onPress)
+        : QObject(pWidget), m_onPress(std::move(onPress)) {
+        pWidget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::MouseButtonPress) {
+            auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+            if (pMouse->button() == Qt::LeftButton) {
+                m_onPress(pMouse->position().toPoint());
+            }
+        }
+        return false;
+    }
+
+  private:
+    std::function<void(const QPoint&)> m_onPress;
+};
 
 class CButtonView : public CQtControlView {
   public:
@@ -260,11 +285,29 @@ class CListBoxView : public CQtControlView {
             }
         }));
         Keep(QObject::connect(w, &QListWidget::itemDoubleClicked, [this, w](QListWidgetItem* item) {
+            // The press of the first click has told the screen already.
             if (!Updating() && item) {
-                m_list.UserDoubleClick(w->row(item));
+                m_list.UserFinishDoubleClick(w->row(item));
+            }
+        }));
+        // A click on the item already selected changes no selection, yet the
+        // screen hears of it as a change, as from the platform's list box:
+        // the confirmation screen fills its properties on it.
+        m_pPressWatch = new CPressWatch(w->viewport(), [this, w](const QPoint& pos) {
+            QListWidgetItem* item = w->itemAt(pos);
+            m_nPressedSelected =
+                item && w->row(item) == m_list.GetCurSel() ? m_list.GetCurSel() : LB_ERR;
+        });
+        Keep(QObject::connect(w, &QListWidget::pressed, [this](const QModelIndex& index) {
+            const int nRow = m_nPressedSelected;
+            m_nPressedSelected = LB_ERR;
+            if (!Updating() && nRow != LB_ERR && index.row() == nRow &&
+                m_list.GetCurSel() == nRow) {
+                m_list.UserSelect(nRow);
             }
         }));
     }
+    ~CListBoxView() override { delete m_pPressWatch; }
 
   private:
     QListWidgetItem* MakeItem(int nIndex) const {
@@ -313,6 +356,8 @@ class CListBoxView : public CQtControlView {
         }
     }
     CListBox& m_list;
+    QPointer<CPressWatch> m_pPressWatch;  // a child of the viewport, gone with the view
+    int m_nPressedSelected = LB_ERR;
 };
 
 class CDateTimeView : public CQtControlView {
@@ -480,7 +525,7 @@ class CBrowserView : public CQtControlView {
         CUpdate update(*this);
         auto* w = static_cast<CQtBrowser*>(m_pWidget);
         if (m_browser.GetLocationURL().empty()) {
-            w->clear();
+            w->ShowNothing();
             return;
         }
         if (m_browser.HasContent()) {

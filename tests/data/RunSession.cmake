@@ -2,52 +2,75 @@
 # fresh copy of the run folder on a fixed day, and its output, with that folder
 # written as $RUN, must be the expected output line for line. With -DBLESS=ON
 # the output becomes the expected output instead (scripts/bless-sessions).
+# Given -DGUI=fulbex, the same script then plays the program on its real
+# windows (fulbex --session, offscreen) in a copy of its own, and that output
+# must be the headless one line for line: both backends answer alike.
 cmake_policy(VERSION 3.20)
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-foreach(item Fulbex.KB Fulbex_WM.KB help image)
-  if(EXISTS ${RUN_DIR}/${item})
-    file(COPY ${RUN_DIR}/${item} DESTINATION ${WORK})
+
+# Fails naming the first line where two outputs part, and where the whole of
+# the second one was kept. State lines hold brackets and semicolons that CMake
+# lists would split on, so the lines are walked by hand.
+function(fail_at_first_difference want_all have_all what kept hint)
+  set(n 1)
+  while(TRUE)
+    string(FIND "${have_all}" "\n" end_have)
+    string(FIND "${want_all}" "\n" end_want)
+    string(SUBSTRING "${have_all}" 0 ${end_have} have)
+    string(SUBSTRING "${want_all}" 0 ${end_want} want)
+    if(NOT have STREQUAL want OR end_have EQUAL -1 OR end_want EQUAL -1)
+      break()
+    endif()
+    math(EXPR from_have "${end_have} + 1")
+    math(EXPR from_want "${end_want} + 1")
+    string(SUBSTRING "${have_all}" ${from_have} -1 have_all)
+    string(SUBSTRING "${want_all}" ${from_want} -1 want_all)
+    math(EXPR n "${n} + 1")
+  endwhile()
+  message(FATAL_ERROR "${what}: output line ${n} differs\n expected: ${want}\n      got: ${have}\n"
+                      "whole output: ${kept}\n${hint}")
+endfunction()
+
+# Runs the session program in a fresh copy of the run folder; its output,
+# with that folder written as $RUN, goes to out_var.
+function(run_session work out_var)
+  file(REMOVE_RECURSE ${work})
+  file(MAKE_DIRECTORY ${work})
+  foreach(item Fulbex.KB Fulbex_WM.KB help image)
+    if(EXISTS ${RUN_DIR}/${item})
+      file(COPY ${RUN_DIR}/${item} DESTINATION ${work})
+    endif()
+  endforeach()
+  execute_process(
+    COMMAND ${ARGN} --today ${TODAY}
+    WORKING_DIRECTORY ${work}
+    INPUT_FILE ${SCRIPT}
+    OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE status)
+  string(REPLACE "${work}" "$RUN" actual "${actual}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${ARGV2} ended with status ${status}: ${errors}\n${actual}")
   endif()
-endforeach()
-execute_process(
-  COMMAND ${TOOL} session --today ${TODAY}
-  WORKING_DIRECTORY ${WORK}
-  INPUT_FILE ${SCRIPT}
-  OUTPUT_VARIABLE actual ERROR_VARIABLE errors RESULT_VARIABLE status)
-string(REPLACE "${WORK}" "$RUN" actual "${actual}")
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "session ended with status ${status}: ${errors}\n${actual}")
-endif()
+  file(WRITE ${work}/output.jsonl "${actual}")
+  set(${out_var} "${actual}" PARENT_SCOPE)
+endfunction()
+
+run_session(${WORK} actual ${TOOL} session)
 if(BLESS OR "$ENV{FULBEX_BLESS}")
   file(WRITE ${EXPECTED} "${actual}")
-  return()
-endif()
-if(NOT EXISTS ${EXPECTED})
+elseif(NOT EXISTS ${EXPECTED})
   message(FATAL_ERROR "${EXPECTED} is missing (scripts/bless-sessions writes it)")
-endif()
-file(READ ${EXPECTED} expected)
-if(actual STREQUAL expected)
-  return()
-endif()
-# The first line that differs, walked by hand: state lines hold brackets and
-# semicolons that CMake lists would split on.
-file(WRITE ${WORK}/output.jsonl "${actual}")
-set(n 1)
-while(TRUE)
-  string(FIND "${actual}" "\n" end_actual)
-  string(FIND "${expected}" "\n" end_expected)
-  string(SUBSTRING "${actual}" 0 ${end_actual} have)
-  string(SUBSTRING "${expected}" 0 ${end_expected} want)
-  if(NOT have STREQUAL want OR end_actual EQUAL -1 OR end_expected EQUAL -1)
-    break()
+else()
+  file(READ ${EXPECTED} expected)
+  if(NOT actual STREQUAL expected)
+    fail_at_first_difference("${expected}" "${actual}" "fulbex-kb session" ${WORK}/output.jsonl
+      "(scripts/bless-sessions takes the new output when the change is meant)")
   endif()
-  math(EXPR from_actual "${end_actual} + 1")
-  math(EXPR from_expected "${end_expected} + 1")
-  string(SUBSTRING "${actual}" ${from_actual} -1 actual)
-  string(SUBSTRING "${expected}" ${from_expected} -1 expected)
-  math(EXPR n "${n} + 1")
-endwhile()
-message(FATAL_ERROR "output line ${n} differs\n expected: ${want}\n      got: ${have}\n"
-                    "whole output: ${WORK}/output.jsonl\n"
-                    "(scripts/bless-sessions takes the new output when the change is meant)")
+endif()
+
+if(GUI)
+  set(ENV{QT_QPA_PLATFORM} offscreen)
+  run_session(${WORK}-qt windows ${GUI} --session)
+  if(NOT windows STREQUAL actual)
+    fail_at_first_difference("${actual}" "${windows}" "fulbex --session, against fulbex-kb session"
+      ${WORK}-qt/output.jsonl "(the real windows and the headless backend disagree)")
+  endif()
+endif()

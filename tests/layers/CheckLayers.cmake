@@ -1,12 +1,14 @@
 # Reads every #include of the layered source folders under ROOT and fails on
 # one that points up the layers or into a room the folder may not enter:
-#   kb <- engine <- platform <- common <- treatment <- diagnosis <- shell <- tools
+#   kb <- engine <- platform <- common <- treatment <- diagnosis <- shell <- session <- tools
 # (res/ is data the platform embeds). Besides the order:
 #   - Qt headers only in platform/qt/ and shell/'s start-up (main.cpp,
-#     Screenshots.cpp, QtTranslations.cpp);
+#     Screenshots.cpp, QtTranslations.cpp, QtSession.cpp);
 #   - the backends (platform/qt/, platform/script/) only in the start-up and,
-#     for the script backend, tools/; platform/'s interface uses neither, and
-#     neither backend uses the other.
+#     for the script backend, session/ and tools/; platform/'s interface uses
+#     neither, and neither backend uses the other;
+#   - the start-up, which makes the program, may also run its scripted
+#     session (session/).
 # A folder that does not exist is skipped. With EXPECT=N the run passes only
 # when exactly N faults are found (the checker's own test).
 cmake_minimum_required(VERSION 3.25)
@@ -16,7 +18,7 @@ if(NOT DEFINED ROOT)
 endif()
 
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
-set(kLayers kb engine platform common treatment diagnosis shell tools)
+set(kLayers kb engine platform common treatment diagnosis shell session tools)
 
 # Rank of a top folder in the order above; -1 when it is not a layer.
 function(layer_rank folder out)
@@ -47,17 +49,19 @@ foreach(layer IN LISTS kLayers)
     set(qt_allowed FALSE)
     set(qt_backend_allowed FALSE)
     set(script_backend_allowed FALSE)
+    set(startup FALSE)
     if(file MATCHES "^platform/qt/")
       set(qt_allowed TRUE)
       set(qt_backend_allowed TRUE)
     elseif(file MATCHES "^platform/script/")
       set(script_backend_allowed TRUE)
     elseif(file STREQUAL "shell/main.cpp" OR file STREQUAL "shell/Screenshots.cpp"
-           OR file MATCHES "^shell/QtTranslations\\.(h|cpp)$")
+           OR file MATCHES "^shell/Qt(Translations|Session)\\.(h|cpp)$")
+      set(startup TRUE)
       set(qt_allowed TRUE)
       set(qt_backend_allowed TRUE)
       set(script_backend_allowed TRUE)
-    elseif(file MATCHES "^tools/")
+    elseif(file MATCHES "^(session|tools)/")
       set(script_backend_allowed TRUE)
     endif()
 
@@ -82,7 +86,7 @@ foreach(layer IN LISTS kLayers)
       endif()
       string(REGEX MATCH "^[^/]+" top "${target}")
       layer_rank("${top}" rank)
-      if(rank GREATER own)
+      if(rank GREATER own AND NOT (startup AND top STREQUAL "session"))
         fault(${file} ${n} "\"${target}\" is a layer above ${layer}/")
       elseif(target MATCHES "^platform/qt/" AND NOT qt_backend_allowed)
         fault(${file} ${n} "\"${target}\" is the Qt backend")

@@ -298,3 +298,29 @@ control group -1 0 0 1 1 "frame"
     EXPECT_EQ(dlg.GetResult(), IDOK);
     EXPECT_EQ(nClicks, 1);
 }
+
+TEST_F(DialogTest, AClickOrDoubleClickOnTheSelectedItemIsHeard) {
+    CCountingDlg dlg(Template(kDialog));
+    backend.Expect(600, [&](CDialog& d) {
+        EXPECT_TRUE(d.GetListBox(14).UserSelect(0));  // selected by the screen already
+        EXPECT_TRUE(d.GetListBox(14).UserDoubleClick(0));
+        d.GetListBox(14).SetCurSel(1);
+        d.EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(dlg.nSelChange, 2);  // the click, and the double click's first click
+    EXPECT_EQ(dlg.nDblClk, 1);
+}
+
+TEST_F(DialogTest, TypingPutsTheFocusInTheEditSoEnterIsNoLongerTheButtons) {
+    CCountingDlg dlg(Template(kDialog));
+    backend.Expect(600, [&](CDialog& d) {
+        EXPECT_TRUE(d.GetButton(12).UserClick());
+        EXPECT_EQ(d.GetFocusID(), 12);
+        EXPECT_TRUE(d.GetEdit(13).UserType("7"));
+        EXPECT_EQ(d.GetFocusID(), 13);
+        EXPECT_TRUE(d.UserPressEnter());  // the default button, not "two" again
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.nTwo, 1);
+}

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "KbFixture.h"
-#include "SessionDriver.h"
+#include "session/JsonSession.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "platform/Dialog.h"

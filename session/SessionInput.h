@@ -3,9 +3,10 @@
 #include <string>
 
 class CDialog;
+class CSessionUser;
 
-// One command of a `fulbex-kb session` script, acting as the user on the
-// dialog that waits:
+// One command of a session script (`fulbex-kb session`, `fulbex --session`),
+// given by the user on the dialog that waits:
 //   ["click", ID]          push button, radio button or check box
 //   ["select", ID, TEXT]   the first item equal to TEXT in list box ID
 //   ["dblclk", ID, TEXT]   selects that item, then double-clicks it
@@ -15,4 +16,4 @@ class CDialog;
 //   ["escape"], ["enter"], ["close"] (the close box, where the dialog has one)
 // Texts are UTF-8 and must exist in Windows-1256. Returns empty when the
 // command applied; otherwise why not, and the dialog is unchanged.
-std::string ApplySessionCommand(CDialog& dialog, const std::string& strLine);
+std::string ApplySessionCommand(CDialog& dialog, CSessionUser& user, const std::string& strLine);

@@ -1,4 +1,4 @@
-#include "TodayOption.h"
+#include "session/TodayOption.h"
 
 #include <cstdio>
 

@@ -1,17 +1,24 @@
-#include "SessionDriver.h"
+#include "session/JsonSession.h"
 
 #include <istream>
 #include <ostream>
 #include <stdexcept>
 
-#include "SessionInput.h"
-#include "SessionState.h"
 #include "platform/Dialog.h"
+#include "platform/script/SessionBackend.h"
+#include "session/SessionInput.h"
+#include "session/SessionState.h"
 #include "shell/ZenkorApp.h"
 
 int CJsonSession::Run(const CClock* pClock) {
     CSessionBackend backend(*this);
+    CSessionModelUser user;
+    return Run(backend, user, pClock);
+}
+
+int CJsonSession::Run(CPlatformBackend& backend, CSessionUser& user, const CClock* pClock) {
     CBackendScope scope(backend);
+    m_pUser = &user;
     CZenkorApp app;
     app.SetClock(pClock);
     m_pApp = &app;
@@ -30,6 +37,7 @@ int CJsonSession::Run(const CClock* pClock) {
     // stream, since no state line follows.
     PrintState(nullptr);
     m_pApp = nullptr;
+    m_pUser = &m_modelUser;
     std::string strLine;
     while (NextCommand(strLine)) {
         m_bRefused = true;
@@ -47,6 +55,7 @@ void CJsonSession::OnOpened(CDialog& dialog) {
 
 void CJsonSession::Drive(CDialog& dialog) {
     while (!dialog.IsEnded()) {
+        m_pUser->Settle();
         PrintState(&dialog);
         std::string strLine;
         if (!NextCommand(strLine)) {
@@ -57,7 +66,7 @@ void CJsonSession::Drive(CDialog& dialog) {
         }
         if (PrintCommand(dialog, strLine))
             continue;
-        const std::string strError = ApplySessionCommand(dialog, strLine);
+        const std::string strError = ApplySessionCommand(dialog, *m_pUser, strLine);
         if (!strError.empty())
             Refuse(strError);
     }
@@ -95,8 +104,8 @@ bool CJsonSession::PrintCommand(CDialog& dialog, const std::string& strLine) {
     CButton* pButton = nullptr;
     for (const auto& control : dialog.GetControls()) {
         if (control->GetKind() == EControlKind::PushButton &&
-            control->GetTemplate().strShortcut == "Ctrl+P" && control->IsWindowVisible() &&
-            control->IsWindowEnabled())
+            control->GetTemplate().strShortcut == "Ctrl+P" && m_pUser->IsShown(*control) &&
+            m_pUser->IsEnabled(*control))
             pButton = static_cast<CButton*>(control.get());
     }
     if (pButton == nullptr) {
@@ -105,7 +114,7 @@ bool CJsonSession::PrintCommand(CDialog& dialog, const std::string& strLine) {
     }
     m_strPrintPath = line[1].get<std::string>();
     m_bPrintRequested = false;
-    const bool bClicked = pButton->UserClick();
+    const bool bClicked = m_pUser->Click(*pButton);
     m_strPrintPath.clear();
     if (!bClicked || !m_bPrintRequested)
         Refuse("pressing Ctrl+P on dialog " + std::to_string(dialog.GetTemplateID()) +
@@ -179,9 +188,11 @@ void CJsonSession::Refuse(const std::string& strError) {
 }
 
 void CJsonSession::PrintState(const CDialog* pDialog) {
+    if (pDialog != nullptr)
+        pDialog = &m_pUser->Facing(*pDialog);
     Json line = Json::object();
     line["dialog"] = pDialog ? Json(pDialog->GetTemplateID()) : Json(nullptr);
-    line["controls"] = pDialog ? SessionState::Controls(*pDialog) : Json::object();
+    line["controls"] = pDialog ? SessionState::Controls(*pDialog, *m_pUser) : Json::object();
     line["wm"] = SessionState::WorkingMemory(m_pApp ? m_pApp->GetDocument() : m_pDoc);
     line["events"] = Json::array();
     for (Json& event : m_listEvents) line["events"].push_back(std::move(event));

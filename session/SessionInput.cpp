@@ -1,10 +1,11 @@
-#include "SessionInput.h"
+#include "session/SessionInput.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
 #include "platform/Dialog.h"
+#include "platform/SessionUser.h"
 #include "platform/Text.h"
 
 namespace {
@@ -42,7 +43,8 @@ const char* KindName(EControlKind nKind) {
 // A command with its arguments checked, and the control it names.
 class CCommand {
   public:
-    CCommand(CDialog& dialog, const Json& line) : m_dialog(dialog), m_line(line) {}
+    CCommand(CDialog& dialog, const CSessionUser& user, const Json& line)
+        : m_dialog(dialog), m_user(user), m_line(line) {}
 
     const std::string& Error() const { return m_strError; }
 
@@ -78,9 +80,9 @@ class CCommand {
         for (EControlKind nKind : kinds) bKind = bKind || control.GetKind() == nKind;
         if (!bKind) {
             m_strError = strWhich + " is " + KindName(control.GetKind()) + ", not " + pszWanted;
-        } else if (!control.IsWindowVisible()) {
+        } else if (!m_user.IsShown(control)) {
             m_strError = strWhich + " is hidden";
-        } else if (!control.IsWindowEnabled()) {
+        } else if (!m_user.IsEnabled(control)) {
             m_strError = strWhich + " is disabled";
         } else {
             return &control;
@@ -97,14 +99,15 @@ class CCommand {
         return text;
     }
 
-    // The first item of the list box equal to argument 2, or -1.
+    // The first item shown in the list box equal to argument 2, or -1.
     int Item(const CListBox& list) {
         std::optional<std::string> text = Text(2);
         if (!text)
             return -1;
-        for (int n = 0; n < list.GetCount(); ++n) {
-            if (list.GetText(n) == *text)
-                return n;
+        const std::vector<std::string> listItems = m_user.Items(list);
+        for (std::size_t n = 0; n < listItems.size(); ++n) {
+            if (listItems[n] == *text)
+                return static_cast<int>(n);
         }
         m_strError = "list box " + std::to_string(list.GetDlgCtrlID()) + " has no item \"" +
                      m_line[2].get<std::string>() + "\"";
@@ -115,12 +118,13 @@ class CCommand {
 
   private:
     CDialog& m_dialog;
+    const CSessionUser& m_user;
     const Json& m_line;
     std::string m_strError;
 };
 
 // ["menu", ID, TEXT]: the entry of control ID's context menu equal to TEXT.
-std::string ChooseMenuEntry(CCommand& command, const Json& line) {
+std::string ChooseMenuEntry(CCommand& command, CSessionUser& user, const Json& line) {
     CControl* pControl = command.Control(
         {EControlKind::PushButton, EControlKind::RadioButton, EControlKind::CheckBox,
          EControlKind::Static, EControlKind::Edit, EControlKind::ListBox, EControlKind::DateTime,
@@ -134,7 +138,7 @@ std::string ChooseMenuEntry(CCommand& command, const Json& line) {
     const std::vector<std::string>& listEntries = pControl->GetContextMenu();
     for (std::size_t n = 0; n < listEntries.size(); ++n) {
         if (listEntries[n] == *text) {
-            if (!pControl->UserChooseMenuEntry(static_cast<int>(n)))
+            if (!user.ChooseMenuEntry(*pControl, static_cast<int>(n)))
                 command.Fail("the context menu of control " +
                              std::to_string(pControl->GetDlgCtrlID()) + " could not be used");
             return command.Error();
@@ -147,8 +151,8 @@ std::string ChooseMenuEntry(CCommand& command, const Json& line) {
     return command.Error();
 }
 
-std::string Apply(CDialog& dialog, const Json& line) {
-    CCommand command(dialog, line);
+std::string Apply(CDialog& dialog, CSessionUser& user, const Json& line) {
+    CCommand command(dialog, user, line);
     const std::string strName = command.Name();
     // The User... operations refuse only what the checks above let through
     // when the dialog is not the active one; report that as well.
@@ -164,7 +168,7 @@ std::string Apply(CDialog& dialog, const Json& line) {
         CControl* pControl = command.Control(
             {EControlKind::PushButton, EControlKind::RadioButton, EControlKind::CheckBox},
             "a button");
-        return pControl ? done(static_cast<CButton*>(pControl)->UserClick()) : command.Error();
+        return pControl ? done(user.Click(*static_cast<CButton*>(pControl))) : command.Error();
     }
     if (strName == "select" || strName == "dblclk") {
         if (!command.Takes("is", strName == "select" ? "a list box id and an item: "
@@ -179,7 +183,8 @@ std::string Apply(CDialog& dialog, const Json& line) {
         const int nItem = command.Item(*pList);
         if (nItem < 0)
             return command.Error();
-        return done(strName == "select" ? pList->UserSelect(nItem) : pList->UserDoubleClick(nItem));
+        return done(strName == "select" ? user.Select(*pList, nItem)
+                                        : user.DoubleClick(*pList, nItem));
     }
     if (strName == "row") {
         if (!command.Takes("ii", "a grid id and a row: [\"row\", ID, N]"))
@@ -188,14 +193,15 @@ std::string Apply(CDialog& dialog, const Json& line) {
         if (!pGrid)
             return command.Error();
         const long long nRow = line[2].get<long long>();
-        if (nRow < pGrid->GetFixedRows() || nRow >= pGrid->GetRows()) {
+        const long long nRows = static_cast<long long>(user.Rows(*pGrid).size());
+        if (nRow < pGrid->GetFixedRows() || nRow >= nRows) {
             command.Fail("grid " + std::to_string(pGrid->GetDlgCtrlID()) + " has rows " +
                          std::to_string(pGrid->GetFixedRows()) + " to " +
-                         std::to_string(pGrid->GetRows() - 1) + " below its header, not " +
+                         std::to_string(nRows - 1) + " below its header, not " +
                          std::to_string(nRow));
             return command.Error();
         }
-        return done(pGrid->UserClickCell(static_cast<long>(nRow), 0));
+        return done(user.ClickRow(*pGrid, static_cast<long>(nRow)));
     }
     if (strName == "type") {
         if (!command.Takes("is", "an edit id and a text: [\"type\", ID, TEXT]"))
@@ -203,43 +209,43 @@ std::string Apply(CDialog& dialog, const Json& line) {
         auto* pEdit = static_cast<CEdit*>(command.Control({EControlKind::Edit}, "an edit"));
         if (!pEdit)
             return command.Error();
-        if (pEdit->IsReadOnly()) {
+        if (user.IsReadOnly(*pEdit)) {
             command.Fail("edit " + std::to_string(pEdit->GetDlgCtrlID()) + " is read-only");
             return command.Error();
         }
         std::optional<std::string> text = command.Text(2);
-        return text ? done(pEdit->UserType(*text)) : command.Error();
+        return text ? done(user.Type(*pEdit, *text)) : command.Error();
     }
     if (strName == "menu") {
         if (!command.Takes("is",
                            "a control id and an entry of its context menu: "
                            "[\"menu\", ID, TEXT]"))
             return command.Error();
-        return ChooseMenuEntry(command, line);
+        return ChooseMenuEntry(command, user, line);
     }
     if (strName == "escape" || strName == "enter" || strName == "close") {
         if (!command.Takes("", "no arguments"))
             return command.Error();
         if (strName == "escape")
-            return done(dialog.UserPressEscape());
+            return done(user.PressEscape(dialog));
         if (strName == "enter")
-            return done(dialog.UserPressEnter());
+            return done(user.PressEnter(dialog));
         if (!dialog.GetTemplate().bSysMenu) {
             command.Fail("dialog " + std::to_string(dialog.GetTemplateID()) + " has no close box");
             return command.Error();
         }
-        return done(dialog.UserClose());
+        return done(user.Close(dialog));
     }
     return "unknown command \"" + strName + "\"";
 }
 
 }  // namespace
 
-std::string ApplySessionCommand(CDialog& dialog, const std::string& strLine) {
+std::string ApplySessionCommand(CDialog& dialog, CSessionUser& user, const std::string& strLine) {
     const Json line = Json::parse(strLine, nullptr, false);
     if (line.is_discarded())
         return "not valid JSON";
     if (!line.is_array() || line.empty() || !line[0].is_string())
         return "a command is a JSON array that starts with its name, such as [\"click\", 1120]";
-    return Apply(dialog, line);
+    return Apply(dialog, user, line);
 }

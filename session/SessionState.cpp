@@ -1,70 +1,73 @@
-#include "SessionState.h"
+#include "session/SessionState.h"
 
 #include "kb/Value.h"
 #include "kb/ValueList.h"
 #include "kb/WorkingMemory.h"
 #include "kb/ZenkorDoc.h"
 #include "platform/Dialog.h"
+#include "platform/SessionUser.h"
 #include "platform/Text.h"
 
 namespace SessionState {
 
 namespace {
 
-Json ListBoxState(const CListBox& list) {
+Json ListBoxState(const CListBox& list, const CSessionUser& user) {
     Json items = Json::array();
-    for (const std::string& strItem : list.GetItems()) items.push_back(Text(strItem));
+    const std::vector<std::string> listItems = user.Items(list);
+    for (const std::string& strItem : listItems) items.push_back(Text(strItem));
     Json state = Json::object();
     state["items"] = std::move(items);
-    const int nSel = list.GetCurSel();
-    state["selected"] = nSel == LB_ERR ? Json(nullptr) : Json(Text(list.GetText(nSel)));
-    state["enabled"] = list.IsWindowEnabled();
+    const int nSel = user.Highlighted(list);
+    state["selected"] = nSel < 0 || nSel >= static_cast<int>(listItems.size())
+                            ? Json(nullptr)
+                            : Json(Text(listItems[static_cast<std::size_t>(nSel)]));
+    state["enabled"] = user.IsEnabled(list);
     return state;
 }
 
-Json GridState(const CMSFlexGrid& grid) {
+Json GridState(const CMSFlexGrid& grid, const CSessionUser& user) {
     Json rows = Json::array();
-    for (long nRow = 0; nRow < grid.GetRows(); ++nRow) {
+    for (const std::vector<std::string>& listCells : user.Rows(grid)) {
         Json cells = Json::array();
-        for (long nCol = 0; nCol < grid.GetCols(); ++nCol)
-            cells.push_back(Text(grid.GetTextMatrix(nRow, nCol)));
+        for (const std::string& strCell : listCells) cells.push_back(Text(strCell));
         rows.push_back(std::move(cells));
     }
     Json state = Json::object();
     state["rows"] = std::move(rows);
-    state["current"] = grid.GetRow();
+    state["current"] = user.CurrentRow(grid);
     return state;
 }
 
 // Null for the kinds a state line leaves out.
-Json ControlState(const CControl& control) {
+Json ControlState(const CControl& control, const CSessionUser& user) {
     Json state = Json::object();
     switch (control.GetKind()) {
         case EControlKind::ListBox:
-            state = ListBoxState(static_cast<const CListBox&>(control));
+            state = ListBoxState(static_cast<const CListBox&>(control), user);
             break;
         case EControlKind::PushButton:
-            state["enabled"] = control.IsWindowEnabled();
+            state["enabled"] = user.IsEnabled(control);
             break;
         case EControlKind::RadioButton:
         case EControlKind::CheckBox:
-            state["enabled"] = control.IsWindowEnabled();
-            state["checked"] = static_cast<const CButton&>(control).GetCheck() != 0;
+            state["enabled"] = user.IsEnabled(control);
+            state["checked"] = user.IsChecked(static_cast<const CButton&>(control));
             break;
         case EControlKind::Edit:
-            state["text"] = Text(control.GetWindowText());
-            state["enabled"] = control.IsWindowEnabled();
+            state["text"] = Text(user.EditText(static_cast<const CEdit&>(control)));
+            state["enabled"] = user.IsEnabled(control);
             break;
         case EControlKind::Grid:
-            state = GridState(static_cast<const CMSFlexGrid&>(control));
+            state = GridState(static_cast<const CMSFlexGrid&>(control), user);
             break;
         case EControlKind::Browser:
         {
             const auto& browser = static_cast<const CWebBrowser2&>(control);
-            state["location"] = Path(browser.GetLocationURL());
+            state["location"] = Path(user.Location(browser));
             // A page shown from memory is what this program made, whatever the file holds now.
-            if (browser.HasContent())
-                state["page"] = Path(browser.GetContent());
+            if (user.ShowsMadePage(browser))
+                state["page"] = Path(user.MadePage(browser));
             break;
         }
         case EControlKind::GroupBox:
@@ -73,19 +76,19 @@ Json ControlState(const CControl& control) {
         case EControlKind::Image:
             return Json(nullptr);
     }
-    if (!control.IsWindowVisible())
+    if (!user.IsShown(control))
         state["visible"] = false;
     return state;
 }
 
 }  // namespace
 
-Json Controls(const CDialog& dialog) {
+Json Controls(const CDialog& dialog, const CSessionUser& user) {
     Json controls = Json::object();
     for (const auto& pControl : dialog.GetControls()) {
         if (pControl->GetDlgCtrlID() == IDC_STATIC)
             continue;
-        Json state = ControlState(*pControl);
+        Json state = ControlState(*pControl, user);
         if (!state.is_null())
             controls[std::to_string(pControl->GetDlgCtrlID())] = std::move(state);
     }

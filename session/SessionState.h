@@ -4,9 +4,10 @@
 #include <string>
 
 class CDialog;
+class CSessionUser;
 class CZenkorDoc;
 
-// What a `fulbex-kb session` state line shows, as UTF-8 JSON.
+// What a session's state line shows, as UTF-8 JSON: what the user sees.
 namespace SessionState {
 
 using Json = nlohmann::ordered_json;
@@ -20,7 +21,7 @@ using Json = nlohmann::ordered_json;
 //   browser    {"location": ADDRESS}
 // A hidden control also has "visible": false. Static texts, group boxes,
 // pictures and date pickers are left out.
-Json Controls(const CDialog& dialog);
+Json Controls(const CDialog& dialog, const CSessionUser& user);
 
 // The working memory: slot key to its values, in the memory's own order;
 // empty when there is no document or no memory.

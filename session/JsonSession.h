@@ -7,15 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/script/SessionBackend.h"
+#include "platform/SessionDriver.h"
+#include "platform/script/SessionModelUser.h"
 
 class CClock;
+class CPlatformBackend;
 class CZenkorApp;
 class CZenkorDoc;
 
-// `fulbex-kb session`: the whole program over the session backend, played by
-// a script. Reads one command a line (SessionInput.h) whenever a dialog waits,
-// and writes one state line (SessionState.h) before each command is read,
+// A session: the whole program played by a script, over the headless backend
+// (`fulbex-kb session`) or over the real widgets (`fulbex --session`). Reads
+// one command a line (SessionInput.h) whenever a dialog waits, and writes one
+// state line (SessionState.h) before each command is read,
 // flushed at once, then a last line with "dialog": null:
 //   {"dialog": ID, "controls": {...}, "wm": {...}, "events": [...]}
 // The events since the previous line: {"opened": ID}, {"closed": ID, "result": N},
@@ -43,8 +46,11 @@ class CJsonSession : public CSessionDriver {
         : m_in(in), m_out(out), m_err(err) {}
 
     // Runs the program in the current directory with this clock (null: the
-    // local one) and returns the exit status.
+    // local one) and returns the exit status: headless, or over a backend
+    // that hands its modal runs to this driver, with the user that goes
+    // with it.
     int Run(const CClock* pClock);
+    int Run(CPlatformBackend& backend, CSessionUser& user, const CClock* pClock);
 
     // For dialogs driven outside Run (a host of its own, tests): the document
     // whose working memory the state lines show. Run shows the program's own.
@@ -81,6 +87,8 @@ class CJsonSession : public CSessionDriver {
     std::ostream& m_out;
     std::ostream& m_err;
     const CZenkorApp* m_pApp = nullptr;
+    CSessionModelUser m_modelUser;
+    CSessionUser* m_pUser = &m_modelUser;
     const CZenkorDoc* m_pDoc = nullptr;
     std::vector<Json> m_listEvents;
     std::size_t m_nLine = 0;

@@ -1,0 +1,102 @@
+#include "platform/qt/QtSessionBackend.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/Dialog.h"
+#include "platform/qt/QtDialogWindow.h"
+
+namespace {
+
+// How long a window may take to become active, in milliseconds; a platform
+// with no notion of it (some bare X servers) is driven all the same.
+constexpr int kActivationWait = 2000;
+
+// The end of a run the driver left open: what Escape would do, then the end
+// itself if the screen kept the dialog.
+void Cancel(CDialog& dialog) {
+    if (!dialog.IsEnded()) {
+        dialog.OnCancel();
+    }
+    if (!dialog.IsEnded()) {
+        dialog.EndDialog(IDCANCEL);
+    }
+}
+
+}  // namespace
+
+bool CQtSessionBackend::BeginModal(CDialog& dialog) {
+    if (!dialog.IsTemplateValid()) {
+        m_driver.OnRefused(dialog);
+        return false;
+    }
+    if (!CQtBackend::BeginModal(dialog)) {
+        return false;
+    }
+    m_driver.OnOpened(dialog);
+    return true;
+}
+
+void CQtSessionBackend::RunModal(CDialog& dialog) {
+    ++m_nRunning;
+    CQtBackend::RunModal(dialog);
+    --m_nRunning;
+    if (m_nRunning == 0) {
+        ThrowHeldFault();
+    }
+}
+
+void CQtSessionBackend::EndModal(CDialog& dialog) {
+    m_driver.OnClosed(dialog);
+    CQtBackend::EndModal(dialog);
+}
+
+bool CQtSessionBackend::ShellOpen(const std::string& strPath) {
+    m_driver.OnShellOpen(strPath);
+    return true;
+}
+
+void CQtSessionBackend::ThrowHeldFault() {
+    if (m_fault) {
+        std::exception_ptr fault = std::move(m_fault);
+        m_fault = nullptr;
+        std::rethrow_exception(fault);
+    }
+}
+
+void CQtSessionBackend::OnRunning(CDialog& dialog, CQtDialogWindow& window) {
+    // The keys go where a person's would: to the window in front, once the
+    // platform has made it the active one.
+    static_cast<void>(QTest::qWaitForWindowExposed(&window, kActivationWait));
+    if (QApplication::activeWindow() != &window) {
+        window.activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(&window, kActivationWait));
+        window.ApplyModelFocus();
+    }
+    // Called from a timer: nothing may be thrown back into Qt's delivery.
+    try {
+        if (!m_fault) {
+            m_driver.Drive(dialog);
+        }
+    } catch (...) {
+        m_fault = std::current_exception();
+    }
+    Cancel(dialog);
+}
+
+void CQtSessionBackend::OnMessageBoxShown(QMessageBox& box) {
+    m_driver.OnMessageBox(box.text().toStdString(), box.windowTitle().toStdString());
+    QAbstractButton* pButton = box.defaultButton();
+    if (pButton == nullptr && !box.buttons().isEmpty()) {
+        pButton = box.buttons().front();
+    }
+    if (pButton != nullptr && pButton->isVisible() && pButton->isEnabled()) {
+        QTest::mouseClick(pButton, Qt::LeftButton, {}, pButton->rect().center());
+    }
+    if (box.isVisible()) {
+        box.done(QMessageBox::Ok);  // no button took the click: the box goes all the same
+    }
+}
