@@ -1,7 +1,17 @@
 // RunInference over one generated cluster of N rules (1k, 10k, 100k) against
 // a working memory of 1,000 slots, with no prompts: every slot a condition
-// reads is present. Goal: 10,000 rules under 20 ms, cost linear in N.
+// reads is present. Three figures for each N, each with the rules it fired
+// ("fired") and those whose condition held ("held" where counted):
+//  - full: repeated runs switched off, a new working memory, every rule fired.
+//    Goal: 10,000 rules under 20 ms, cost linear in N;
+//  - first: repeated runs on, no record yet: the run that fires every rule and
+//    records what each read and stored;
+//  - repeated: one symptom changed after a recorded run, the conclusions
+//    removed, the inference run again: only the rules the change reaches fire.
+// A figure whose runs fired nothing measured no work and is reported as an error.
 #include <benchmark/benchmark.h>
+
+#include <cstddef>
 
 #include <map>
 #include <memory>
@@ -9,6 +19,7 @@
 
 #include "AllocationCounter.h"
 #include "engine/Engine.h"
+#include "engine/FiringObserver.h"
 #include "engine/InterpreterView.h"
 #include "kb/Cluster.h"
 #include "kb/Concept.h"
@@ -135,18 +146,24 @@ CGeneratedBase& Base(int nRules) {
     return *pBase;
 }
 
-void BM_RunInference(benchmark::State& state) {
-    const int nRules = static_cast<int>(state.range(0));
-    CGeneratedBase& base = Base(nRules);
-    std::uint64_t nAllocations = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        base.FillWorkingMemory();
-        std::uint64_t nBefore = AllocationCount();
-        state.ResumeTiming();
-        RunInference(base.m_doc, "run");
-        nAllocations += AllocationCount() - nBefore;
+// Counts the rules fired and those whose condition held, leaving the compiled
+// conditions in use (it never asks for the translated text).
+class CFiringCount : public CFiringObserver {
+  public:
+    void OnRuleFired(const CCluster*, const CRule&, const std::string&, bool bHeld) override {
+        ++m_nFired;
+        m_nHeld += bHeld ? 1 : 0;
     }
+    bool WantsExpression() const override { return false; }
+
+    std::size_t m_nFired = 0;
+    std::size_t m_nHeld = 0;
+};
+
+void Report(benchmark::State& state, int nRules, std::uint64_t nAllocations, double fired) {
+    if (state.iterations() == 0)
+        return;
+    state.counters["fired"] = fired;
     state.counters["allocs_per_rule"] = static_cast<double>(nAllocations) /
                                         static_cast<double>(nRules) /
                                         static_cast<double>(state.iterations());
@@ -155,9 +172,97 @@ void BM_RunInference(benchmark::State& state) {
         static_cast<double>(nRules),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetComplexityN(nRules);
+    if (fired == 0)
+        state.SkipWithError("no rule fired: the figure measures no work");
 }
 
-BENCHMARK(BM_RunInference)
+void BM_FullRun(benchmark::State& state) {
+    const int nRules = static_cast<int>(state.range(0));
+    CGeneratedBase& base = Base(nRules);
+    base.m_view.GetIncrementalRuns().SetEnabled(false);
+    CFiringCount count;
+    base.m_view.SetFiringObserver(&count);
+    std::uint64_t nAllocations = 0;
+    std::size_t nFired = 0;
+    std::size_t nHeld = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        base.FillWorkingMemory();
+        count = {};
+        std::uint64_t nBefore = AllocationCount();
+        state.ResumeTiming();
+        RunInference(base.m_doc, "run");
+        nAllocations += AllocationCount() - nBefore;
+        nFired = count.m_nFired;
+        nHeld = count.m_nHeld;
+    }
+    base.m_view.SetFiringObserver(nullptr);
+    state.counters["held"] = static_cast<double>(nHeld);
+    Report(state, nRules, nAllocations, static_cast<double>(nFired));
+}
+
+void BM_FirstRun(benchmark::State& state) {
+    const int nRules = static_cast<int>(state.range(0));
+    CGeneratedBase& base = Base(nRules);
+    CIncrementalRuns& runs = base.m_view.GetIncrementalRuns();
+    runs.SetEnabled(true);
+    std::uint64_t nAllocations = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        runs.Clear();
+        base.FillWorkingMemory();
+        std::uint64_t nBefore = AllocationCount();
+        state.ResumeTiming();
+        RunInference(base.m_doc, "run");
+        nAllocations += AllocationCount() - nBefore;
+    }
+    Report(state, nRules, nAllocations, static_cast<double>(runs.GetLastFirings()));
+}
+
+// The changed symptom: c4.p0, read by the rules whose condition starts with
+// @c4.p0=="v4" (one in a hundred), flipped between "v4" and "v0".
+void BM_RepeatedRun(benchmark::State& state) {
+    const int nRules = static_cast<int>(state.range(0));
+    CGeneratedBase& base = Base(nRules);
+    CIncrementalRuns& runs = base.m_view.GetIncrementalRuns();
+    runs.SetEnabled(true);
+    runs.Clear();
+    base.FillWorkingMemory();
+    RunInference(base.m_doc, "run");
+    bool bFlipped = false;
+    std::uint64_t nAllocations = 0;
+    std::size_t nFired = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        bFlipped = !bFlipped;
+        AssignValue(base.m_doc, "c4", "p0", bFlipped ? "v0" : "v4");
+        for (int p = 0; p < 20; ++p)
+            RemoveValues(base.m_doc, "out", Name("r", p));
+        std::uint64_t nBefore = AllocationCount();
+        state.ResumeTiming();
+        RunInference(base.m_doc, "run");
+        nAllocations += AllocationCount() - nBefore;
+        nFired = runs.GetLastFirings();
+    }
+    Report(state, nRules, nAllocations, static_cast<double>(nFired));
+}
+
+BENCHMARK(BM_FullRun)
+    ->Name("full")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_FirstRun)
+    ->Name("first")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(BM_RepeatedRun)
+    ->Name("repeated")
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
