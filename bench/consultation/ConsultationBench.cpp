@@ -8,9 +8,13 @@
 //    runs and with repeated runs firing only what the change reaches. Goal:
 //    under 16 ms (one frame) on the large one, under 1 ms on the sample.
 // "allocs" counts heap allocations per double-click; "fired", the rules the
-// last repeated run fired.
+// click's inference fired (with repeated runs, only those the change reached);
+// "pests", those predicted or confirmed. A click that fired no rule, or that
+// predicted or confirmed no pest, measured no work and is reported as an error.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -19,6 +23,7 @@
 #include "LargeKb.h"
 #include "diagnosis/DiagnosisDlg.h"
 #include "engine/Clock.h"
+#include "engine/FiringObserver.h"
 #include "engine/InterpreterView.h"
 #include "engine/PromptPort.h"
 #include "kb/Cp1256.h"
@@ -43,6 +48,18 @@ struct CSymptom {
     std::string strValue;
 };
 
+// Counts the rules fired with repeated runs off (it does not follow them, so
+// with them on every rule would fire); the compiled conditions stay in use.
+class CFiringCount : public CFiringObserver {
+  public:
+    void OnRuleFired(const CCluster*, const CRule&, const std::string&, bool) override {
+        ++m_nFired;
+    }
+    bool WantsExpression() const override { return false; }
+
+    std::size_t m_nFired = 0;
+};
+
 class CConsultation {
   public:
     explicit CConsultation(EKb nKb) {
@@ -50,10 +67,14 @@ class CConsultation {
             m_bReady = m_doc.OnOpenDocument(FULBEX_SAMPLE_KB);
             m_symptom = {Cp1256::FromUtf8("الأوراق"), Cp1256::FromUtf8("البقع على الأوراق"),
                          Cp1256::FromUtf8("بثرات صغيرة بنية محمرة")};
+            m_nConfirmingElement = 0;
         } else {
             BuildLargeKb(m_doc, 100);
             m_symptom = {LargeKb::ElementCaption(0), LargeKb::PropertyCaption(0, 0),
                          LargeKb::Phenomenon(0, 0, 0)};
+            // The first element offered for confirmation confirms nothing
+            // with its first value; the second confirms five pests.
+            m_nConfirmingElement = 1;
         }
         m_doc.SetPathName("/tmp/Fulbex.KB");
         m_view.SetPromptPort(&m_port);
@@ -61,16 +82,30 @@ class CConsultation {
         m_doc.AddView(&m_view);
     }
 
-    void SetIncremental(bool bIncremental) { m_view.GetIncrementalRuns().SetEnabled(bIncremental); }
-    std::size_t GetLastFirings() { return m_view.GetIncrementalRuns().GetLastFirings(); }
+    void SetIncremental(bool bIncremental) {
+        m_view.GetIncrementalRuns().SetEnabled(bIncremental);
+        m_view.SetFiringObserver(bIncremental ? nullptr : &m_count);
+    }
+    // Rules fired since the last call.
+    std::size_t TakeFirings() {
+        std::size_t nFired = m_view.GetIncrementalRuns().IsEnabled()
+                                 ? m_view.GetIncrementalRuns().GetLastFirings()
+                                 : m_count.m_nFired;
+        m_count.m_nFired = 0;
+        return nFired;
+    }
 
     bool m_bReady = true;
     CZenkorDoc m_doc;
     CSymptom m_symptom;  // one that predicts a pest
+    // The offered element whose first value, once the symptom predicted,
+    // confirms pests.
+    int m_nConfirmingElement = 0;
 
   private:
     CSowingDatePort m_port;
     CFixedClock m_clock{CDateTime{2026, 10, 31, 12, 0, 0}};
+    CFiringCount m_count;
     CInterpreterView m_view;
 };
 
@@ -139,6 +174,8 @@ void BM_DoubleClick(benchmark::State& state, EKb nKb, bool bConfirming, ERuns nR
     std::uint64_t nAllocations = 0;
     std::size_t nPests = 0;
     std::size_t nFired = 0;
+    std::size_t nLeastFired = SIZE_MAX;  // over the clicks: none may be a no-op
+    std::size_t nLeastPests = SIZE_MAX;
     WithScreen(consultation, [&](CDiagnosisDlg& dlg) {
         if (!SelectText(dlg.m_wndElements, symptom.strElement) ||
             !SelectText(dlg.m_wndProperties, symptom.strProperty) ||
@@ -147,27 +184,41 @@ void BM_DoubleClick(benchmark::State& state, EKb nKb, bool bConfirming, ERuns nR
             return;
         }
         dlg.m_wndPhenomena.UserDoubleClick(dlg.m_wndPhenomena.GetCurSel());
-        if (bConfirming) {
+        auto undoClick = [&] {
+            // Back to the symptoms before the click: its row is the last one.
+            dlg.m_wndSymptoms.UserClickCell(dlg.m_wndSymptoms.GetRows() - 2, 2);
+            dlg.GetButton(1101).UserClick();
+        };
+        int nValue = dlg.m_wndPhenomena.GetCurSel();
+        if (!bConfirming) {
+            // Every timed click adds the symptom anew (a click on one already
+            // recorded changes nothing).
+            undoClick();
+        } else {
             // Confirmation of what the symptom predicted; the first offered value.
             dlg.GetButton(1102).UserClick();
-            if (!dlg.m_wndElements.UserSelect(0) || dlg.m_wndPhenomena.GetCount() == 0) {
+            if (!dlg.m_wndElements.UserSelect(consultation.m_nConfirmingElement) ||
+                dlg.m_wndPhenomena.GetCount() == 0) {
                 state.SkipWithError("confirmation offers nothing");
                 return;
             }
+            nValue = dlg.m_wndPhenomena.GetCurSel();
         }
         CListBox& phenomena = dlg.m_wndPhenomena;
-        const int nValue = phenomena.GetCurSel();
         for (auto _ : state) {
+            state.PauseTiming();
+            consultation.TakeFirings();
+            state.ResumeTiming();
             const std::uint64_t nBefore = AllocationCount();
             phenomena.UserDoubleClick(nValue);
             nAllocations += AllocationCount() - nBefore;
             state.PauseTiming();
-            nFired = consultation.GetLastFirings();
+            nFired = consultation.TakeFirings();
             nPests = static_cast<std::size_t>(
                 (bConfirming ? dlg.m_wndConfirmed : dlg.m_wndExpected).GetCount());
-            // Back to the symptoms before the click: its row is the last one.
-            dlg.m_wndSymptoms.UserClickCell(dlg.m_wndSymptoms.GetRows() - 2, 2);
-            dlg.GetButton(1101).UserClick();
+            nLeastFired = std::min(nLeastFired, nFired);
+            nLeastPests = std::min(nLeastPests, nPests);
+            undoClick();
             state.ResumeTiming();
         }
     });
@@ -175,9 +226,15 @@ void BM_DoubleClick(benchmark::State& state, EKb nKb, bool bConfirming, ERuns nR
         state.counters["allocs"] =
             static_cast<double>(nAllocations) / static_cast<double>(state.iterations());
     }
+    consultation.SetIncremental(true);
+    if (state.iterations() == 0)
+        return;
     state.counters["pests"] = static_cast<double>(nPests);
-    if (nRuns == ERuns::Incremental)
-        state.counters["fired"] = static_cast<double>(nFired);
+    state.counters["fired"] = static_cast<double>(nFired);
+    if (nLeastFired == 0)
+        state.SkipWithError("a click fired no rule: the figure measures no work");
+    else if (nLeastPests == 0)
+        state.SkipWithError(bConfirming ? "the click confirmed no pest" : "the click predicted no pest");
 }
 
 BENCHMARK_CAPTURE(BM_OpenDiagnosis, sample, EKb::Sample)->Unit(benchmark::kMillisecond);
