@@ -1052,6 +1052,7 @@ void CIncrementalRuns::Run(CZenkorDoc& doc, std::string_view strInference, CInte
         pRecord->SetCrossCheck(m_bCrossCheck);
         if (std::optional<std::size_t> nFirings = pRecord->Run(bFirst, pObserver, m_nPlainFrom)) {
             m_nLastFirings = *nFirings;
+            m_nTotalFirings += m_nLastFirings;
             return;
         }
     } catch (...) {
@@ -1065,4 +1066,5 @@ void CIncrementalRuns::Run(CZenkorDoc& doc, std::string_view strInference, CInte
         FireCluster(*pCluster, doc);
         m_nLastFirings += pCluster->m_mapRules.GetCount();
     }
+    m_nTotalFirings += m_nLastFirings;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,6 +65,9 @@ class CIncrementalRuns {
 
     // Rules the last run fired (all of them on a first run).
     std::size_t GetLastFirings() const { return m_nLastFirings; }
+    // Rules fired by every run so far, for counting over steps that run
+    // several inferences.
+    std::uint64_t GetTotalFirings() const { return m_nTotalFirings; }
 
     class CRecord;
 
@@ -74,4 +78,5 @@ class CIncrementalRuns {
     bool m_bCrossCheck = false;
     std::size_t m_nPlainFrom = 75;
     std::size_t m_nLastFirings = 0;
+    std::uint64_t m_nTotalFirings = 0;
 };

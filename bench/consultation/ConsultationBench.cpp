@@ -20,10 +20,10 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "FiringCount.h"
 #include "LargeKb.h"
 #include "diagnosis/DiagnosisDlg.h"
 #include "engine/Clock.h"
-#include "engine/FiringObserver.h"
 #include "engine/InterpreterView.h"
 #include "engine/PromptPort.h"
 #include "kb/Cp1256.h"
@@ -46,18 +46,6 @@ struct CSymptom {
     std::string strElement;
     std::string strProperty;
     std::string strValue;
-};
-
-// Counts the rules fired with repeated runs off (it does not follow them, so
-// with them on every rule would fire); the compiled conditions stay in use.
-class CFiringCount : public CFiringObserver {
-  public:
-    void OnRuleFired(const CCluster*, const CRule&, const std::string&, bool) override {
-        ++m_nFired;
-    }
-    bool WantsExpression() const override { return false; }
-
-    std::size_t m_nFired = 0;
 };
 
 class CConsultation {
@@ -88,9 +76,10 @@ class CConsultation {
     }
     // Rules fired since the last call.
     std::size_t TakeFirings() {
-        std::size_t nFired = m_view.GetIncrementalRuns().IsEnabled()
-                                 ? m_view.GetIncrementalRuns().GetLastFirings()
-                                 : m_count.m_nFired;
+        const std::uint64_t nTotal = m_view.GetIncrementalRuns().GetTotalFirings();
+        std::size_t nFired = static_cast<std::size_t>(
+            m_view.GetIncrementalRuns().IsEnabled() ? nTotal - m_nTotalSeen : m_count.m_nFired);
+        m_nTotalSeen = nTotal;
         m_count.m_nFired = 0;
         return nFired;
     }
@@ -106,6 +95,7 @@ class CConsultation {
     CSowingDatePort m_port;
     CFixedClock m_clock{CDateTime{2026, 10, 31, 12, 0, 0}};
     CFiringCount m_count;
+    std::uint64_t m_nTotalSeen = 0;
     CInterpreterView m_view;
 };
 
@@ -234,7 +224,8 @@ void BM_DoubleClick(benchmark::State& state, EKb nKb, bool bConfirming, ERuns nR
     if (nLeastFired == 0)
         state.SkipWithError("a click fired no rule: the figure measures no work");
     else if (nLeastPests == 0)
-        state.SkipWithError(bConfirming ? "the click confirmed no pest" : "the click predicted no pest");
+        state.SkipWithError(bConfirming ? "the click confirmed no pest"
+                                        : "the click predicted no pest");
 }
 
 BENCHMARK_CAPTURE(BM_OpenDiagnosis, sample, EKb::Sample)->Unit(benchmark::kMillisecond);

@@ -3,12 +3,17 @@
 //  - TreatmentRun: "نظام العلاج" on the disease selection with the chosen diseases
 //    (50 on the large one, all of the sample's) up to the programme screen with its
 //    lists filled: the three inferences, the alternatives screen (closed by
-//    "التالى" without a choice), the programme's materials and advice.
+//    "التالى" without a choice), the programme's materials and advice. "full":
+//    repeated runs off, every rule fired; "repeated": before each press one
+//    chosen disease is taken out or put back, so that the runs fire what that
+//    change reaches (the same choice pressed again would fire nothing).
 //    Goal: under 50 ms on the large one.
 //  - ProgrammeSelect: a material or an advice selected on the programme screen
 //    (its texts and the treated-pests list; for an advice the "IsRecommendedWhen"
 //    run). Goal: under 16 ms (one frame) on the large one.
-// "allocs" counts heap allocations per selection.
+// "allocs" counts heap allocations per selection; "fired", the rules the step's
+// inferences fired (with repeated runs, only those a change reached). A step
+// that runs an inference and fired nothing is reported as an error.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +24,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "FiringCount.h"
 #include "LargeKb.h"
 #include "engine/InterpreterView.h"
 #include "engine/PromptPort.h"
@@ -36,6 +42,8 @@ constexpr int kChosenDiseases = 50;
 constexpr int IDC_DISEASES = CDiseaseSelectDlg::IDC_DISEASES;
 constexpr int IDC_ADD_ONE = CDiseaseSelectDlg::IDC_ADD_ONE;
 constexpr int IDC_TREATMENT_SYSTEM = CDiseaseSelectDlg::IDC_TREATMENT_SYSTEM;
+constexpr int IDC_CHOSEN = CDiseaseSelectDlg::IDC_CHOSEN;
+constexpr int IDC_REMOVE_ONE = CDiseaseSelectDlg::IDC_REMOVE_ONE;
 constexpr int IDC_NEXT = CAlternativesDlg::IDC_NEXT;
 constexpr int IDC_MATERIALS = CTreatmentDlg::IDC_MATERIALS;
 constexpr int IDC_ADVICE = CTreatmentDlg::IDC_ADVICE;
@@ -63,12 +71,30 @@ class CTreatmentKb {
         m_doc.AddView(&m_view);
     }
 
+    enum class ERuns { Full, Repeated };
+    void SetRuns(ERuns nRuns) {
+        m_view.GetIncrementalRuns().SetEnabled(nRuns == ERuns::Repeated);
+        m_view.SetFiringObserver(nRuns == ERuns::Full ? &m_count : nullptr);
+    }
+
+    // Rules fired since the last call.
+    std::uint64_t TakeFirings() {
+        const std::uint64_t nTotal = m_view.GetIncrementalRuns().GetTotalFirings();
+        const std::uint64_t nFired =
+            m_view.GetIncrementalRuns().IsEnabled() ? nTotal - m_nTotalSeen : m_count.m_nFired;
+        m_nTotalSeen = nTotal;
+        m_count.m_nFired = 0;
+        return nFired;
+    }
+
     bool m_bReady = true;
     CZenkorDoc m_doc;
 
   private:
     CNoAnswerPort m_port;
+    CFiringCount m_count;
     CInterpreterView m_view;
+    std::uint64_t m_nTotalSeen = 0;
 };
 
 CTreatmentKb& TreatmentKb(EKb nKb) {
@@ -99,19 +125,44 @@ void WithChosenDiseases(CScriptBackend& backend, CTreatmentKb& kb,
     dlg.DoModal();
 }
 
-void BM_TreatmentRun(benchmark::State& state, EKb nKb) {
+bool SelectText(CListBox& list, const std::string& strText) {
+    for (int n = 0; n < list.GetCount(); ++n) {
+        if (list.GetText(n) == strText) {
+            return list.UserSelect(n);
+        }
+    }
+    return false;
+}
+
+void BM_TreatmentRun(benchmark::State& state, EKb nKb, CTreatmentKb::ERuns nRuns) {
     using Clock = std::chrono::steady_clock;
     CTreatmentKb& kb = TreatmentKb(nKb);
     if (!kb.m_bReady) {
         state.SkipWithError("the sample knowledge base is not built");
         return;
     }
+    kb.SetRuns(nRuns);
     CScriptBackend backend;
     CBackendScope scope(backend);
     std::size_t nMaterials = 0;
     std::size_t nAdvice = 0;
+    std::uint64_t nFired = 0;
     WithChosenDiseases(backend, kb, [&](CDialog& dlg) {
-        for (auto _ : state) {
+        CListBox& chosen = dlg.GetListBox(IDC_CHOSEN);
+        std::string strTakenOut;  // the disease taken out, empty when all are in
+        auto changeChoice = [&] {
+            if (strTakenOut.empty()) {
+                strTakenOut = chosen.GetText(0);
+                return chosen.UserSelect(0) && dlg.GetButton(IDC_REMOVE_ONE).UserClick();
+            }
+            bool bBack = SelectText(dlg.GetListBox(IDC_DISEASES), strTakenOut) &&
+                         dlg.GetButton(IDC_ADD_ONE).UserClick();
+            strTakenOut.clear();
+            return bBack;
+        };
+        // The press up to the filled programme screen, in seconds (negative:
+        // a screen did not open).
+        auto press = [&] {
             Clock::time_point tFilled;
             backend.Expect(CAlternativesDlg::IDD, [](CDialog& alternatives) {
                 alternatives.GetButton(IDC_NEXT).UserClick();
@@ -125,15 +176,39 @@ void BM_TreatmentRun(benchmark::State& state, EKb nKb) {
             });
             const Clock::time_point tStart = Clock::now();
             dlg.GetButton(IDC_TREATMENT_SYSTEM).UserClick();
-            if (backend.PendingCount() != 0) {
+            return backend.PendingCount() != 0
+                       ? -1.0
+                       : std::chrono::duration<double>(tFilled - tStart).count();
+        };
+        const bool bRepeated = nRuns == CTreatmentKb::ERuns::Repeated;
+        // A first press, untimed, records the runs every timed one repeats.
+        if (bRepeated && press() < 0) {
+            state.SkipWithError("the alternatives or the programme did not open");
+            return;
+        }
+        for (auto _ : state) {
+            if (bRepeated && !changeChoice()) {
+                state.SkipWithError("the choice of diseases could not be changed");
+                break;
+            }
+            kb.TakeFirings();
+            const double seconds = press();
+            if (seconds < 0) {
                 state.SkipWithError("the alternatives or the programme did not open");
                 break;
             }
-            state.SetIterationTime(std::chrono::duration<double>(tFilled - tStart).count());
+            state.SetIterationTime(seconds);
+            nFired = kb.TakeFirings();
+            if (nFired == 0) {
+                state.SkipWithError("the treatment inferences fired no rule");
+                break;
+            }
         }
     });
+    kb.SetRuns(CTreatmentKb::ERuns::Repeated);
     state.counters["materials"] = static_cast<double>(nMaterials);
     state.counters["advice"] = static_cast<double>(nAdvice);
+    state.counters["fired"] = static_cast<double>(nFired);
 }
 
 void BM_ProgrammeSelect(benchmark::State& state, EKb nKb, bool bAdvice) {
@@ -146,6 +221,7 @@ void BM_ProgrammeSelect(benchmark::State& state, EKb nKb, bool bAdvice) {
     CBackendScope scope(backend);
     std::uint64_t nAllocations = 0;
     std::size_t nPests = 0;
+    std::uint64_t nFired = 0;
     WithChosenDiseases(backend, kb, [&](CDialog& dlg) {
         backend.Expect(CAlternativesDlg::IDD,
                        [](CDialog& alternatives) { alternatives.GetButton(IDC_NEXT).UserClick(); });
@@ -156,13 +232,21 @@ void BM_ProgrammeSelect(benchmark::State& state, EKb nKb, bool bAdvice) {
                 programme.UserPressEscape();
                 return;
             }
-            // Two items in turn, so that each selection is a change.
-            int nItem = 0;
+            // Two items in turn, so that each selection is a change: the first,
+            // untimed, selects item 0, every timed one the other item.
+            list.UserSelect(0);
+            int nItem = 1;
             for (auto _ : state) {
+                state.PauseTiming();
+                kb.TakeFirings();
+                state.ResumeTiming();
                 const std::uint64_t nBefore = AllocationCount();
                 list.UserSelect(nItem);
                 nAllocations += AllocationCount() - nBefore;
                 nItem = 1 - nItem;
+                state.PauseTiming();
+                nFired += kb.TakeFirings();
+                state.ResumeTiming();
             }
             nPests = static_cast<std::size_t>(programme.GetListBox(IDC_TREATED_PESTS).GetCount());
             programme.UserPressEscape();
@@ -174,12 +258,26 @@ void BM_ProgrammeSelect(benchmark::State& state, EKb nKb, bool bAdvice) {
             static_cast<double>(nAllocations) / static_cast<double>(state.iterations());
     }
     state.counters["pests"] = static_cast<double>(nPests);
+    // Per selection, on average: a repeated run whose change reaches most rules
+    // runs plainly and keeps its record, so selecting the recorded advice
+    // again is a replay that fires nothing, and the other a plain run.
+    state.counters["fired"] = static_cast<double>(nFired) /
+                              static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+    // Only an advice runs an inference ("IsRecommendedWhen").
+    if (bAdvice && state.iterations() > 0 && nFired == 0)
+        state.SkipWithError("the advice's inference fired no rule");
 }
 
-BENCHMARK_CAPTURE(BM_TreatmentRun, sample, EKb::Sample)
+BENCHMARK_CAPTURE(BM_TreatmentRun, sample_full, EKb::Sample, CTreatmentKb::ERuns::Full)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TreatmentRun, large, EKb::Large)
+BENCHMARK_CAPTURE(BM_TreatmentRun, sample_repeated, EKb::Sample, CTreatmentKb::ERuns::Repeated)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TreatmentRun, large_full, EKb::Large, CTreatmentKb::ERuns::Full)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TreatmentRun, large_repeated, EKb::Large, CTreatmentKb::ERuns::Repeated)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ProgrammeSelect, sample_material, EKb::Sample, false)

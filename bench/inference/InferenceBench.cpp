@@ -18,8 +18,8 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "FiringCount.h"
 #include "engine/Engine.h"
-#include "engine/FiringObserver.h"
 #include "engine/InterpreterView.h"
 #include "kb/Cluster.h"
 #include "kb/Concept.h"
@@ -146,20 +146,6 @@ CGeneratedBase& Base(int nRules) {
     return *pBase;
 }
 
-// Counts the rules fired and those whose condition held, leaving the compiled
-// conditions in use (it never asks for the translated text).
-class CFiringCount : public CFiringObserver {
-  public:
-    void OnRuleFired(const CCluster*, const CRule&, const std::string&, bool bHeld) override {
-        ++m_nFired;
-        m_nHeld += bHeld ? 1 : 0;
-    }
-    bool WantsExpression() const override { return false; }
-
-    std::size_t m_nFired = 0;
-    std::size_t m_nHeld = 0;
-};
-
 void Report(benchmark::State& state, int nRules, std::uint64_t nAllocations, double fired) {
     if (state.iterations() == 0)
         return;
@@ -236,8 +222,7 @@ void BM_RepeatedRun(benchmark::State& state) {
         state.PauseTiming();
         bFlipped = !bFlipped;
         AssignValue(base.m_doc, "c4", "p0", bFlipped ? "v0" : "v4");
-        for (int p = 0; p < 20; ++p)
-            RemoveValues(base.m_doc, "out", Name("r", p));
+        for (int p = 0; p < 20; ++p) RemoveValues(base.m_doc, "out", Name("r", p));
         std::uint64_t nBefore = AllocationCount();
         state.ResumeTiming();
         RunInference(base.m_doc, "run");

@@ -97,8 +97,7 @@ CFigure Measure(const std::function<void()>& prepare, const std::function<long l
 
 std::string Join(const std::set<std::string>& values) {
     std::string text;
-    for (const std::string& value : values)
-        text += (text.empty() ? "" : " ") + value;
+    for (const std::string& value : values) text += (text.empty() ? "" : " ") + value;
     return text;
 }
 
@@ -180,8 +179,7 @@ struct CNames {
             m_concepts.push_back(Concept(k));
             m_properties.push_back(Property(k));
         }
-        for (int v = 0; v < kValues; ++v)
-            m_values.push_back(Value(v));
+        for (int v = 0; v < kValues; ++v) m_values.push_back(Value(v));
     }
     std::vector<std::string> m_concepts, m_properties, m_values;
 };
@@ -297,30 +295,29 @@ void MeasureRuleCount(int nRules, const CNames& names) {
     };
 
     long long nHeld = 0;
-    CFigure fullOurs = Measure(
-        [] {},
-        [&] {
-            long long nFired = plain.FullEvaluation();
-            nHeld = plain.Held();
-            return nFired;
-        },
-        checkOurs(plain));
+    CFigure fullOurs = Measure([] {},
+                               [&] {
+                                   long long nFired = plain.FullEvaluation();
+                                   nHeld = plain.Held();
+                                   return nFired;
+                               },
+                               checkOurs(plain));
     RequireFirings("full evaluation", nRules, fullOurs);
     CFigure firstOurs = Measure([&] { repeated.ForgetRecords(); },
                                 [&] { return repeated.FullEvaluation(); }, checkOurs(repeated));
     RequireFirings("first run", nRules, firstOurs);
     repeated.FullEvaluation();
     repeated.ChangeSymptom();  // the first repeated run after the record, untimed
-    CFigure changeOurs = Measure([] {}, [&] { return repeated.ChangeSymptom(); },
-                                 checkOurs(repeated));
+    CFigure changeOurs =
+        Measure([] {}, [&] { return repeated.ChangeSymptom(); }, checkOurs(repeated));
     RequireFirings("symptom change", nRules, changeOurs);
-    CFigure openOurs = Measure(
-        [&] { repeated.PrepareOpen(); }, [&] { return repeated.Open() ? 0LL : -1LL; },
-        [&] {
-            if (repeated.OpenedRules() != nRules)
-                Fail("our knowledge base did not open with its " + std::to_string(nRules) +
-                     " rules");
-        });
+    CFigure openOurs =
+        Measure([&] { repeated.PrepareOpen(); }, [&] { return repeated.Open() ? 0LL : -1LL; },
+                [&] {
+                    if (repeated.OpenedRules() != nRules)
+                        Fail("our knowledge base did not open with its " + std::to_string(nRules) +
+                             " rules");
+                });
 
     std::string fullCount = Count("fired", fullOurs.fired) + Count(", held", double(nHeld));
     std::string firstCount = Count("fired", firstOurs.fired);
@@ -346,8 +343,7 @@ void MeasureRuleCount(int nRules, const CNames& names) {
              fullClipsCount.c_str());
     PrintRow(nRules, "symptom change", changeOurs, changeCount.c_str(), &changeClips,
              changeClipsCount.c_str());
-    PrintRow(nRules, "open (vs bload)", openOurs, openCount.c_str(), &openClips,
-             openCount.c_str());
+    PrintRow(nRules, "open (vs bload)", openOurs, openCount.c_str(), &openClips, openCount.c_str());
 #else
     PrintRow(nRules, "full evaluation", fullOurs, fullCount.c_str(), nullptr, nullptr);
     PrintRow(nRules, "first run", firstOurs, firstCount.c_str(), nullptr, nullptr);
@@ -372,7 +368,6 @@ int main(int argc, char** argv) {
     if (counts.empty())
         counts = {1000, 10000, 100000};
     CNames names;
-    for (int nRules : counts)
-        MeasureRuleCount(nRules, names);
+    for (int nRules : counts) MeasureRuleCount(nRules, names);
     return 0;
 }
