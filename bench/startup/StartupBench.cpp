@@ -1,7 +1,9 @@
 // Wall time from exec until a program's first window has been shown, offscreen:
 // fulbex on the sample run folder beside a minimal Qt program that shows one dialog.
 // Each child writes one line to stdout at its first show; the clock stops when that
-// line arrives, so the child's teardown is not counted.
+// line arrives, so the child's teardown is not counted. fulbex's figure carries
+// "vs_minimal", its time over the minimal dialog's, the two started in turn within
+// the same iterations so that both meet the same load.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -90,7 +92,24 @@ void BM_MinimalQtDialog(benchmark::State& state) {
 }
 
 void BM_FulbexMainScreen(benchmark::State& state) {
-    RunChild(state, FULBEX_EXE, {"--quit-after-show"});
+    double dFulbex = 0;
+    double dMinimal = 0;
+    for (auto _ : state) {
+        const double dSeconds =
+            SecondsToFirstShow(FULBEX_EXE, FULBEX_RUN_DIR, {"--quit-after-show"});
+        state.PauseTiming();
+        const double dYardstick = SecondsToFirstShow(MINIMAL_DIALOG_EXE, FULBEX_RUN_DIR, {});
+        state.ResumeTiming();
+        if (dSeconds < 0 || dYardstick < 0) {
+            state.SkipWithError("a program did not report its first show");
+            break;
+        }
+        state.SetIterationTime(dSeconds);
+        dFulbex += dSeconds;
+        dMinimal += dYardstick;
+    }
+    if (dMinimal > 0)
+        state.counters["vs_minimal"] = dFulbex / dMinimal;
 }
 
 }  // namespace
