@@ -79,8 +79,10 @@ struct CDialogTemplate {
     bool bModalFrame =
         false;             // "modalframe": a dialog frame; with neither it nor a caption, no border
     bool bCenter = false;  // "center": opens in the middle of the desktop
-    std::vector<CControlTemplate>
-        listControls;  // template order: tab and stacking order, first on top
+    std::vector<CControlTemplate> listControls;  // template order: stacking order, first on top
+    // "taborder ID...": the order Tab visits controls in, where reading order
+    // (CDialog::GetTabOrder) is not what the screen's layout asks for.
+    std::vector<int> listTabOrder;
 
     const CControlTemplate* FindControl(int nControlID) const;
 };

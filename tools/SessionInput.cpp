@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Dialog.h"
+#include "platform/Keys.h"
 #include "platform/Text.h"
 
 namespace {
@@ -88,10 +89,12 @@ class CCommand {
         return nullptr;
     }
 
-    // Argument n as Windows-1256.
-    std::optional<std::string> Text(std::size_t n) {
+    // Argument n as Windows-1256 (bTyped: as the user typed it, digits of
+    // every script taken as digits).
+    std::optional<std::string> Text(std::size_t n, bool bTyped = false) {
         const std::string strUtf8 = m_line[n].get<std::string>();
-        std::optional<std::string> text = PlatformFromUtf8(strUtf8);
+        std::optional<std::string> text =
+            bTyped ? PlatformFromTyped(strUtf8) : PlatformFromUtf8(strUtf8);
         if (!text)
             m_strError = "\"" + strUtf8 + "\" holds a character Windows-1256 lacks";
         return text;
@@ -207,8 +210,25 @@ std::string Apply(CDialog& dialog, const Json& line) {
             command.Fail("edit " + std::to_string(pEdit->GetDlgCtrlID()) + " is read-only");
             return command.Error();
         }
-        std::optional<std::string> text = command.Text(2);
+        std::optional<std::string> text = command.Text(2, true);
         return text ? done(pEdit->UserType(*text)) : command.Error();
+    }
+    if (strName == "key") {
+        if (!command.Takes("is", "a control id and a key: [\"key\", ID, NAME]"))
+            return command.Error();
+        const std::optional<EKey> key = KeyFromName(line[2].get<std::string>());
+        if (!key) {
+            command.Fail("no key is called \"" + line[2].get<std::string>() +
+                         "\"; the keys are " + KeyNameList());
+            return command.Error();
+        }
+        CControl* pControl = command.Control(
+            {EControlKind::PushButton, EControlKind::RadioButton, EControlKind::CheckBox,
+             EControlKind::Edit, EControlKind::ListBox, EControlKind::DateTime,
+             EControlKind::Grid, EControlKind::Browser},
+            "a control that takes the focus");
+        return pControl ? done(dialog.UserPressKey(pControl->GetDlgCtrlID(), *key))
+                        : command.Error();
     }
     if (strName == "menu") {
         if (!command.Takes("is",

@@ -1,13 +1,17 @@
 #include "platform/qt/QtDialogWindow.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShortcut>
 
+#include "platform/AccessibleName.h"
 #include "platform/qt/FontMap.h"
+#include "platform/qt/QtFocusRing.h"
 #include "platform/qt/QtControlViews.h"
 #include "platform/qt/QtText.h"
 
@@ -44,16 +48,25 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
         }
         m_listViews.push_back(std::move(view));
     }
-    // Template order is tab order and stacking order, first on top; group
-    // boxes and pictures stand beneath everything so they never hide a control.
-    QWidget* pPrevious = nullptr;
-    for (const auto& view : m_listViews) {
-        if (view->GetWidget()->focusPolicy() & Qt::TabFocus) {
-            if (pPrevious) {
-                QWidget::setTabOrder(pPrevious, view->GetWidget());
-            }
-            pPrevious = view->GetWidget();
+    // Tab goes the model's way (reading order, or the template's "taborder");
+    // controls outside it keep template order after it. Template order is
+    // stacking order, first on top; group boxes and pictures stand beneath
+    // everything so they never hide a control.
+    std::vector<QWidget*> listTab;
+    for (int nID : dialog.GetTabOrder()) {
+        if (QWidget* w = GetControlWidget(nID)) {
+            listTab.push_back(w);
         }
+    }
+    for (const auto& view : m_listViews) {
+        QWidget* w = view->GetWidget();
+        if ((w->focusPolicy() & Qt::TabFocus) &&
+            std::find(listTab.begin(), listTab.end(), w) == listTab.end()) {
+            listTab.push_back(w);
+        }
+    }
+    for (std::size_t n = 1; n < listTab.size(); ++n) {
+        QWidget::setTabOrder(listTab[n - 1], listTab[n]);
     }
     for (auto it = m_listViews.rbegin(); it != m_listViews.rend(); ++it) {
         (*it)->GetWidget()->raise();
@@ -73,11 +86,17 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
         move(screen->availableGeometry().topLeft());
     }
     AddShortcuts();
+    m_pFocusRing = new CQtFocusRing(this);
+    ApplyAccessibleNames();
 
     m_dialog.SetView(this);
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* pNow) {
-            if (m_bApplyingFocus || !pNow) {
+            if (!pNow) {
+                return;
+            }
+            m_pFocusRing->Follow(FocusedControl(pNow));
+            if (m_bApplyingFocus) {
                 return;
             }
             // A focused child of a control (a date edit's
@@ -90,6 +109,28 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
                 }
             }
         });
+}
+
+QWidget* CQtDialogWindow::FocusedControl(QWidget* pFocus) const {
+    for (QWidget* w = pFocus; w && w != this; w = w->parentWidget()) {
+        if (m_mapIDs.count(w) != 0) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void CQtDialogWindow::ApplyAccessibleNames() {
+    for (const auto& view : m_listViews) {
+        const CControl& control = view->GetControl();
+        view->GetWidget()->setAccessibleName(ToQString(AccessibleName(m_dialog, control)));
+    }
+}
+
+void CQtDialogWindow::ApplyModelFocus() {
+    // The screen has filled its texts by now (a prompt's question).
+    ApplyAccessibleNames();
+    OnFocusChanged();
 }
 
 void CQtDialogWindow::AddShortcuts() {

@@ -166,6 +166,7 @@ TEST_F(DiagnosisScreenTest, ExitAndEscapeCloseTheScreenAndLeaveTheDocumentAsItIs
             if (bExit) {
                 ASSERT_TRUE(dlg.GetButton(1100).UserClick());
             } else {
+                m_backend.AnswerMessageBox(IDYES);  // discard the case
                 ASSERT_TRUE(dlg.UserPressEscape());
             }
             EXPECT_TRUE(dlg.IsEnded());
