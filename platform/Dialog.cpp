@@ -347,6 +347,13 @@ std::vector<int> CDialog::GetTabOrder() const {
     return listOrder;
 }
 
+void CDialog::FocusLeaves(int nID) {
+    if (m_bRunning && nID != 0 && nID == m_nFocusID) {
+        const int nNext = NextTabStop(nID, true);
+        GotoDlgCtrl(nNext == nID ? 0 : nNext);
+    }
+}
+
 int CDialog::FirstTabStop() const {
     // A screen opens on its first list, where the grower starts choosing.
     const std::vector<int> listOrder = GetTabOrder();

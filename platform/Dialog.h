@@ -142,6 +142,10 @@ class CDialog {
     // Focus from code (CControl::SetFocus) with no notification.
     void GotoDlgCtrl(int nID);
 
+    // Called by controls: control nID can no longer take input (disabled or
+    // hidden); if it had the focus, the focus goes on to the next control in
+    // tab order, as the keyboard would find it.
+    void FocusLeaves(int nID);
     // Called by controls: a notification from control nID.
     void Notify(int nID, ENotify nNotify);
 

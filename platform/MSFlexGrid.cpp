@@ -90,6 +90,13 @@ bool CMSFlexGrid::UserKey(EKey nKey) {
     const long nPage = std::max(1, m_tmpl.rect.cy / 10 - 2);
     long nRow = std::max(m_nRow, nFirst);
     switch (nKey) {
+        case EKey::Enter:
+        case EKey::Space:
+            // What a click on the current row does; never the dialog's Enter.
+            if (AcceptsUserInput() && m_nRow >= nFirst && m_nRow <= nLast) {
+                Notify(ENotify::Clicked);
+            }
+            return true;
         case EKey::Up:
             --nRow;
             break;

@@ -214,13 +214,24 @@ std::string Apply(CDialog& dialog, const Json& line) {
         return text ? done(pEdit->UserType(*text)) : command.Error();
     }
     if (strName == "key") {
-        if (!command.Takes("is", "a control id and a key: [\"key\", ID, NAME]"))
+        // ["key", NAME] goes to the control that has the focus, as a key does.
+        const bool bFocused = line.size() == 2 && line[1].is_string();
+        if (!bFocused && !command.Takes("is", "a key, and before it the control it goes to: "
+                                              "[\"key\", NAME] or [\"key\", ID, NAME]"))
             return command.Error();
-        const std::optional<EKey> key = KeyFromName(line[2].get<std::string>());
+        const std::string strKey = line[bFocused ? 1 : 2].get<std::string>();
+        const std::optional<EKey> key = KeyFromName(strKey);
         if (!key) {
-            command.Fail("no key is called \"" + line[2].get<std::string>() +
-                         "\"; the keys are " + KeyNameList());
+            command.Fail("no key is called \"" + strKey + "\"; the keys are " + KeyNameList());
             return command.Error();
+        }
+        if (bFocused) {
+            if (dialog.GetFocusID() == 0) {
+                command.Fail("no control of dialog " + std::to_string(dialog.GetTemplateID()) +
+                             " has the focus");
+                return command.Error();
+            }
+            return done(dialog.UserPressKey(dialog.GetFocusID(), *key));
         }
         CControl* pControl = command.Control(
             {EControlKind::PushButton, EControlKind::RadioButton, EControlKind::CheckBox,

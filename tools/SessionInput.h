@@ -15,6 +15,7 @@ class CDialog;
 //   ["key", ID, NAME]      presses a key on control ID, which takes the focus
 //                          first: one of the names of platform/Keys.h
 //                          ("Enter", "Space", "Up", "Down", "Tab", "Escape"...)
+//   ["key", NAME]          presses it on the control that has the focus
 //   ["menu", ID, TEXT]     chooses entry TEXT of control ID's context menu
 //   ["escape"], ["enter"], ["close"] (the close box, where the dialog has one)
 // Texts are UTF-8 and must exist in Windows-1256. Returns empty when the
