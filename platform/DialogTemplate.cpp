@@ -303,6 +303,7 @@ class CParser {
             {"sort", &CControlTemplate::bSort, true},
             {"vscroll", &CControlTemplate::bVScroll, true},
             {"wordwrap", &CControlTemplate::bWordWrap, true},
+            {"fitpage", &CControlTemplate::bFitPage, true},
             {"default", &CControlTemplate::bDefault, true},
             {"group", &CControlTemplate::bGroup, true},
             {"tabstop", &CControlTemplate::bTabStop, true},

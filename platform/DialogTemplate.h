@@ -50,6 +50,7 @@ struct CControlTemplate {
     bool bSort = false;       // list box keeps its items in collated order
     bool bVScroll = false;
     bool bWordWrap = false;  // list box: a long item wraps onto more lines
+    bool bFitPage = false;   // browser: the dialog grows, within the screen, to show a page whole
     bool bDefault = false;   // push button that Enter presses when no push button has the focus
     bool bGroup = false;     // starts a group of radio buttons
     bool bTabStop = false;   // defaults per kind, changed by "tabstop"/"notabstop"

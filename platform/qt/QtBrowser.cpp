@@ -1,6 +1,7 @@
 #include "platform/qt/QtBrowser.h"
 
 #include <QFile>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -9,6 +10,8 @@
 #include <QTextFragment>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/qt/QtText.h"
@@ -91,6 +94,27 @@ void CQtBrowser::ShowPage(const QString& strPath, const QString& strAnchor) {
     if (!strAnchor.isEmpty()) {
         scrollToAnchor(strAnchor);
     }
+    ShowLineStart();
+}
+
+void CQtBrowser::ShowLineStart() {
+    // A right-to-left scroll area counts its sideways value from the right
+    // edge: the minimum shows the start of a right-to-left page, as it shows
+    // the left edge of a left-to-right one.
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+}
+
+QSize CQtBrowser::MissingSize() {
+    const QSize view = viewport()->size();
+    QTextDocument* pDocument = document();
+    const int nWidth = static_cast<int>(std::ceil(pDocument->size().width()));
+    const int nMoreWidth = std::max(0, nWidth - view.width());
+    // The height the page takes once it is that wide.
+    const qreal nOldTextWidth = pDocument->textWidth();
+    pDocument->setTextWidth(view.width() + nMoreWidth);
+    const int nHeight = static_cast<int>(std::ceil(pDocument->size().height()));
+    pDocument->setTextWidth(nOldTextWidth);
+    return QSize(nMoreWidth, std::max(0, nHeight - view.height()));
 }
 
 void CQtBrowser::doSetSource(const QUrl& url, QTextDocument::ResourceType nType) {

@@ -9,8 +9,14 @@ class CQtBrowser : public QTextBrowser {
   public:
     using QTextBrowser::QTextBrowser;
 
-    // Shows the file at strPath (UTF-8 path) scrolled to strAnchor.
+    // Shows the file at strPath (UTF-8 path) scrolled to strAnchor, and at the
+    // start of its lines: the right edge of a right-to-left page.
     void ShowPage(const QString& strPath, const QString& strAnchor);
+    // Scrolls sideways to where the page's lines start.
+    void ShowLineStart();
+    // How much wider and taller the viewport would have to be to show the
+    // page whole (none where it fits).
+    QSize MissingSize();
 
     QVariant loadResource(int nType, const QUrl& url) override;
 

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QTimer>
 #include <QValidator>
 
 #include "platform/Button.h"
@@ -28,6 +29,7 @@
 #include "platform/Resources.h"
 #include "platform/WebBrowser2.h"
 #include "platform/qt/QtBrowser.h"
+#include "platform/qt/QtDialogWindow.h"
 #include "platform/qt/QtGroupBox.h"
 #include "platform/qt/QtItemViewEvents.h"
 #include "platform/qt/QtText.h"
@@ -517,6 +519,15 @@ class CBrowserView : public CQtControlView {
         std::string strPath, strAnchor;
         CWebBrowser2::SplitAddress(m_browser.GetLocationURL(), strPath, strAnchor);
         w->ShowPage(QString::fromStdString(strPath), QString::fromStdString(strAnchor));
+        if (m_browser.GetTemplate().bFitPage) {
+            // Once the window is on screen and the page laid out at its width.
+            QTimer::singleShot(0, w, [w] {
+                if (auto* pWindow = dynamic_cast<CQtDialogWindow*>(w->window())) {
+                    pWindow->GrowAround(w, w->MissingSize());
+                }
+                w->ShowLineStart();
+            });
+        }
     }
     CWebBrowser2& m_browser;
 };

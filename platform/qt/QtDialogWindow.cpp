@@ -197,6 +197,43 @@ void CQtDialogWindow::reject() {
     }
 }
 
+void CQtDialogWindow::GrowAround(QWidget* pControl, QSize extra) {
+    QScreen* pScreen = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (pScreen == nullptr || pControl == nullptr) {
+        return;
+    }
+    const QRect area = pScreen->availableGeometry();
+    // The frame the window manager adds (nothing known before it is shown).
+    const QSize frame = frameGeometry().size() - size();
+    const int dx = std::clamp(extra.width(), 0, area.width() - frame.width() - width());
+    const int dy = std::clamp(extra.height(), 0, area.height() - frame.height() - height());
+    if (dx <= 0 && dy <= 0) {
+        return;
+    }
+    const QRect grown = pControl->geometry();
+    for (const auto& view : m_listViews) {
+        QWidget* w = view->GetWidget();
+        if (w == pControl || w == m_pFocusRing) {
+            continue;
+        }
+        QRect r = w->geometry();
+        int nShift = 0;
+        if (r.left() >= grown.right()) {
+            nShift = dx;
+        } else if (r.right() > grown.left()) {
+            nShift = dx * (r.center().x() - grown.left()) / std::max(1, grown.width());
+        }
+        r.translate(nShift, r.top() >= grown.bottom() ? dy : 0);
+        w->setGeometry(r);
+    }
+    pControl->setGeometry(grown.adjusted(0, 0, dx, dy));
+    setFixedSize(width() + dx, height() + dy);
+    if (m_dialog.GetTemplate().bCenter) {
+        OnCenter();
+    }
+    m_pFocusRing->Follow(FocusedControl(QApplication::focusWidget()));
+}
+
 void CQtDialogWindow::OnCaptionChanged() {
     setWindowTitle(ToQString(m_dialog.GetWindowText()));
 }

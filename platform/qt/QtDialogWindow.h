@@ -28,6 +28,11 @@ class CQtDialogWindow : public QDialog, private CDialog::IDialogView {
     // has opened (and names the controls again, from their texts by then).
     void ApplyModelFocus();
 
+    // Makes pControl larger by up to extra, as far as the screen has room, the
+    // window with it: controls below it move down, controls beside it keep
+    // their side, and a centred window stays centred.
+    void GrowAround(QWidget* pControl, QSize extra);
+
     void reject() override;
 
   protected:

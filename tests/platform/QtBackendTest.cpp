@@ -8,6 +8,8 @@
 #include <QGlyphRun>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -694,4 +696,52 @@ TEST_F(QtBackendTest, ContextMenuOpensOnRightClickAndShiftF10AndSelectsTheItemUn
     // The right click selected the item under it first, as a left click would.
     std::vector<std::pair<int, std::string>> expected = {{0, A("رملية")}, {1, A("رملية")}};
     EXPECT_EQ(chosen, expected);
+}
+
+// A picture page wider than the dialog: the dialog grows to show the sheet
+// whole where the screen has room, and opens at the start of the right-to-left
+// page, its right edge, in any case.
+TEST_F(QtBackendTest, APicturePageOpensAtItsRightEdgeAndTheDialogGrowsToShowIt) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "fulbex-qt-picture";
+    fs::create_directories(dir);
+    QImage sheet(700, 120, QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+        QPainter painter(&sheet);
+        painter.fillRect(0, 0, 16, 120, Qt::blue);   // the sheet's left edge
+        painter.fillRect(684, 0, 16, 120, Qt::red);  // its right edge, where it starts
+    }
+    ASSERT_TRUE(sheet.save(QString::fromStdString((dir / "sheet.png").string())));
+    std::ofstream(dir / "1.htm") << "<img src=\"sheet.png\"></img>";
+    for (bool bFit : {true, false}) {
+        SCOPED_TRACE(bFit ? "fitpage" : "fixed size");
+        CDialog dlg(Template(std::string("dialog 803\nsize 291 188\nstyle caption center\n"
+                                         "control browser 1159 11 12 271 143") +
+                             (bFit ? " fitpage" : "") +
+                             "\ncontrol button 1 120 160 50 14 \"OK\" default\n"));
+        dlg.GetBrowser(1159);
+        Run(dlg, [&](QWidget& window) {
+            const QSize before = window.size();
+            dlg.GetBrowser(1159).Navigate((dir / "1.htm").string());
+            QTest::qWait(50);
+            auto* w = window.findChild<CQtBrowser*>();
+            ASSERT_NE(w, nullptr);
+            const QImage shot = w->viewport()->grab().toImage();
+            // The rightmost column the page paints (inside the document's margin).
+            const int nMargin = static_cast<int>(w->document()->documentMargin());
+            const int nRight = shot.width() - nMargin - 2;
+            EXPECT_EQ(shot.pixelColor(nRight, 40), QColor(Qt::red)) << "the right edge shows first";
+            const bool bWhole = shot.pixelColor(nMargin + 2, 40) == QColor(Qt::blue);
+            EXPECT_EQ(bWhole, bFit) << "the whole sheet shows only where the dialog grew";
+            EXPECT_EQ(window.width() > before.width(), bFit);
+            // The button stays below the page and centred under it.
+            auto* ok = Button(window, "OK");
+            ASSERT_NE(ok, nullptr);
+            EXPECT_GE(ok->geometry().top(), w->geometry().bottom());
+            EXPECT_NEAR(ok->geometry().center().x(), w->geometry().center().x(), 8);
+            dlg.EndDialog(IDOK);
+        });
+    }
+    fs::remove_all(dir);
 }
