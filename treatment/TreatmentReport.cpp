@@ -275,8 +275,14 @@ std::string Row(std::initializer_list<std::string> cells, const char* pszTag = "
 const std::string kHeading =
     "<p style=\"margin-top: 8px; margin-bottom: 2px\"><font size=\"4\"><b>";
 
+// Cells padded so that no text touches a rule; the header row (in <thead>)
+// repeats at the top of every page the table runs onto.
 const char* const kTableOpen =
-    "<table dir=\"rtl\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"1\">\n";
+    "<table dir=\"rtl\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\n";
+
+std::string Header(const std::string& strCells) {
+    return "<thead>" + strCells + "</thead>\n";
+}
 
 }  // namespace
 
@@ -287,8 +293,10 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
                           " td, th { line-height: 110%; } th { background-color: #e8eee0; } "
                           "p.notice { font-size: 8pt; margin-top: 10px; }"
                           "</style></head><body dir=\"rtl\">\n";
-    strHtml += "<p align=\"center\" style=\"font-size: 14pt; margin-bottom: 2px\"><b>" +
-               EscapeHtml(report.strTitle) + "</b></font></p>\n";
+    // The size on the span itself: a paragraph's font size does not reach its text.
+    strHtml += "<p align=\"center\" style=\"margin-bottom: 2px\"><span style=\"font-size: 14pt; "
+               "font-weight: bold\">" +
+               EscapeHtml(report.strTitle) + "</span></p>\n";
 
     std::string strFacts = Literal("التاريخ: ") + EscapeHtml(report.strDate);
     if (!report.strSowingDate.empty()) {
@@ -303,7 +311,7 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
 
     if (!report.listSymptoms.empty()) {
         strHtml += kHeading + Literal("الأعراض المسجلة") + "</b></font></p>\n" + kTableOpen;
-        strHtml += Row({Literal("العنصر"), Literal("الخاصية"), Literal("الظاهرة")}, "th");
+        strHtml += Header(Row({Literal("العنصر"), Literal("الخاصية"), Literal("الظاهرة")}, "th"));
         for (const auto& symptom : report.listSymptoms) {
             strHtml += Row({EscapeHtml(symptom.strElement), EscapeHtml(symptom.strProperty),
                             EscapeHtml(symptom.strValue)});
@@ -322,9 +330,9 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
     } else {
         strHtml += kTableOpen;
         // The method is the longest text: it takes the widest column.
-        strHtml += "<tr><th width=\"18%\">" + Literal("المادة") + "</th><th width=\"24%\">" +
-                   Literal("التركيز") + "</th><th width=\"40%\">" + Literal("الطريقة") +
-                   "</th><th width=\"18%\">" + Literal("الآفات المعالجة") + "</th></tr>\n";
+        strHtml += Header("<tr><th width=\"18%\">" + Literal("المادة") + "</th><th width=\"24%\">" +
+                          Literal("التركيز") + "</th><th width=\"40%\">" + Literal("الطريقة") +
+                          "</th><th width=\"18%\">" + Literal("الآفات المعالجة") + "</th></tr>");
         for (const auto& material : report.listMaterials) {
             strHtml += Row({"<b>" + EscapeHtml(material.strName) + "</b>",
                             EscapeHtml(material.strConcentration), EscapeHtml(material.strMethod),
@@ -335,8 +343,8 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
 
     if (!report.listAdvice.empty()) {
         strHtml += kHeading + Literal("النصائح") + "</b></font></p>\n" + kTableOpen;
-        strHtml += "<tr><th width=\"75%\">" + Literal("النصيحة") + "</th><th width=\"25%\">" +
-                   Literal("الآفات المعنية") + "</th></tr>\n";
+        strHtml += Header("<tr><th width=\"75%\">" + Literal("النصيحة") + "</th><th width=\"25%\">" +
+                          Literal("الآفات المعنية") + "</th></tr>");
         for (const auto& advice : report.listAdvice) {
             strHtml += Row({EscapeHtml(advice.strText), JoinEscaped(advice.listPests)});
         }
