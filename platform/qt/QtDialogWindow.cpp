@@ -240,9 +240,13 @@ void CQtDialogWindow::OnCaptionChanged() {
 
 void CQtDialogWindow::OnFocusChanged() {
     m_bApplyingFocus = true;
-    if (QWidget* w = GetControlWidget(m_dialog.GetFocusID())) {
+    QWidget* w = GetControlWidget(m_dialog.GetFocusID());
+    if (w != nullptr) {
         w->setFocus(Qt::OtherFocusReason);
     }
+    // Also while the window is not the active one (the keyboard focus then
+    // waits for it), the ring shows where the keys will go.
+    m_pFocusRing->Follow(w);
     m_bApplyingFocus = false;
 }
 
