@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
@@ -744,4 +745,55 @@ TEST_F(QtBackendTest, APicturePageOpensAtItsRightEdgeAndTheDialogGrowsToShowIt) 
         });
     }
     fs::remove_all(dir);
+}
+
+// Real key presses: Enter and Space on the list are its double-click and
+// leave the dialog open, Tab goes the reading order, Arabic-Indic digits typed
+// into an edit reach the model as digits, and the focus ring follows.
+TEST_F(QtBackendTest, KeysOnTheWidgetsGoTheModelsWay) {
+    CListDlg dlg;
+    Run(dlg, [&](QWidget& window) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QListWidget* list = List(window);
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        for (Qt::Key nKey : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+            QTest::keyClick(list, nKey);
+        }
+        EXPECT_EQ(dlg.nDblClk, 3);
+        EXPECT_FALSE(dlg.IsEnded()) << "Enter in a list never ends the dialog";
+        QTest::keyClick(list, Qt::Key_Down);
+        EXPECT_EQ(dlg.GetListBox(1100).GetCurSel(), 1) << "arrows move the model's selection";
+
+        // The list and "إضافة" share the top line, right to left; the edit and
+        // "موافق" follow below.
+        std::vector<int> listVisited;
+        for (int n = 0; n < 4; ++n) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            listVisited.push_back(dlg.GetFocusID());
+        }
+        EXPECT_EQ(listVisited, (std::vector<int>{11, 1099, 1, 1100}));
+
+        QLineEdit* edit = window.findChild<QLineEdit*>();
+        edit->setFocus();
+        QApplication::processEvents();
+        // As an Arabic keyboard types them (QTest types ASCII only).
+        for (QChar c : QString::fromUtf8("١٥/١١/٢٠٢٦")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+        EXPECT_EQ(dlg.GetEdit(1099).GetWindowText(), "15/11/2026");
+        EXPECT_EQ(edit->text(), QString("15/11/2026"));
+        // The ring stands around the focused control.
+        QWidget* ring = nullptr;
+        for (QWidget* w : window.findChildren<QWidget*>()) {
+            if (w->testAttribute(Qt::WA_TransparentForMouseEvents) && w->isVisible() &&
+                w->geometry().contains(edit->geometry()) && w->geometry() != edit->geometry() &&
+                w->width() < edit->width() + 10) {
+                ring = w;
+            }
+        }
+        EXPECT_NE(ring, nullptr) << "no focus ring around the edit";
+        dlg.EndDialog(IDOK);
+    });
 }
