@@ -233,9 +233,9 @@ bool CDialog::UserPressEnter() {
         Command(m_nFocusID);
         return true;
     }
-    if (focus != m_mapByID.end() && focus->second->GetKind() == EControlKind::ListBox &&
-        focus->second->AcceptsUserInput()) {
-        focus->second->UserKey(EKey::Enter);
+    // A list or the grid takes Enter itself: it never ends the dialog.
+    if (focus != m_mapByID.end() && focus->second->GetKind() != EControlKind::PushButton &&
+        focus->second->AcceptsUserInput() && focus->second->UserKey(EKey::Enter)) {
         return true;
     }
     CControl* pDefault = nullptr;

@@ -31,8 +31,8 @@ constexpr int IDCANCEL = 2;
 //   Enter   the focused push button is clicked; otherwise the default button
 //           (template flag "default", else the control with id IDOK), unless
 //           it is disabled or hidden; with no such control, OnOK.
-//           Enter on a list box is the list's own (CListBox::UserKey): it
-//           never ends the dialog.
+//           Enter on a list box or the grid is the control's own
+//           (CControl::UserKey): it never ends the dialog.
 //   Escape  QueryCancel, then OnCancel. So does closing the window.
 //   Tab     the next control in reading order (GetTabOrder).
 // A click on a push button runs its mapped handler; ids IDOK and IDCANCEL

@@ -193,6 +193,11 @@ TEST_F(QtKeyboardTest, KeysOnTheWidgetsGoTheModelsWay) {
             listVisited.push_back(dlg.GetFocusID());
         }
         EXPECT_EQ(listVisited, (std::vector<int>{11, 1106, 1099, 1}));
+        auto* grid = window.findChild<QTableWidget*>();
+        grid->setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_FALSE(dlg.IsEnded()) << "Enter on the grid never ends the dialog";
 
         QLineEdit* edit = window.findChild<QLineEdit*>();
         edit->setFocus();
