@@ -87,8 +87,22 @@ bool IsScreenSlot(std::string_view strSlot) {
            strSlot == kAdviceDisordersSlot;
 }
 
+// Where a symptom stands in the order of recording; after every recorded one
+// when it was not recorded on the diagnosis screen.
+std::size_t RecordPlace(const CZenkorDoc& doc, const std::string& strSlot,
+                        const std::string& strValue) {
+    const auto& listOrder = doc.m_listRecordOrder;
+    for (std::size_t n = 0; n < listOrder.size(); ++n) {
+        if (listOrder[n].first == strSlot && listOrder[n].second == strValue) {
+            return n;
+        }
+    }
+    return listOrder.size();
+}
+
 std::vector<CTreatmentReport::CSymptom> RecordedSymptoms(const CZenkorDoc& doc) {
     std::vector<CTreatmentReport::CSymptom> listSymptoms;
+    std::vector<std::size_t> listPlaces;
     if (doc.m_pWorkingMemory == nullptr) {
         return listSymptoms;
     }
@@ -111,10 +125,19 @@ std::vector<CTreatmentReport::CSymptom> RecordedSymptoms(const CZenkorDoc& doc) 
                     continue;
                 }
                 listSymptoms.push_back({pConcept->m_strCaption, pProperty->m_strCaption, strValue});
+                listPlaces.push_back(RecordPlace(doc, strSlot, strValue));
             }
         }
     }
-    return listSymptoms;
+    // In the order the grower recorded them; the rest (set otherwise) after.
+    std::vector<std::size_t> listIndex(listSymptoms.size());
+    for (std::size_t n = 0; n < listIndex.size(); ++n) listIndex[n] = n;
+    std::stable_sort(listIndex.begin(), listIndex.end(),
+                     [&](std::size_t a, std::size_t b) { return listPlaces[a] < listPlaces[b]; });
+    std::vector<CTreatmentReport::CSymptom> listOrdered;
+    listOrdered.reserve(listSymptoms.size());
+    for (std::size_t n : listIndex) listOrdered.push_back(std::move(listSymptoms[n]));
+    return listOrdered;
 }
 
 // The plant's age as whole days; empty when the slot is missing or not a number.
