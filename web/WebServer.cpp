@@ -55,6 +55,11 @@ CWebServer::~CWebServer() {
 }
 
 bool CWebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* pSocket) {
+    // A WebSocket upgrade is taken here and handed over as a QWebSocket
+    // (OnWebSocket); only the consultations' path has one.
+    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
+        return request.url().path() == kSessionPath;
+    }
     if (request.method() != QHttpServerRequest::Method::Get) {
         Reply(makeResponder(request, pSocket), EStatus::MethodNotAllowed, "method not allowed\n",
               "text/plain; charset=utf-8", kPagePolicy);

@@ -122,6 +122,7 @@ export function buildDialog(tmpl) {
   win.className = 'dialog';
   win.dataset.dialog = String(tmpl.id);
   win.setAttribute('role', 'dialog');
+  win.tabIndex = -1;
   win.setAttribute('aria-label', tmpl.caption);
   const bar = document.createElement('header');
   const title = document.createElement('h1');
@@ -187,7 +188,13 @@ function showList(el, s) {
     if (on) selectedEl = li;
   }
   el.setAttribute('aria-disabled', s.enabled === false ? 'true' : 'false');
-  if (selectedEl) selectedEl.scrollIntoView({ block: 'nearest' });
+  // Within the list only: the page itself must not move under the grower's finger.
+  if (selectedEl) {
+    const lr = el.getBoundingClientRect();
+    const ir = selectedEl.getBoundingClientRect();
+    if (ir.top < lr.top) el.scrollTop -= lr.top - ir.top;
+    else if (ir.bottom > lr.bottom) el.scrollTop += ir.bottom - lr.bottom;
+  }
 }
 
 function showGrid(el, s) {

@@ -125,7 +125,7 @@ function end(reason) {
   setBusy();
   document.body.dataset.ended = reason;
   box('فولبكس', ENDINGS[reason] || ENDINGS.finished,
-      [['استشارة جديدة', () => window.location.reload()]]);
+      [['استشارة جديدة', () => window.location.reload()]]).classList.add('ending');
 }
 
 // --- state lines -------------------------------------------------------------
@@ -152,11 +152,24 @@ async function onState(state) {
     showState(top.win, state.controls || {}, pictures);
     desk.dataset.dialog = String(state.dialog);
   }
+  if (top) focusInto(top.win);
   inFlight = false;
   document.body.dataset.seq = String(Number(document.body.dataset.seq || 0) + 1);
   showNextMessage();
   if (state.dialog === null) end('finished');
   pump();
+}
+
+// The keyboard works on the dialog that waits: when focus is elsewhere, it
+// goes to the dialog's first control in tab order that takes it.
+function focusInto(win) {
+  if (win.contains(document.activeElement) || !overlay.hidden) return;
+  const candidates = [...win.querySelectorAll('[data-id]')]
+    .filter((el) => !el.disabled && !el.hidden && el.offsetParent !== null && el.dataset.kind !== 'browser')
+    .sort((a, b) => Number(a.style.order) - Number(b.style.order));
+  const first = candidates[0];
+  if (first) first.focus({ preventScroll: true });
+  else win.focus({ preventScroll: true });
 }
 
 function download(bytes) {
@@ -204,8 +217,9 @@ function isActive(win) {
   return !ended && !win.classList.contains('inactive') && open.length && open[open.length - 1].win === win;
 }
 
+// A click on an item is the session's "select" even when the item is selected
+// already: the screen refills what depends on it, as a click does on the desktop.
 function selectItem(list, li) {
-  if (li.getAttribute('aria-selected') === 'true') return;
   for (const other of list.children) other.setAttribute('aria-selected', 'false');
   li.setAttribute('aria-selected', 'true');
   send(['select', idOf(list), li.textContent]);
@@ -261,7 +275,7 @@ function wire(win, tmpl) {
     press = { ...hit, x: e.clientX, y: e.clientY, fired: false };
     press.timer = setTimeout(() => {
       press.fired = true;
-      selectItem(hit.list, hit.li);
+      if (hit.li.getAttribute('aria-selected') !== 'true') selectItem(hit.list, hit.li);
       menuFor(hit.list, press.x, press.y);
     }, LONG_PRESS_MS);
   });
@@ -290,7 +304,8 @@ function wire(win, tmpl) {
     }
   });
   win.addEventListener('mousedown', (e) => {
-    const hit = isActive(win) && e.button === 0 && !afterTouch() && optionAt(e);
+    // The second press of a double click is the double click's, not a selection.
+    const hit = isActive(win) && e.button === 0 && e.detail < 2 && !afterTouch() && optionAt(e);
     if (!hit) return;
     flushEdit(win);
     selectItem(hit.list, hit.li);
@@ -303,7 +318,7 @@ function wire(win, tmpl) {
     e.preventDefault();
     const hit = isActive(win) && optionAt(e);
     if (!hit || afterTouch()) return;
-    selectItem(hit.list, hit.li);
+    if (hit.li.getAttribute('aria-selected') !== 'true') selectItem(hit.list, hit.li);
     menuFor(hit.list, e.clientX, e.clientY);
   });
   // Keyboard on a list: arrows move the selection, Enter is the dialog's Enter,
