@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTcpServer>
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 
@@ -56,6 +58,12 @@ int main(int argc, char* argv[]) {
     }
     // A browser that goes away mid-write must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
+    // Each consultation holds a socket and three pipes: take all the files allowed.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
 
     CWebServer server(options, strTool);
     auto* pTcp = new QTcpServer(&server);

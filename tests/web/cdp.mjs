@@ -77,9 +77,11 @@ export class Browser {
   }
 
   async close() {
+    const exited = new Promise((r) => { if (this.child.exitCode !== null) r(); else this.child.once('exit', r); });
     try { await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 2000))]); } catch { /* gone */ }
     this.child.kill('SIGKILL');
-    rmSync(this.profile, { recursive: true, force: true });
+    await exited;
+    rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
   }
 }
 
@@ -104,7 +106,8 @@ export class Page {
   async waitFor(expression, timeoutMs = 10000) {
     const start = Date.now();
     for (;;) {
-      const value = await this.evaluate(expression);
+      // Before the page has loaded, the expression may not evaluate yet.
+      const value = await this.evaluate(expression).catch(() => null);
       if (value) return value;
       if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${expression}`);
       await new Promise((r) => setTimeout(r, 20));

@@ -152,7 +152,7 @@ try {
   console.error(e);
   status = 1;
 } finally {
-  await browser.close();
   server.stop();
+  await browser.close();
 }
 process.exit(status);

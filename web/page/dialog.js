@@ -35,11 +35,34 @@ function groupOf(c, groups) {
   return best;
 }
 
-// Reading order on a narrow screen: top to bottom, and right to left on a row.
-function readingOrder(a, b) {
-  const rowA = Math.round(a.y / 12);
-  const rowB = Math.round(b.y / 12);
-  return rowA !== rowB ? rowA - rowB : (b.x + b.cx) - (a.x + a.cx);
+// Reading order, which a narrow screen shows as one column: rows of controls
+// whose heights overlap, top to bottom; in a row, columns of controls whose
+// widths overlap, right to left; in a column, top to bottom.
+function readingOrder(controls) {
+  const rows = [];
+  for (const c of [...controls].sort((a, b) => a.y - b.y)) {
+    const row = rows[rows.length - 1];
+    if (row && c.y < row.bottom) {
+      row.items.push(c);
+      row.bottom = Math.max(row.bottom, c.y + c.cy);
+    } else {
+      rows.push({ items: [c], bottom: c.y + c.cy });
+    }
+  }
+  return rows.flatMap(({ items }) => {
+    const columns = [];
+    for (const c of [...items].sort((a, b) => (b.x + b.cx) - (a.x + a.cx))) {
+      const column = columns.find((k) => c.x < k.right && c.x + c.cx > k.left);
+      if (column) {
+        column.items.push(c);
+        column.left = Math.min(column.left, c.x);
+        column.right = Math.max(column.right, c.x + c.cx);
+      } else {
+        columns.push({ items: [c], left: c.x, right: c.x + c.cx });
+      }
+    }
+    return columns.flatMap((k) => k.items.sort((a, b) => a.y - b.y));
+  });
 }
 
 function makeControl(c) {
@@ -61,11 +84,14 @@ function makeControl(c) {
       break;
     }
     case 'group': {
-      el = document.createElement('fieldset');
-      const legend = document.createElement('legend');
-      legend.textContent = c.texts[0] || '';
-      if (!legend.textContent) el.classList.add('bare');
-      el.append(legend);
+      el = document.createElement('div');
+      el.setAttribute('role', 'group');
+      const caption = document.createElement('span');
+      caption.className = 'caption';
+      caption.textContent = c.texts[0] || '';
+      if (caption.textContent) el.setAttribute('aria-label', caption.textContent);
+      else el.classList.add('bare');
+      el.append(caption);
       break;
     }
     case 'static':
@@ -144,29 +170,21 @@ export function buildDialog(tmpl) {
   win.append(bar, body);
 
   const groups = tmpl.controls.filter((c) => c.kind === 'group');
-  const holders = new Map();
-  const ordered = [...tmpl.controls].sort(readingOrder);
-  // Groups first, outermost first, so that a nested group finds its holder.
-  const byArea = [...groups].sort((a, b) => b.cx * b.cy - a.cx * a.cy);
-  for (const g of byArea) {
-    const el = makeControl(g);
-    const parent = groupOf(g, groups);
-    place(el, g, parent);
-    holders.set(g, { el, parent });
-  }
-  for (const c of ordered) {
-    const entry = holders.get(c);
-    const parent = entry ? entry.parent : groupOf(c, groups);
-    const el = entry ? entry.el : makeControl(c);
-    if (!entry) place(el, c, parent);
-    if (c.kind === 'image') el.classList.add('backdrop');
-    (parent ? holders.get(parent).el : body).append(el);
-  }
-  // Template order is the order of tabbing, as on the desktop.
-  tmpl.controls.forEach((c, i) => {
-    const el = c.id !== -1 ? body.querySelector(`[data-id="${c.id}"]`) : null;
-    if (el) el.style.order = String(i);
-  });
+  const children = new Map([[null, []]]);
+  for (const g of groups) children.set(g, []);
+  for (const c of tmpl.controls) children.get(groupOf(c, groups)).push(c);
+  const add = (holder, parent) => {
+    for (const c of readingOrder(children.get(parent))) {
+      const el = makeControl(c);
+      place(el, c, parent);
+      if (c.kind === 'image') el.classList.add('backdrop');
+      const i = tmpl.controls.indexOf(c);
+      el.dataset.tab = String(i);
+      holder.append(el);
+      if (c.kind === 'group') add(el, c);
+    }
+  };
+  add(body, null);
   return win;
 }
 

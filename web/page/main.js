@@ -166,7 +166,7 @@ function focusInto(win) {
   if (win.contains(document.activeElement) || !overlay.hidden) return;
   const candidates = [...win.querySelectorAll('[data-id]')]
     .filter((el) => !el.disabled && !el.hidden && el.offsetParent !== null && el.dataset.kind !== 'browser')
-    .sort((a, b) => Number(a.style.order) - Number(b.style.order));
+    .sort((a, b) => Number(a.dataset.tab) - Number(b.dataset.tab));
   const first = candidates[0];
   if (first) first.focus({ preventScroll: true });
   else win.focus({ preventScroll: true });
