@@ -24,7 +24,8 @@ export class Browser {
       'about:blank',
     ];
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-    const child = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    // In a process group of its own, so that its helpers end with it.
+    const child = spawn(findChromium(), args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     child.stderr.on('data', () => {});
     return new Browser(child, profile);
   }
@@ -79,9 +80,17 @@ export class Browser {
   async close() {
     const exited = new Promise((r) => { if (this.child.exitCode !== null) r(); else this.child.once('exit', r); });
     try { await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 2000))]); } catch { /* gone */ }
-    this.child.kill('SIGKILL');
+    try { process.kill(-this.child.pid, 'SIGKILL'); } catch { /* gone */ }
     await exited;
-    rmSync(this.profile, { recursive: true, force: true, maxRetries: 5 });
+    for (let attempt = 0; attempt < 20; attempt++) {
+      try {
+        rmSync(this.profile, { recursive: true, force: true });
+        return;
+      } catch {
+        // A helper still writing its last file: try again in a moment.
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    }
   }
 }
 
