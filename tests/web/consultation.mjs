@@ -21,8 +21,10 @@ const SIZES = [
   { name: 'wide', width: 1280, height: 800, touch: false },
   { name: 'phone', width: 360, height: 640, touch: true },
 ];
-// Screenshots taken after the step that shows each screen (by its dialog).
-const SHOTS = { 162: 'main-screen', 149: 'diagnosis', 190: 'why', 161: 'treatment-table', 160: 'programme', 172: 'disease-select' };
+// Screenshots of the screens the first time each waits; the diagnosis screen
+// once its confirmed pests are listed.
+const SHOTS = { 162: 'main-screen', 190: 'why', 160: 'programme' };
+const isDiagnosisShot = (step) => step[0] === 'select' && step[1] === 1097;
 
 // The session's own state lines for the commands, in a fresh run folder.
 function sessionLines(commands, name) {
@@ -90,12 +92,12 @@ async function run(browser, url, size) {
   const hands = new Hands(page, size.touch);
   const sent = () => page.events.filter((e) => e.method === 'Network.webSocketFrameSent').map((e) => JSON.parse(e.params.response.payloadData));
   const snapshots = [{ after: 0, state: await page.evaluate('window.fulbexState()') }];
+  const shotsTaken = new Set();
   const shot = async (name) => {
     if (!shotsDir) return;
     const { data } = await page.send('Page.captureScreenshot', { format: 'png' });
     writeFileSync(join(shotsDir, `web-${size.name}-${name}.png`), Buffer.from(data, 'base64'));
   };
-  const shotsTaken = new Set();
   const shown = [];
   for (const step of steps) {
     try {
@@ -113,8 +115,8 @@ async function run(browser, url, size) {
     // hands it over when the edit is left.
     if (step[0] !== 'type') snapshots.push({ after: sent().length, state, step });
     if (size.touch) await checkPhoneLayout(page, JSON.stringify(step));
-    const name = SHOTS[state.dialog];
-    if (name && !shotsTaken.has(name) && state.dialog !== 149 | step[0] === 'menu' || (name === 'diagnosis' && step[0] === 'select' && step[1] === 1097)) {
+    const name = isDiagnosisShot(step) ? 'diagnosis' : SHOTS[state.dialog];
+    if (name && !shotsTaken.has(name)) {
       shotsTaken.add(name);
       await shot(name);
     }
