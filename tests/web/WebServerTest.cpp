@@ -159,6 +159,28 @@ class CClient {
     bool m_bClosed = false;
 };
 
+// A stand-in for the session tool, far lighter than the real one: a state
+// line, then one per command, until the command "crash" kills it.
+class CFakeSession {
+  public:
+    CFakeSession() {
+        QFile tool(Path());
+        tool.open(QIODevice::WriteOnly);
+        tool.write("#!/bin/sh\n"
+                   "echo '{\"dialog\":162,\"controls\":{},\"wm\":{},\"events\":[]}'\n"
+                   "while read -r line; do\n"
+                   "  case \"$line\" in *crash*) kill -SEGV $$ ;; esac\n"
+                   "  echo '{\"dialog\":162,\"controls\":{},\"wm\":{},\"events\":[]}'\n"
+                   "done\n");
+        tool.close();
+        tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString Path() const { return QDir(m_dir.path()).filePath("session"); }
+
+  private:
+    QTemporaryDir m_dir;
+};
+
 TEST(WebServer, ServesKnownNamesOnlyAndNeverWritesTheData) {
     CDataDir data;
     const QByteArray digest = data.Digest();
@@ -232,8 +254,10 @@ TEST(WebServer, EndsAConsultationOnAHugeOrMalformedMessageAlone) {
 }
 
 TEST(WebServer, TakesTwoHundredConsultationsAndTurnsAwayTheNext) {
+    // The limit is the server's: light sessions show it as well as real ones.
+    CFakeSession tool;
     CDataDir data;
-    CServer server(data.Path(), {});
+    CServer server(data.Path(), {"--session-tool", tool.Path()});
     std::vector<std::unique_ptr<CClient>> clients;
     for (int i = 0; i < 200; ++i) {
         clients.push_back(std::make_unique<CClient>(server));
@@ -290,22 +314,9 @@ TEST(WebServer, EndsAFloodingConsultationAlone) {
 }
 
 TEST(WebServer, ASessionThatCrashesEndsItsConsultationAlone) {
-    // A stand-in for the session tool: a state line, then one per command,
-    // until the command "crash" kills it.
-    QTemporaryDir dir;
-    const QString strTool = QDir(dir.path()).filePath("session");
-    QFile tool(strTool);
-    ASSERT_TRUE(tool.open(QIODevice::WriteOnly));
-    tool.write("#!/bin/sh\n"
-               "echo '{\"dialog\":162,\"controls\":{},\"wm\":{},\"events\":[]}'\n"
-               "while read -r line; do\n"
-               "  case \"$line\" in *crash*) kill -SEGV $$ ;; esac\n"
-               "  echo '{\"dialog\":162,\"controls\":{},\"wm\":{},\"events\":[]}'\n"
-               "done\n");
-    tool.close();
-    tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    CFakeSession tool;
     CDataDir data;
-    CServer server(data.Path(), {"--session-tool", strTool});
+    CServer server(data.Path(), {"--session-tool", tool.Path()});
     CClient bystander(server);
     CClient crashing(server);
     ASSERT_TRUE(bystander.WaitStates(1));
