@@ -47,6 +47,22 @@ std::optional<QByteArray> CheckCommand(const QString& strMessage) {
 
 }  // namespace
 
+void EndSocket(std::unique_ptr<QWebSocket> socket, const char* strReason,
+               QWebSocketProtocol::CloseCode nCode) {
+    QWebSocket* pSocket = socket.release();
+    if (pSocket->state() == QAbstractSocket::ConnectedState) {
+        pSocket->sendTextMessage(QString::fromUtf8(Compact({{"ended", strReason}})));
+        pSocket->close(nCode, strReason);
+    }
+    // The socket lives on until the browser has the last words, or is cut
+    // off when it does not answer the close.
+    QObject::connect(pSocket, &QWebSocket::disconnected, pSocket, &QObject::deleteLater);
+    QTimer::singleShot(CConsultation::kCloseGraceMs, pSocket, [pSocket] {
+        pSocket->abort();
+        pSocket->deleteLater();
+    });
+}
+
 CConsultation::CConsultation(std::unique_ptr<QWebSocket> socket, const CWebOptions& options,
                              const QString& strSessionTool, QObject* pParent)
     : QObject(pParent),
@@ -87,6 +103,10 @@ CConsultation::CConsultation(std::unique_ptr<QWebSocket> socket, const CWebOptio
 }
 
 CConsultation::~CConsultation() {
+    if (m_pSocket) {
+        m_pSocket->disconnect(this);
+        EndSocket(std::move(m_pSocket), kEndFinished, QWebSocketProtocol::CloseCodeGoingAway);
+    }
     m_process.disconnect(this);
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
@@ -222,12 +242,10 @@ void CConsultation::End(const char* strReason) {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
     }
-    if (m_pSocket->state() == QAbstractSocket::ConnectedState) {
-        m_pSocket->sendTextMessage(QString::fromUtf8(Compact({{"ended", strReason}})));
-        const bool bNormal = qstrcmp(strReason, kEndFinished) == 0;
-        m_pSocket->close(bNormal ? QWebSocketProtocol::CloseCodeNormal
-                                 : QWebSocketProtocol::CloseCodePolicyViolated,
-                         strReason);
-    }
+    m_pSocket->disconnect(this);
+    const bool bNormal = qstrcmp(strReason, kEndFinished) == 0;
+    EndSocket(std::move(m_pSocket), strReason,
+              bNormal ? QWebSocketProtocol::CloseCodeNormal
+                      : QWebSocketProtocol::CloseCodePolicyViolated);
     emit Ended(this);
 }

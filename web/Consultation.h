@@ -6,11 +6,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWebSocketProtocol>
 #include <memory>
 
 #include "web/WebOptions.h"
 
 class QWebSocket;
+
+// Says why to the browser ({"ended": REASON}), closes the socket with that
+// code and frees it once closed, or after a grace when the peer keeps silent.
+void EndSocket(std::unique_ptr<QWebSocket> socket, const char* strReason,
+               QWebSocketProtocol::CloseCode nCode);
 
 // One browser tab's consultation: its own `fulbex-kb session` process in a
 // folder of its own (a copy of the knowledge base and its working memories,
@@ -42,6 +48,8 @@ class CConsultation : public QObject {
     static constexpr qint64 kMaxPdf = 32 * 1024 * 1024;
     // Commands sent and not yet answered before the browser counts as flooding.
     static constexpr int kMaxPending = 4;
+    // How long a closed socket may take to answer the close before it is cut.
+    static constexpr int kCloseGraceMs = 1000;
 
     CConsultation(std::unique_ptr<QWebSocket> socket, const CWebOptions& options,
                   const QString& strSessionTool, QObject* pParent = nullptr);

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QWebSocket>
 
 #include "web/Consultation.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using EStatus = QHttpServerResponder::StatusCode;
+
 
 // The page runs only its own scripts and styles, talks only to its own
 // server, and may not be framed. The manual is shown in a frame of the page,
@@ -96,19 +98,14 @@ void CWebServer::OnWebSocket() {
         if (!socket) {
             continue;
         }
-        const auto refuse = [&socket](const char* strReason, QWebSocketProtocol::CloseCode nCode) {
-            socket->sendTextMessage(QString::fromUtf8(
-                QJsonDocument(QJsonObject{{"ended", strReason}}).toJson(QJsonDocument::Compact)));
-            socket->close(nCode, strReason);
-            QWebSocket* pSocket = socket.release();
-            connect(pSocket, &QWebSocket::disconnected, pSocket, &QObject::deleteLater);
-        };
         if (socket->requestUrl().path() != kSessionPath || !IsOwnOrigin(*socket)) {
-            refuse(CConsultation::kEndRefused, QWebSocketProtocol::CloseCodePolicyViolated);
+            EndSocket(std::move(socket), CConsultation::kEndRefused,
+                      QWebSocketProtocol::CloseCodePolicyViolated);
             continue;
         }
         if (ConsultationCount() >= m_options.nMaxConsultations) {
-            refuse(CConsultation::kEndBusy, static_cast<QWebSocketProtocol::CloseCode>(1013));
+            EndSocket(std::move(socket), CConsultation::kEndBusy,
+                      static_cast<QWebSocketProtocol::CloseCode>(1013));  // try again later
             continue;
         }
         auto* pConsultation = new CConsultation(std::move(socket), m_options, m_strSessionTool);
