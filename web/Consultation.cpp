@@ -1,5 +1,6 @@
 #include "web/Consultation.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -50,6 +51,8 @@ std::optional<QByteArray> CheckCommand(const QString& strMessage) {
 void EndSocket(std::unique_ptr<QWebSocket> socket, const char* strReason,
                QWebSocketProtocol::CloseCode nCode) {
     QWebSocket* pSocket = socket.release();
+    // Owned by the application meanwhile, so that a server stopping now frees it too.
+    pSocket->setParent(QCoreApplication::instance());
     if (pSocket->state() == QAbstractSocket::ConnectedState) {
         pSocket->sendTextMessage(QString::fromUtf8(Compact({{"ended", strReason}})));
         pSocket->close(nCode, strReason);

@@ -3,8 +3,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -29,6 +32,32 @@ QString FindSessionTool(const CWebOptions& options) {
         }
     }
     return {};
+}
+
+// SIGTERM and SIGINT end the event loop through a socket pair (a signal
+// handler may do little more than write), so that every consultation is
+// ended, its process stopped and its folder removed before the server exits.
+int g_nSignalSocket = -1;
+
+void OnStopSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_nSignalSocket, &c, 1);
+}
+
+void StopOnSignals(QCoreApplication& app) {
+    int sockets[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) {
+        return;
+    }
+    g_nSignalSocket = sockets[0];
+    auto* pNotifier = new QSocketNotifier(sockets[1], QSocketNotifier::Read, &app);
+    QObject::connect(pNotifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
 }
 
 }  // namespace
@@ -80,6 +109,6 @@ int main(int argc, char* argv[]) {
     std::printf("fulbex-web: listening on http://%s:%u/\n", qPrintable(strHost),
                 pTcp->serverPort());
     std::fflush(stdout);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {});
+    StopOnSignals(app);
     return app.exec();
 }

@@ -85,9 +85,13 @@ class CServer {
         const qsizetype nColon = strLine.lastIndexOf(':');
         m_nPort = static_cast<quint16>(strLine.mid(nColon + 1).chopped(1).toUInt());
     }
+    // Stopped as a service is: every consultation ended, nothing left behind
+    // (under the sanitizers, no leak).
     ~CServer() {
         m_process.terminate();
-        m_process.waitForFinished(5000);
+        EXPECT_TRUE(m_process.waitForFinished(10000));
+        EXPECT_EQ(m_process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(m_process.exitCode(), 0);
     }
     quint16 Port() const { return m_nPort; }
     QString Origin() const { return QString("http://127.0.0.1:%1").arg(m_nPort); }
