@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QWebSocket>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -83,6 +84,8 @@ struct CClient {
 };
 
 // What the clients of one thread measured.
+std::atomic<std::size_t> g_nAnswers{0};
+
 struct CResults {
     std::vector<double> listAnswers, listStarts, listInteractive;
     std::map<QString, std::vector<double>> mapByCommand;
@@ -103,6 +106,7 @@ void PlayClients(const QUrl& url, const QString& strOrigin, const QStringList& s
             if (!str.startsWith("{\"dialog\":")) return;
             const double ms = p->timer.nsecsElapsed() / 1e6;
             if (p->bStarted) {
+                ++g_nAnswers;
                 const QString& strCommand = script[p->nNext - 1];
                 results.listAnswers.push_back(ms);
                 results.mapByCommand[strCommand.section('"', 1, 1)].push_back(ms);
@@ -153,6 +157,7 @@ void BM_TwoHundredConsultations(benchmark::State& state) {
         const QUrl url(QString(strOrigin).replace("http://", "ws://") + "/session");
 
         std::vector<CResults> perThread(kThreads);
+        g_nAnswers = 0;
         std::vector<std::unique_ptr<QThread>> threads;
         QElapsedTimer wall;
         wall.start();
@@ -166,7 +171,11 @@ void BM_TwoHundredConsultations(benchmark::State& state) {
         // Memory is read once, half way through, when every consultation runs
         // (reading it costs the kernel a walk of each session's pages).
         const qint64 nServer = server.processId();
-        QThread::msleep(static_cast<unsigned long>(nRampMs + script.size() * (nThinkMs + 10) / 2));
+        const std::size_t nHalf = static_cast<std::size_t>(kConsultations) * script.size() / 2;
+        while (g_nAnswers < nHalf && wall.elapsed() < kMaxMs &&
+               std::any_of(threads.begin(), threads.end(), [](auto& t) { return t->isRunning(); })) {
+            QThread::msleep(10);
+        }
         const long nPss = TreePss(nServer);
         for (auto& thread : threads) thread->wait();
         state.SetIterationTime(wall.elapsed() / 1000.0);
