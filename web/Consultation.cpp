@@ -1,6 +1,7 @@
 #include "web/Consultation.h"
 
 #include <QCoreApplication>
+#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +15,7 @@ namespace {
 constexpr const char* kPdfName = "programme.pdf";
 constexpr qsizetype kMaxCommandParts = 4;
 constexpr qsizetype kMaxCommandText = 16 * 1024;
+constexpr double kMaxCommandNumber = 1e9;  // ids and row numbers, with room to spare
 
 QByteArray Compact(const QJsonObject& object) {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -35,7 +37,8 @@ std::optional<QByteArray> CheckCommand(const QString& strMessage) {
     }
     for (const auto& part : command) {
         const bool bText = part.isString() && part.toString().size() <= kMaxCommandText;
-        const bool bNumber = part.isDouble() && part.toDouble() == static_cast<int>(part.toDouble());
+        const double v = part.toDouble();
+        const bool bNumber = part.isDouble() && std::abs(v) <= kMaxCommandNumber && v == std::floor(v);
         if (!bText && !bNumber) {
             return std::nullopt;
         }

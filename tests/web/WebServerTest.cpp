@@ -245,7 +245,7 @@ TEST(WebServer, EndsAConsultationOnAHugeOrMalformedMessageAlone) {
     const QString kMessages[] = {
         QString(R"(["type", 1161, ")") + QString(1 << 20, 'x') + "\"]",
         "not json", "{\"click\": 1}", "[]", "[1117]", R"(["click", {"id": 1}])",
-        R"(["click", 1.5])", R"(["type", 1, "a", "b", "c"])", QString("[\"click\"") + QString(100000, ',') + "]",
+        R"(["click", 1.5])", R"(["click", 1e300])", R"(["click", -1e300])", R"(["type", 1, "a", "b", "c"])", QString("[\"click\"") + QString(100000, ',') + "]",
     };
     for (const QString& strMessage : kMessages) {
         CClient client(server);
