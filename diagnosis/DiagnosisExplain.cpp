@@ -43,7 +43,8 @@ void CDiagnosisDlg::OnWhy(CListBox& list) {
     dlg.m_strPest = list.GetText(nPest);
     CPestExplanation explanation = ExplainPest(
         *m_pDoc, bConfirmed ? m_recConfirmation : m_recPrediction,
-        bConfirmed ? "confirmed" : "suspected", dlg.m_strPest, RecordedSymptoms(), bConfirmation);
+        bConfirmed ? "confirmed" : "suspected", dlg.m_strPest, RecordedSymptoms(), bConfirmation,
+        [this](std::string_view strCaption) { return IsElementOffered(strCaption); });
     dlg.m_listReasons = std::move(explanation.listReasons);
     dlg.m_listSigns = std::move(explanation.listSigns);
     dlg.m_strSignsTitle =
