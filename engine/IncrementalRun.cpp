@@ -418,7 +418,15 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         if (pProperty)
             m_current.pProperty = pProperty;
     }
-    void OnOutside() override { m_current.bOutside = true; }
+    // The user or the clock is about to be reached: what a prompt shows,
+    // and what the session around it prints, is working memory as a full
+    // run has it at this step, so every slot an earlier rule stores is
+    // brought up to this rule first, not only those this rule reads.
+    void OnOutside() override {
+        m_current.bOutside = true;
+        if (m_pMemory != nullptr)
+            BringAll(m_nRule);
+    }
 
   private:
     // Finds the slots whose content differs from the recorded start (into
@@ -775,6 +783,19 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             } else if (nStore == EStore::AppendDup || !SlotHolds(*pSlot, strValue)) {
                 pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
             }
+        }
+    }
+
+    // Makes every slot a rule stores hold what it holds before rule nRule
+    // in a full run. The slots whose first store comes before the rule are
+    // in working memory already (CreateBefore ran as the rule was reached);
+    // the others are not made early.
+    void BringAll(std::uint32_t nRule) {
+        CreateBefore(PosOf(nRule), nRule);
+        for (std::uint32_t nKey : m_writers) {
+            CSlot& slot = Live(nKey);
+            if (slot.nStores > 0 && slot.bInMemory && slot.nFresh < nRule)
+                Bring(nKey, nRule);
         }
     }
 
