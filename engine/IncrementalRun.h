@@ -44,6 +44,9 @@ class CIncrementalRuns {
 
     void SetEnabled(bool bEnabled);
     bool IsEnabled() const { return m_bEnabled; }
+    // Whether repeated runs made from now on start enabled: a test sets it
+    // off to run the whole program firing every rule, to compare with.
+    static void SetEnabledByDefault(bool bEnabled) { s_bEnabledByDefault = bEnabled; }
 
     // RunInference through the records (made on the first run).
     void Run(CZenkorDoc& doc, std::string_view strInference, CInterpreterView& view);
@@ -70,7 +73,8 @@ class CIncrementalRuns {
   private:
     std::unordered_map<std::string, std::unique_ptr<CRecord>> m_mapRecords;
     const CZenkorDoc* m_pDoc = nullptr;
-    bool m_bEnabled = true;
+    static inline bool s_bEnabledByDefault = true;
+    bool m_bEnabled = s_bEnabledByDefault;
     bool m_bCrossCheck = false;
     std::size_t m_nPlainFrom = 75;
     std::size_t m_nLastFirings = 0;
