@@ -3,7 +3,8 @@
 // documents opened from the same bytes, one with a fast path and one with
 // every condition translated as text and every rule fired. After every step
 // working memory (slot order, values, present-but-empty slots), the prompts
-// shown and the document's cursors must be identical.
+// shown in order (with their kinds, and the working memory each was shown
+// over) and the document's cursors must be identical.
 //  - compiled conditions: two documents kept side by side;
 //  - repeated runs that fire only what a change reaches: after every step,
 //    a full textual run from a fresh copy of the working memory; with the
@@ -220,15 +221,19 @@ struct CConsultation {
         view.SetClock(&clock);
         view.GetCompiledConditions().SetEnabled(bCompiled);
         view.GetIncrementalRuns().SetEnabled(bIncremental);
+        // Each prompt with its kind and the working memory it was shown over:
+        // a rule that asks sees what the rules before it left.
         port.SetRecorder([this](const CQueuedPromptPort::CRecord& record) {
-            listPrompts.push_back(record.strConcept + "." + record.strProperty + "=" +
-                                  record.strAnswer + "|" + record.strRejected);
+            listPrompts.push_back(std::to_string(static_cast<int>(record.nKind)) + ":" +
+                                  record.strConcept + "." + record.strProperty + "=" +
+                                  record.strAnswer + "|" + record.strRejected + " over " +
+                                  Slots());
         });
         pDoc->NewWorkingMemory();
     }
 
-    // Everything a run may have changed, as text.
-    std::string State() const {
+    // Working memory's slots in order, with their values, as text.
+    std::string Slots() const {
         std::string state;
         for (const auto& assoc : *pDoc->m_pWorkingMemory) {
             state += assoc.key + "{";
@@ -237,6 +242,12 @@ struct CConsultation {
                     state += pSlot->GetValue(n)->m_strValue + "|";
             state += "}";
         }
+        return state;
+    }
+
+    // Everything a run may have changed, as text.
+    std::string State() const {
+        std::string state = Slots();
         state += " concept=" + pDoc->m_pCurConcept->m_strName +
                  " property=" + pDoc->m_pCurProperty->m_strName +
                  " rule=" + pDoc->m_pCurRule->m_strName + " prompts:";
@@ -373,6 +384,16 @@ unsigned SeedCount() {
     return nSeeds == 0 || nSeeds > 10000000 ? 3000u : static_cast<unsigned>(nSeeds);
 }
 
+// A queued answer, or this for a prompt cancelled.
+const std::string kCancel = "(cancel)";
+
+void Queue(CQueuedPromptPort& port, const std::string& strAnswer) {
+    if (strAnswer == kCancel)
+        port.QueueCancel();
+    else
+        port.QueueAnswer(strAnswer);
+}
+
 void RunIncrementalSequence(unsigned nSeed, CSaved& nSaved) {
     Random random(nSeed);
     CRandomKb kb(random);
@@ -412,8 +433,9 @@ void RunIncrementalSequence(unsigned nSeed, CSaved& nSaved) {
                 EditInPlace(random, doc, slot, value);
         }
         for (int n = Pick(random, 3); n > 0; --n) {
-            queued.push_back(PickOf(random, kAnswers));
-            incremental.port.QueueAnswer(queued.back());
+            // Now and then a prompt closed without OK.
+            queued.push_back(Pick(random, 6) == 0 ? kCancel : PickOf(random, kAnswers));
+            Queue(incremental.port, queued.back());
         }
         if (Pick(random, 4) != 0)
             for (const CSlotName& out : kb.Outputs())
@@ -422,7 +444,7 @@ void RunIncrementalSequence(unsigned nSeed, CSaved& nSaved) {
         CConsultation full(bytes, false, false);
         CopyConsultation(incremental, full);
         for (std::size_t n = queued.size() - incremental.port.Pending(); n < queued.size(); ++n)
-            full.port.QueueAnswer(queued[n]);
+            Queue(full.port, queued[n]);
         incremental.listPrompts.clear();
         int nWatch = Pick(random, 5);  // 0, 1: the first recorder; 2: the second; else none
         CConclusionRecorder* pRecorder = nWatch <= 1   ? &recorders[0]
