@@ -1033,7 +1033,13 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::set<std::pair<Pos, std::uint32_t>> m_waiting;  // slots not yet in memory, by first store
 };
 
-CIncrementalRuns::CIncrementalRuns() = default;
+#ifdef FULBEX_CROSS_CHECK
+constexpr bool kCrossCheckByDefault = true;
+#else
+constexpr bool kCrossCheckByDefault = false;
+#endif
+
+CIncrementalRuns::CIncrementalRuns() : m_bCrossCheck(kCrossCheckByDefault) {}
 CIncrementalRuns::~CIncrementalRuns() = default;
 
 void CIncrementalRuns::SetEnabled(bool bEnabled) {

@@ -59,7 +59,8 @@ class CIncrementalRuns {
 
     // With this on, every run that takes working memory's journal for which
     // slots changed also compares them with what a look at every slot
-    // finds, and throws std::logic_error where they differ (for the tests).
+    // finds, and throws std::logic_error where they differ. On in every
+    // build but Release.
     void SetCrossCheck(bool bCrossCheck) { m_bCrossCheck = bCrossCheck; }
 
     // Forgets every record.
