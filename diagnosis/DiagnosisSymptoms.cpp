@@ -212,7 +212,7 @@ void CDiagnosisDlg::FillPestList(std::string_view strConcept, std::string_view s
     CListBox& list = m_nPhase == kPhaseConfirmation ? m_wndConfirmed : m_wndExpected;
     if (const CValueList* pSlot = FindSlot(*m_pDoc, SlotKey(strConcept, strProperty))) {
         for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
-            list.AddString(pSlot->GetValue(n)->m_strValue);
+            list.AddString(pSlot->GetValue(n)->GetText());
         }
     }
     GetButton(IDC_TREATMENT_TABLE).EnableWindow(m_wndConfirmed.GetCount() > 0);

@@ -83,7 +83,7 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
         CProperty* pProperty = LookupProperty(doc, ref.Concept(), ref.Property());
         std::string strType = pProperty ? pProperty->m_strType : std::string();
         bool bUnquoted = strType == "integer" || strType == "real" || strType == "date";
-        if (CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()))) {
+        if (const CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()))) {
             text.ReplaceAll(ref.strToken, OperandOf(PeekFirstValue(*pSlot), bUnquoted), false);
             continue;
         }

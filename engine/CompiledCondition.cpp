@@ -467,14 +467,14 @@ inline const CExprToken* CCompiledConditions::ValueToken(CSharedRef& ref, EUse n
     const CValue* pFirst = slot.GetSize() == 0 ? nullptr : slot.GetValue(0);
     // Within a run the same value object and text are the same value.
     if (ref.nTokenRun == m_nRun && ref.pFirst == pFirst && ref.nTokenUse == nUse && pFirst &&
-        ref.pText == pFirst->m_strValue.data() && ref.nLength == pFirst->m_strValue.size())
+        ref.pText == pFirst->GetText().data() && ref.nLength == pFirst->GetText().size())
         return ref.bTextual ? nullptr : &ref.token;
     return MakeToken(ref, nUse, pFirst);
 }
 
 const CExprToken* CCompiledConditions::MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst) {
     ref.nValidRun = 0;  // what EvaluatePlain keeps of the token is made again there
-    std::string_view value = pFirst ? std::string_view(pFirst->m_strValue) : std::string_view();
+    std::string_view value = pFirst ? std::string_view(pFirst->GetText()) : std::string_view();
     // Across runs (and after a change) an equal text is the same value.
     const bool bSame =
         ref.bToken && ref.nTokenUse == nUse && value == std::string_view(ref.strSeen);
@@ -1066,7 +1066,7 @@ void CCompiledConditions::StoreHeld(CSharedRef& ref, const CStep& step, CZenkorD
     const CValueList* pSlot = SlotOf(ref, doc);
     if (pSlot && pSlot == held.pSlot && held.nAt < pSlot->GetSize()) {
         const CValue* pValue = pSlot->GetValue(held.nAt);
-        if (pValue && pValue->m_strValue == strValue) {
+        if (pValue && pValue->GetText() == strValue) {
             if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
                 pRecorder->OnStoreHashed(ref.strKey, ref.nKeyHash,
                                          CFiringRecorder::EStore::AppendSkip, strValue);
@@ -1079,7 +1079,7 @@ void CCompiledConditions::StoreHeld(CSharedRef& ref, const CStep& step, CZenkorD
     pSlot = SlotOf(m_listShared[step.nShared], doc);
     for (std::size_t n = 0; pSlot && n < pSlot->GetSize(); ++n) {
         const CValue* pValue = pSlot->GetValue(n);
-        if (pValue && pValue->m_strValue == strValue) {
+        if (pValue && pValue->GetText() == strValue) {
             held.pSlot = pSlot;
             held.nAt = n;
             break;

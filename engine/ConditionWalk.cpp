@@ -39,7 +39,7 @@ void WalkConditionClauses(CZenkorDoc& doc, std::string condition,
             clause.strValue = condition.substr(
                 open + 1, (close == std::string::npos ? condition.size() : close) - open - 1);
             clause.bCompared = true;
-            CValueList* pSlot = FindSlot(doc, SlotKey(clause.strConcept, clause.strProperty));
+            const CValueList* pSlot = FindSlot(doc, SlotKey(clause.strConcept, clause.strProperty));
             clause.bSettled = pSlot != nullptr &&
                               (strType != "Multi-Value" || SlotHolds(*pSlot, clause.strValue));
         }

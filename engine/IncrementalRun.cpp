@@ -56,10 +56,10 @@ struct CContent {
 };
 
 // The entry as every reader takes it: a non-list entry counts as absent.
-CValueList* ListOf(CObject* pObject) {
+const CValueList* ListOf(const CObject* pObject) {
     if (pObject == nullptr || !pObject->IsKindOf(&CValueList::classInfo))
         return nullptr;
-    return static_cast<CValueList*>(pObject);
+    return static_cast<const CValueList*>(pObject);
 }
 
 // Whether two texts are equal; the walk of working memory compares a key and
@@ -103,8 +103,8 @@ CContent ContentOf(const CValueList* pSlot) {
     content.bPresent = true;
     content.values.reserve(pSlot->GetSize());
     for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
-        CValue* pValue = pSlot->GetValue(n);
-        content.values.push_back(pValue ? pValue->m_strValue : std::string());
+        const CValue* pValue = pSlot->GetValue(n);
+        content.values.push_back(pValue ? pValue->GetText() : std::string());
     }
     return content;
 }
@@ -440,7 +440,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         if (!bNoted) {
             WalkAll(memory, m_changed);
         } else if (m_bCrossCheck) {
-            std::vector<std::pair<std::uint32_t, CValueList*>> all;
+            std::vector<std::pair<std::uint32_t, const CValueList*>> all;
             WalkAll(memory, all);
             auto noted = m_changed;
             std::sort(noted.begin(), noted.end());
@@ -454,7 +454,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // The slots the journal noted since the last walk that differ from their
     // start.
     bool WalkNoted(const CWorkingMemory& memory,
-                   std::vector<std::pair<std::uint32_t, CValueList*>>& changed) {
+                   std::vector<std::pair<std::uint32_t, const CValueList*>>& changed) {
         m_noted.resize(m_slots.size());
         return memory.ForEachChangeSince(m_mark, [&](std::string_view strKey, std::uint32_t nHash) {
             const std::uint32_t nKey = Find(strKey, nHash);
@@ -462,7 +462,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             if (nKey == kNone || m_noted[nKey] == m_nEpoch)
                 return;
             m_noted[nKey] = m_nEpoch;
-            CValueList* pSlot = memory.FindList(strKey, nHash);
+            const CValueList* pSlot = memory.FindList(strKey, nHash);
             if (!Holds(m_slots[nKey].start, pSlot))
                 changed.push_back({nKey, pSlot});
         });
@@ -476,7 +476,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             return false;
         for (std::size_t n = 0; n < content.values.size(); ++n) {
             const CValue* pValue = pSlot->GetValue(n);
-            if (!SameText(pValue ? std::string_view(pValue->m_strValue) : std::string_view(),
+            if (!SameText(pValue ? std::string_view(pValue->GetText()) : std::string_view(),
                           content.values[n]))
                 return false;
         }
@@ -488,7 +488,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // last walk and only its key compared, and the slots present at the start
     // are visited only when some of them were not met.
     void WalkAll(CWorkingMemory& memory,
-                 std::vector<std::pair<std::uint32_t, CValueList*>>& changed) {
+                 std::vector<std::pair<std::uint32_t, const CValueList*>>& changed) {
         if (&memory != m_pWalked) {
             m_entries.clear();
             m_pWalked = &memory;
@@ -509,7 +509,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             m_seen[nKey] = m_nEpoch;
             if (entry.bStart)
                 ++nMet;
-            CValueList* pSlot = ListOf(assoc.value);
+            const CValueList* pSlot = ListOf(assoc.value);
             if (!EntryHolds(entry, pSlot))
                 changed.push_back({nKey, pSlot});
         });
@@ -551,11 +551,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             return pSlot == nullptr && !entry.bStart;
         const char* p = entry.strStart.data();
         const char* pEnd = p + entry.strStart.size();
-        for (CObject* pObject : pSlot->m_values) {
-            // What GetValue gives, without the call.
-            auto* pValue = static_cast<CValue*>(pObject);
+        for (std::size_t n = 0, nSize = pSlot->GetSize(); n < nSize; ++n) {
+            const CValue* pValue = pSlot->GetValue(n);
             std::string_view strValue =
-                pValue ? std::string_view(pValue->m_strValue) : std::string_view();
+                pValue ? std::string_view(pValue->GetText()) : std::string_view();
             std::uint32_t nLength;
             if (pEnd - p < static_cast<std::ptrdiff_t>(sizeof nLength))
                 return false;
@@ -702,46 +701,42 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // Puts the slot, absent until now, into working memory with its content
     // before rule nRule.
     void Create(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule) {
-        CValueList* pList = m_pMemory->MakeValueList();
+        m_made.clear();
+        CContent content;
         if (slot.nNotSkip == 0) {
             // The start and the values first stored before the rule (as
-            // ContentBefore gives them), made straight into the list.
+            // ContentBefore gives them).
             auto itEnd = FirstFrom(slot.firsts, PosOf(nRule));
-            for (const std::string& strValue : slot.start.values)
-                pList->m_values.Add(m_pMemory->MakeValue(strValue));
+            for (const std::string& strValue : slot.start.values) m_made.push_back(strValue);
             for (auto it = slot.firsts.cbegin(); it != itEnd; ++it)
                 if (!it->bInStart)
-                    pList->m_values.Add(m_pMemory->MakeValue(*it->pValue));
+                    m_made.push_back(*it->pValue);
         } else {
-            CContent content = ContentBefore(slot, nRule);
-            for (std::string& strValue : content.values)
-                pList->m_values.Add(m_pMemory->MakeValue(std::move(strValue)));
+            content = ContentBefore(slot, nRule);
+            for (const std::string& strValue : content.values) m_made.push_back(strValue);
         }
+        m_pMemory->SetValues(m_keys[nKey], m_hashes[nKey], m_made);
         if (!slot.bInMemory) {
             m_waiting.erase({FirstStore(slot), nKey});
             slot.bInMemory = true;
         }
-        m_pMemory->SetAt(std::string_view(m_keys[nKey]), pList);
+    }
+
+    // The slot's list in working memory, to be changed in place (the journal
+    // is told once for all the changes; a note of nothing changed is
+    // harmless); or, when the slot is not there yet, an empty edit, the slot
+    // put there whole with its content before rule nRule.
+    CWorkingMemory::CSlotEdit ListToChange(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule) {
+        if (slot.bInMemory)
+            if (CWorkingMemory::CSlotEdit edit = m_pMemory->Edit(m_keys[nKey], m_hashes[nKey]))
+                return edit;
+        Create(slot, nKey, nRule);
+        return {};
     }
 
     // Makes working memory hold the slot's content before rule nRule. What it
     // holds is the content before nFresh, so only the stores in between are
     // applied; a slot not yet in working memory is made whole.
-    // The slot's list in working memory, about to be changed in place and so
-    // told to the journal once for all the changes (a note of nothing changed
-    // is harmless); or, when the slot is not there yet, null, the slot put
-    // there whole with its content before rule nRule.
-    CValueList* ListToChange(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule) {
-        CValueList* pSlot =
-            slot.bInMemory ? m_pMemory->FindList(m_keys[nKey], m_hashes[nKey]) : nullptr;
-        if (pSlot == nullptr) {
-            Create(slot, nKey, nRule);
-            return nullptr;
-        }
-        m_pMemory->NoteChanged(m_keys[nKey], m_hashes[nKey]);
-        return pSlot;
-    }
-
     void Bring(std::uint32_t nKey, std::uint32_t nRule) {
         if (m_slots[nKey].nStores == 0)
             return;  // what it holds is what every run gives it
@@ -760,28 +755,27 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             auto itTo = FirstFrom(slot.firsts, to);
             if (itFrom == itTo)
                 return;
-            CValueList* pSlot = ListToChange(slot, nKey, nRule);
-            if (pSlot == nullptr)
+            CWorkingMemory::CSlotEdit edit = ListToChange(slot, nKey, nRule);
+            if (!edit)
                 return;
             for (; itFrom != itTo; ++itFrom)
                 if (!itFrom->bInStart)
-                    pSlot->m_values.Add(m_pMemory->MakeValue(*itFrom->pValue));
+                    edit.Add(*itFrom->pValue);
             return;
         }
         auto it = slot.stores.lower_bound(from);
         if (it == slot.stores.end() || it->first >= to)
             return;
-        CValueList* pSlot = ListToChange(slot, nKey, nRule);
-        if (pSlot == nullptr)
+        CWorkingMemory::CSlotEdit edit = ListToChange(slot, nKey, nRule);
+        if (!edit)
             return;
         for (auto itEnd = slot.stores.lower_bound(to); it != itEnd; ++it) {
             const auto& [nStore, strValue] = it->second;
             if (nStore == EStore::Replace) {
-                pSlot = m_pMemory->MakeValueList();
-                pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
-                m_pMemory->SetAt(std::string_view(m_keys[nKey]), pSlot);
-            } else if (nStore == EStore::AppendDup || !SlotHolds(*pSlot, strValue)) {
-                pSlot->m_values.Add(m_pMemory->MakeValue(strValue));
+                edit = m_pMemory->Replace(m_keys[nKey], m_hashes[nKey]);
+                edit.Add(strValue);
+            } else if (nStore == EStore::AppendDup || !SlotHolds(edit.List(), strValue)) {
+                edit.Add(strValue);
             }
         }
     }
@@ -1023,7 +1017,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     CWorkingMemory::CJournalMark m_mark;
     CWorkingMemory::CJournalMark m_nextMark;
     bool m_bCrossCheck = false;
-    std::vector<std::pair<std::uint32_t, CValueList*>> m_changed;
+    std::vector<std::pair<std::uint32_t, const CValueList*>> m_changed;
+    std::vector<std::string_view> m_made;  // the values of a slot being made
 
     // During a run.
     CWorkingMemory* m_pMemory = nullptr;

@@ -184,7 +184,7 @@ Json WorkingMemoryJson(const CDoc2& doc) {
                 const auto* pList = static_cast<const CValueList*>(pListObject);
                 Json values = Json::array();
                 for (std::size_t i = 0; i < pList->GetSize(); ++i)
-                    values.push_back(Utf8(pList->GetValue(i)->m_strValue));
+                    values.push_back(Utf8(pList->GetValue(i)->GetText()));
                 slots.push_back(Json::array({Utf8(strSlot), values}));
             }
         }

@@ -123,9 +123,8 @@ bool BuildKbDocument(const CKbSource& source, CZenkorDoc& doc,
                         break;
                     }
                     case CSourceListItem::Kind::Value:
-                        list.AddTail(doc.MakeObject<CValue>());
-                        static_cast<CValue*>(list.GetTail())->m_strValue =
-                            enc(item.m_strText, item.m_nLine, strWhat + " list value");
+                        list.AddTail(doc.MakeStoredValue(
+                            enc(item.m_strText, item.m_nLine, strWhat + " list value")));
                         break;
                 }
             }
@@ -154,14 +153,12 @@ bool BuildWmDocument(const CWmSource& source, CDoc2& doc, std::vector<CSourceErr
         pMemory->m_strName = enc(memory.m_strName, memory.m_nLine, strWhat);
         pMemory->m_pSlots = std::make_unique<CMapStringToOb>();
         for (const CSourceSlot& slot : memory.m_listSlots) {
-            auto* pList = doc.MakeObject<CValueList>();
             const std::string strSlot = strWhat + " slot \"" + slot.m_strKey + "\"";
-            for (const std::string& strValue : slot.m_listValues) {
-                auto* pValue = doc.MakeObject<CValue>();
-                pValue->m_strValue = enc(strValue, slot.m_nLine, strSlot);
-                pList->m_values.Add(pValue);
-            }
-            pMemory->m_pSlots->SetAt(enc(slot.m_strKey, slot.m_nLine, strSlot), pList);
+            std::vector<std::string> values;
+            for (const std::string& strValue : slot.m_listValues)
+                values.push_back(enc(strValue, slot.m_nLine, strSlot));
+            pMemory->m_pSlots->SetAt(enc(slot.m_strKey, slot.m_nLine, strSlot),
+                                     doc.MakeStoredList(values));
         }
         doc.m_mapMemories.SetAt(enc(memory.m_strKey, memory.m_nLine, strWhat), pMemory);
     }
@@ -256,7 +253,7 @@ bool ReadKbDocument(const CZenkorDoc& doc, const std::string& strFile, CKbSource
                     item.m_strText = it->second;
                 } else if (const auto* pValue = dynamic_cast<const CValue*>(pItem)) {
                     item.m_kind = CSourceListItem::Kind::Value;
-                    item.m_strText = Dec(pValue->m_strValue);
+                    item.m_strText = Dec(pValue->GetText());
                 } else {
                     const CRuntimeClass* pClass = pItem->GetRuntimeClass();
                     listErrors.push_back({strFile, 0,
@@ -304,7 +301,7 @@ bool ReadWmDocument(const CDoc2& doc, const std::string& strFile, CWmSource& sou
                 if (const auto* pList = dynamic_cast<const CValueList*>(pListObject))
                     for (std::size_t i = 0; i < pList->GetSize(); ++i)
                         if (const CValue* pValue = pList->GetValue(i))
-                            slot.m_listValues.push_back(Dec(pValue->m_strValue));
+                            slot.m_listValues.push_back(Dec(pValue->GetText()));
                 memory.m_listSlots.push_back(std::move(slot));
             }
         source.m_listMemories.push_back(std::move(memory));

@@ -71,7 +71,7 @@ class Consultation : public ::testing::Test {
         Texts list;
         if (const CValueList* pSlot = FindSlot(m_doc, strConcept + "-" + strProperty))
             for (std::size_t i = 0; i < pSlot->GetSize(); ++i)
-                list.push_back(Cp1256::ToUtf8(pSlot->GetValue(i)->m_strValue));
+                list.push_back(Cp1256::ToUtf8(pSlot->GetValue(i)->GetText()));
         return list;
     }
 

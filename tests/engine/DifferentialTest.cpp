@@ -226,8 +226,7 @@ struct CConsultation {
         port.SetRecorder([this](const CQueuedPromptPort::CRecord& record) {
             listPrompts.push_back(std::to_string(static_cast<int>(record.nKind)) + ":" +
                                   record.strConcept + "." + record.strProperty + "=" +
-                                  record.strAnswer + "|" + record.strRejected + " over " +
-                                  Slots());
+                                  record.strAnswer + "|" + record.strRejected + " over " + Slots());
         });
         pDoc->NewWorkingMemory();
     }
@@ -239,7 +238,7 @@ struct CConsultation {
             state += assoc.key + "{";
             if (auto* pSlot = dynamic_cast<const CValueList*>(assoc.value))
                 for (std::size_t n = 0; n < pSlot->GetSize(); ++n)
-                    state += pSlot->GetValue(n)->m_strValue + "|";
+                    state += pSlot->GetValue(n)->GetText() + "|";
             state += "}";
         }
         return state;
@@ -326,12 +325,11 @@ void CopyConsultation(const CConsultation& from, CConsultation& to) {
     for (const auto& assoc : *from.pDoc->m_pWorkingMemory) slots.push_back(&assoc);
     // A new key goes to the front of its bucket: inserted last to first.
     for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
-        CValueList* pCopy = doc.m_pWorkingMemory->MakeValueList();
+        std::vector<std::string> values;
         if (auto* pSlot = dynamic_cast<const CValueList*>((*it)->value))
             for (std::size_t n = 0; n < pSlot->GetSize(); ++n)
-                pCopy->m_values.Add(
-                    doc.m_pWorkingMemory->MakeValue(pSlot->GetValue(n)->m_strValue));
-        doc.m_pWorkingMemory->SetAt((*it)->key, pCopy);
+                values.push_back(pSlot->GetValue(n)->GetText());
+        doc.m_pWorkingMemory->SetValues((*it)->key, values);
     }
     doc.m_mapConcepts.Lookup(from.pDoc->m_pCurConcept->m_strName, doc.m_pCurConcept);
     for (const auto& entry : doc.m_mapConcepts)
@@ -351,27 +349,29 @@ struct CSaved {
     std::size_t nWatchedFirings = 0;  // firings recorded in watched runs that left rules out
 };
 
-// A slot changed as a screen may change it, in its value list and texts
-// directly, past every function of the engine: a text rewritten (the list
-// keeps its size and objects), a value taken out or one added; the change is
-// told to working memory's journal, as its contract asks.
+// A slot changed in place as a screen may change it, through working
+// memory's own edit: a value replaced (the list made anew with the others
+// kept), a value taken out or one added.
 void EditInPlace(Random& random, CZenkorDoc& doc, const CSlotName& slot, const std::string& value) {
     const std::string strKey = SlotKey(slot.strConcept, slot.strProperty);
-    CObject** ppObject = doc.m_pWorkingMemory->Find(strKey);
-    auto* pSlot = ppObject ? dynamic_cast<CValueList*>(*ppObject) : nullptr;
-    if (pSlot == nullptr)
+    CWorkingMemory::CSlotEdit edit = doc.m_pWorkingMemory->Edit(strKey);
+    if (!edit)
         return;
-    doc.m_pWorkingMemory->NoteChanged(strKey);
     int nEdit = Pick(random, 3);
-    if (pSlot->GetSize() == 0 || nEdit == 0) {
-        pSlot->m_values.Add(doc.m_pWorkingMemory->MakeValue(value));
+    const std::size_t nSize = edit.List().GetSize();
+    if (nSize == 0 || nEdit == 0) {
+        edit.Add(value);
         return;
     }
-    auto nAt = static_cast<std::size_t>(Pick(random, static_cast<int>(pSlot->GetSize())));
-    if (nEdit == 1)
-        pSlot->GetValue(nAt)->m_strValue = value;
-    else
-        pSlot->m_values.RemoveAt(nAt);
+    auto nAt = static_cast<std::size_t>(Pick(random, static_cast<int>(nSize)));
+    if (nEdit == 1) {
+        std::vector<std::string> values;
+        for (std::size_t n = 0; n < nSize; ++n)
+            values.push_back(n == nAt ? value : edit.List().GetValue(n)->GetText());
+        doc.m_pWorkingMemory->SetValues(strKey, values);
+    } else {
+        edit.RemoveAt(nAt);
+    }
 }
 
 // How many random consultations to run; FULBEX_DIFFERENTIAL_SEEDS asks for

@@ -324,28 +324,20 @@ TEST_F(CompiledFiringTest, AReadStandsOnlyUntilItsSlotChangesDuringARun) {
     // the first fired, the slot changes to "no" in each way working memory
     // allows. The second must read the new value.
     m_kb.Rule(*m_pCluster, "s", "@leaf.spots==\"no\"", "@disorders.suspected=\"dry\";");
-    auto newList = [this](const char* pszValue) {
-        CValueList* pList = m_doc.m_pWorkingMemory->MakeValueList();
-        pList->m_values.Add(m_doc.m_pWorkingMemory->MakeValue(pszValue));
-        return pList;
-    };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"a value replaced, told",
+        {"a value replaced in place",
          [&] {
-             auto* pList = static_cast<CValueList*>(*m_doc.m_pWorkingMemory->Find("leaf-spots"));
-             pList->m_values.SetAt(0, m_doc.m_pWorkingMemory->MakeValue("no"));
-             m_doc.m_pWorkingMemory->NoteChanged("leaf-spots");
+             CWorkingMemory::CSlotEdit edit = m_doc.m_pWorkingMemory->Edit("leaf-spots");
+             edit.RemoveAt(0);
+             edit.Add("no");
          }},
-        {"the list replaced", [&] { m_doc.m_pWorkingMemory->SetAt("leaf-spots", newList("no")); }},
-        {"the list replaced around the journal",
-         [&] {
-             static_cast<CMapStringToOb&>(*m_doc.m_pWorkingMemory)
-                 .SetAt("leaf-spots", newList("no"));
-         }},
+        {"the list replaced", [&] { m_doc.m_pWorkingMemory->SetValues("leaf-spots", {"no"}); }},
+        {"the list replaced, then filled",
+         [&] { m_doc.m_pWorkingMemory->Replace("leaf-spots").Add("no"); }},
         {"another working memory",
          [&] {
              m_doc.NewWorkingMemory();
-             m_doc.m_pWorkingMemory->SetAt("leaf-spots", newList("no"));
+             m_doc.m_pWorkingMemory->SetValues("leaf-spots", {"no"});
          }},
     };
     for (const auto& [pszChange, change] : changes) {

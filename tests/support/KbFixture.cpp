@@ -139,12 +139,7 @@ CWMemory& CWmBuilder::Memory(const std::string& strName) {
 
 CValueList& CWmBuilder::Slot(CWMemory& memory, const std::string& strSlotKey,
                              std::initializer_list<std::string> values) {
-    CValueList* pList = m_pDoc->MakeObject<CValueList>();
-    for (const auto& value : values) {
-        CValue* pValue = m_pDoc->MakeObject<CValue>();
-        pValue->m_strValue = value;
-        pList->m_values.Add(pValue);
-    }
+    CValueList* pList = m_pDoc->MakeStoredList(std::vector<std::string>(values));
     if (memory.m_pSlots == nullptr)
         memory.m_pSlots = std::make_unique<CMapStringToOb>();
     memory.m_pSlots->SetAt(strSlotKey, pList);
