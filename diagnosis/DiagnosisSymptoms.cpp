@@ -42,7 +42,7 @@ void CDiagnosisDlg::OnDblclkPhenomena() {
         const CProperty* pProperty =
             pConcept == nullptr ? nullptr : FindPropertyByCaption(*pConcept, strProperty);
         if (pProperty != nullptr) {
-            if (pProperty->m_strType == kMultiValue) {
+            if (pProperty->GetType() == kMultiValue) {
                 AppendSymptomRow(strElement, strProperty, strValue);
             } else {
                 PutSymptomRow(strElement, strProperty, strValue);
@@ -76,7 +76,7 @@ bool CDiagnosisDlg::IsSymptomRecorded(const std::string& strElement, const std::
     if (pSlot == nullptr || pSlot->GetSize() == 0) {
         return false;
     }
-    if (pProperty->m_strType == kMultiValue) {
+    if (pProperty->GetType() == kMultiValue) {
         return SlotHolds(*pSlot, strValue);
     }
     return PeekFirstValue(*pSlot) == strValue;
@@ -155,7 +155,7 @@ void CDiagnosisDlg::ForgetSymptom(const std::string& strConcept, const std::stri
     if (pSlot == nullptr) {
         return;
     }
-    if (pProperty->m_strType != kMultiValue) {
+    if (pProperty->GetType() != kMultiValue) {
         RemoveValues(*m_pDoc, strConcept, strProperty);
         return;
     }

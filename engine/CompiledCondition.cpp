@@ -220,7 +220,7 @@ CCompiledConditions::CSharedRef& CCompiledConditions::Found(std::uint32_t nShare
         ref.nPropertiesVersion = ref.pConcept ? ref.pConcept->m_mapProperties.GetVersion() : 0;
     }
     // A type may be changed in place.
-    ref.nUse = CCompiledCondition::UseOf(ref.pProperty ? std::string_view(ref.pProperty->m_strType)
+    ref.nUse = CCompiledCondition::UseOf(ref.pProperty ? std::string_view(ref.pProperty->GetType())
                                                        : std::string_view());
     return ref;
 }
@@ -735,7 +735,7 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
         if (m_slots[n] != nullptr)
             continue;
         const CProperty* pProperty = pShared[parts.pRefs[n].nShared].pProperty;
-        if (pProperty && (!pProperty->m_strDefault.empty() || Prompts(pProperty->m_strType)))
+        if (pProperty && (!pProperty->m_strDefault.empty() || Prompts(pProperty->GetType())))
             return std::nullopt;
     }
     // Every substituted value is checked before anything is evaluated: one
@@ -952,7 +952,7 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
         entry = CEntry{};
         CollectUnused();
     }
-    const std::string& strSource = rule.m_strCondition;
+    const std::string& strSource = rule.GetCondition();
     std::unique_ptr<CCompiledCondition> pCompiled = Compile(strSource, doc);
     // The arrays are indexed by 32 bits; a knowledge base is far smaller.
     if (m_chars.size() + strSource.size() > UINT32_MAX)
@@ -996,7 +996,7 @@ std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc&
     // Outside a run every evaluation is a run of its own.
     CRun run(*this);
     if (entry.pRule != &rule ||
-        std::string_view(m_chars).substr(entry.nSource, entry.nSourceLength) != rule.m_strCondition)
+        std::string_view(m_chars).substr(entry.nSource, entry.nSourceLength) != rule.GetCondition())
         Make(entry, rule, doc);
     if (!entry.bCompiled)
         return std::nullopt;
@@ -1018,7 +1018,7 @@ void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pE
                                         CRuleBuffers& buffers) {
     CEntry& entry = pEntry ? *pEntry : m_mapRules[&rule];
     CRun run(*this);
-    const std::string& strAction = rule.m_strAction;
+    const std::string& strAction = rule.GetAction();
     if (entry.pRule != &rule)
         Make(entry, rule, doc);
     if (!entry.bActionRead ||
@@ -1037,7 +1037,7 @@ void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pE
         // The lookup ExecuteAction makes, with its cursor effects.
         const CSharedRef& ref = Found(step.nShared, doc);
         MoveCursors(doc, ref.pConcept, ref.pProperty);
-        const std::string& strType = ref.pProperty ? ref.pProperty->m_strType : kNoType;
+        const std::string& strType = ref.pProperty ? ref.pProperty->GetType() : kNoType;
         // The store may reach the recorder, which may change working memory but
         // not the references: the key is copied out before.
         std::string_view strKey = ref.strKey;

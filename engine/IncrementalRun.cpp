@@ -1049,9 +1049,13 @@ void CIncrementalRuns::Clear() {
 }
 
 void CIncrementalRuns::Run(CZenkorDoc& doc, std::string_view strInference, CInterpreterView& view) {
-    if (&doc != m_pDoc) {
+    // A record serves one document at one knowledge-base version: rule texts
+    // and property types changed (CZenkorDoc::ChangeKnowledgeBase), or another
+    // knowledge base loaded, and every record is made anew.
+    if (&doc != m_pDoc || doc.GetKbVersion() != m_nKbVersion) {
         Clear();
         m_pDoc = &doc;
+        m_nKbVersion = doc.GetKbVersion();
     }
     CInference* pInference = nullptr;
     if (!doc.m_mapInferences.Lookup(strInference, pInference))

@@ -53,7 +53,7 @@ const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept,
                               std::string_view strProperty) {
     static const std::string kNoType;
     CProperty* pProperty = LookupProperty(doc, strConcept, strProperty);
-    return pProperty ? pProperty->m_strType : kNoType;
+    return pProperty ? pProperty->GetType() : kNoType;
 }
 
 const CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey) {

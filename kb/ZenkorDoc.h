@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "kb/Document.h"
+#include "kb/KbChange.h"
 #include "kb/MapStringToOb.h"
 #include "kb/WorkingMemory.h"
 
@@ -43,6 +44,20 @@ class CZenkorDoc : public CDocument {
     // values of the previous one.
     void NewWorkingMemory();
 
+    // The knowledge base's texts that the engine's caches take as fixed (rule
+    // conditions and actions, property types) change only here, after the load:
+    // change(CKbChange&) sets them, and the knowledge-base version moves.
+    template <class F>
+    void ChangeKnowledgeBase(F&& change) {
+        CKbChange kbChange;
+        // Moved first: a change cut short has still changed what it reached.
+        NewKbVersion();
+        change(kbChange);
+    }
+    // Unique in the process for every loaded or changed state of a knowledge base:
+    // a cache made at one version is good for the document while it keeps it.
+    std::uint64_t GetKbVersion() const { return m_nKbVersion; }
+
     // Objects for m_mapAskable, owned by the document until ClearAskable.
     CConcept* MakeAskableConcept();
     CProperty* MakeAskableProperty();
@@ -72,6 +87,9 @@ class CZenkorDoc : public CDocument {
     std::uint32_t m_nHeader2 = 0;
 
   private:
+    void NewKbVersion();
+
+    std::uint64_t m_nKbVersion = 0;
     std::unique_ptr<CConcept> m_pEmptyConcept;
     std::unique_ptr<CRule> m_pEmptyRule;
     std::unique_ptr<CProperty> m_pEmptyProperty;

@@ -80,7 +80,9 @@ bool BuildKbDocument(const CKbSource& source, CZenkorDoc& doc,
             pProperty->m_strCaption = enc(property.m_strCaption, nPropLine, strProp + " caption");
             pProperty->m_strPrompt = enc(property.m_strPrompt, nPropLine, strProp + " prompt");
             pProperty->m_strText1 = enc(property.m_strText1, nPropLine, strProp + " text1");
-            pProperty->m_strType = enc(property.m_strType, nPropLine, strProp + " type");
+            doc.ChangeKnowledgeBase([&](CKbChange& change) {
+                change.SetType(*pProperty, enc(property.m_strType, nPropLine, strProp + " type"));
+            });
             pProperty->m_strDefault = enc(property.m_strDefault, nPropLine, strProp + " default");
             pProperty->m_nNumber1 = property.m_nNumber1;
             pProperty->m_nNumber2 = property.m_nNumber2;
@@ -105,8 +107,11 @@ bool BuildKbDocument(const CKbSource& source, CZenkorDoc& doc,
             auto* pRule = doc.MakeObject<CRule>();
             const std::string strRule = strWhat + " rule \"" + rule.m_strKey + "\"";
             pRule->m_strName = enc(rule.m_strName, rule.m_nLine, strRule);
-            pRule->m_strCondition = enc(rule.m_strCondition, rule.m_nConditionLine, strRule);
-            pRule->m_strAction = enc(rule.m_strAction, rule.m_nActionLine, strRule);
+            doc.ChangeKnowledgeBase([&](CKbChange& change) {
+                change.SetCondition(*pRule,
+                                    enc(rule.m_strCondition, rule.m_nConditionLine, strRule));
+                change.SetAction(*pRule, enc(rule.m_strAction, rule.m_nActionLine, strRule));
+            });
             pRule->m_nNumber = rule.m_nNumber;
             pCluster->m_mapRules.SetAt(enc(rule.m_strKey, rule.m_nLine, strRule), pRule);
             mapRules[rule.m_strKey] = pRule;
@@ -206,7 +211,7 @@ bool ReadKbDocument(const CZenkorDoc& doc, const std::string& strFile, CKbSource
             property.m_strCaption = Dec(pProperty->m_strCaption);
             property.m_strPrompt = Dec(pProperty->m_strPrompt);
             property.m_strText1 = Dec(pProperty->m_strText1);
-            property.m_strType = Dec(pProperty->m_strType);
+            property.m_strType = Dec(pProperty->GetType());
             property.m_strDefault = Dec(pProperty->m_strDefault);
             property.m_nNumber1 = pProperty->m_nNumber1;
             property.m_nNumber2 = pProperty->m_nNumber2;
@@ -236,8 +241,8 @@ bool ReadKbDocument(const CZenkorDoc& doc, const std::string& strFile, CKbSource
             CSourceRule rule;
             rule.m_strKey = Dec(strRuleKey);
             rule.m_strName = Dec(pRule->m_strName);
-            rule.m_strCondition = Dec(pRule->m_strCondition);
-            rule.m_strAction = Dec(pRule->m_strAction);
+            rule.m_strCondition = Dec(pRule->GetCondition());
+            rule.m_strAction = Dec(pRule->GetAction());
             rule.m_nNumber = pRule->m_nNumber;
             mapRuleKeys.emplace(pRule, rule.m_strKey);
             cluster.m_listRules.push_back(std::move(rule));

@@ -306,8 +306,8 @@ TEST_F(Consultation, EveryPestCanBeExpectedConfirmedAndTreated) {
         for (const auto& [strRule, pRuleObject] :
              static_cast<const CCluster*>(pConfirmCluster)->m_mapRules) {
             const auto* pRule = static_cast<const CRule*>(pRuleObject);
-            if (pRule->m_strAction.find("\"" + strCaption + "\"") != std::string::npos) {
-                strCondition = pRule->m_strCondition;
+            if (pRule->GetAction().find("\"" + strCaption + "\"") != std::string::npos) {
+                strCondition = pRule->GetCondition();
                 break;
             }
         }

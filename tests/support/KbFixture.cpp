@@ -34,7 +34,7 @@ CProperty& CKbBuilder::Property(CConcept& owner, const std::string& strName,
                                 std::initializer_list<std::string> sources) {
     CProperty* p = m_pDoc->MakeObject<CProperty>();
     p->m_strName = strName;
-    p->m_strType = strType;
+    m_pDoc->ChangeKnowledgeBase([&](CKbChange& change) { change.SetType(*p, strType); });
     for (const auto& value : allowed) p->m_mapAllowedValues.SetAt(value, "");
     for (const auto& source : sources) p->m_listSources.AddTail(source);
     owner.m_mapProperties.SetAt(strName, p);
@@ -53,8 +53,10 @@ CRule& CKbBuilder::Rule(CCluster& cluster, const std::string& strName,
                         std::uint32_t nNumber) {
     CRule* p = m_pDoc->MakeObject<CRule>();
     p->m_strName = strName;
-    p->m_strCondition = strCondition;
-    p->m_strAction = strAction;
+    m_pDoc->ChangeKnowledgeBase([&](CKbChange& change) {
+        change.SetCondition(*p, strCondition);
+        change.SetAction(*p, strAction);
+    });
     p->m_nNumber = nNumber;
     cluster.m_mapRules.SetAt(strName, p);
     return *p;
