@@ -78,6 +78,19 @@ TEST(StoredForm, PropertyFieldsComeInStoredOrder) {
     EXPECT_EQ(read.m_strDefault, "d");
 }
 
+// What the engine takes as fixed while a knowledge base is loaded cannot be
+// assigned past CZenkorDoc::ChangeKnowledgeBase.
+template <class Rule>
+concept RuleTextsWritable = requires(Rule& rule) { rule.m_strCondition = ""; } ||
+                            requires(Rule& rule) { rule.m_strAction = ""; };
+template <class Property>
+concept PropertyTypeWritable = requires(Property& property) { property.m_strType = ""; };
+template <class Change>
+concept ChangeMadeAnywhere = requires { Change(); };
+static_assert(!RuleTextsWritable<CRule>);
+static_assert(!PropertyTypeWritable<CProperty>);
+static_assert(!ChangeMadeAnywhere<CKbChange>);
+
 TEST(StoredForm, OtherClassesInStoredOrder) {
     CRule rule;
     CZenkorDoc doc;
