@@ -39,21 +39,19 @@ CIncrementalRuns::CRecord::CContent CIncrementalRuns::CRecord::ContentBefore(
 // Puts the slot, absent until now, into working memory with its content
 // before rule nRule.
 void CIncrementalRuns::CRecord::Create(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule) {
-    m_made.clear();
-    CContent content;
-    if (slot.nNotSkip == 0) {
+    if (slot.nNotSkip != 0) {
+        m_pMemory->SetValues(m_keys[nKey], m_hashes[nKey], ContentBefore(slot, nRule).values);
+    } else {
         // The start and the values first stored before the rule (as
         // ContentBefore gives them).
+        m_made.clear();
         auto itEnd = FirstFrom(slot.firsts, runrecord::PosOf(nRule));
         for (const std::string& strValue : slot.start.values) m_made.push_back(strValue);
         for (auto it = slot.firsts.cbegin(); it != itEnd; ++it)
             if (!it->bInStart)
                 m_made.push_back(*it->pValue);
-    } else {
-        content = ContentBefore(slot, nRule);
-        for (const std::string& strValue : content.values) m_made.push_back(strValue);
+        m_pMemory->SetValues(m_keys[nKey], m_hashes[nKey], m_made);
     }
-    m_pMemory->SetValues(m_keys[nKey], m_hashes[nKey], m_made);
     if (!slot.bInMemory) {
         m_waiting.erase({FirstStore(slot), nKey});
         slot.bInMemory = true;

@@ -135,7 +135,7 @@ void StoreValueAt(CZenkorDoc& doc, std::string_view strSlotKey, std::uint32_t nK
     if (bMultiValue)
         pMemory->AppendValue(strSlotKey, nKeyHash, strValue, repeat == EMultiValueRepeat::Skip);
     else
-        pMemory->SetValues(strSlotKey, nKeyHash, {strValue});
+        pMemory->SetValue(strSlotKey, nKeyHash, strValue);
 }
 
 void RemoveValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {

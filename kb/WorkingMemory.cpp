@@ -81,7 +81,7 @@ void CWorkingMemory::AppendValue(std::string_view key, std::uint32_t nKeyHash,
                                  std::string_view strValue, bool bUnlessHeld) {
     auto* pList = const_cast<CValueList*>(FindList(key, nKeyHash));
     if (pList == nullptr) {
-        SetValues(key, nKeyHash, {strValue});
+        SetValue(key, nKeyHash, strValue);
         return;
     }
     if (bUnlessHeld) {
@@ -100,6 +100,20 @@ void CWorkingMemory::AppendValue(std::string_view key, std::uint32_t nKeyHash,
     }
     Note(key, nKeyHash);
     pList->Add(MakeValue(std::string(strValue)));
+}
+
+void CWorkingMemory::SetValue(std::string_view key, std::uint32_t nKeyHash,
+                              std::string_view strValue) {
+    CValueList* pList = m_pool.Make<CValueList>();
+    pList->Add(MakeValue(std::string(strValue)));
+    Put(key, nKeyHash, pList);
+}
+
+void CWorkingMemory::SetValues(std::string_view key, std::uint32_t nKeyHash,
+                               std::vector<std::string>&& values) {
+    CValueList* pList = m_pool.Make<CValueList>();
+    for (std::string& strValue : values) pList->Add(MakeValue(std::move(strValue)));
+    Put(key, nKeyHash, pList);
 }
 
 void CWorkingMemory::SetValues(std::string_view key, const std::vector<std::string>& values) {

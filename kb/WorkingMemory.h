@@ -104,6 +104,9 @@ class CWorkingMemory : private CMapStringToOb {
     void SetValues(std::string_view key, const std::vector<std::string>& values);
     void SetValues(std::string_view key, std::uint32_t nKeyHash,
                    const std::vector<std::string_view>& values);
+    void SetValues(std::string_view key, std::uint32_t nKeyHash, std::vector<std::string>&& values);
+    // The slot holds this one value from now on.
+    void SetValue(std::string_view key, std::uint32_t nKeyHash, std::string_view strValue);
     // An entry that is not a list (read from a damaged file, say); readers take it
     // as absent. A value list is put only through Replace or SetValues.
     void SetOther(std::string_view key, CObject* pObject);
