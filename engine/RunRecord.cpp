@@ -83,12 +83,6 @@ std::optional<std::size_t> CIncrementalRuns::CRecord::Run(bool bFirst, CFiringOb
          nRule = m_scheduled.Next(nRule + 1)) {
         // Only later rules are scheduled from here on.
         m_scheduled.Set(nRule, false);
-        // The next rule's record is far from this one's in a large rule
-        // base: fetched while this one fires.
-        if (std::uint32_t nNext = m_scheduled.Next(nRule + 1); nNext != kEnd) {
-            __builtin_prefetch(&m_rules[nNext]);
-            __builtin_prefetch(&m_firings[nNext]);
-        }
         CreateBefore(runrecord::PosOf(nRule), nRule);
         if (pObserver) {
             ShowRepeated(nRule);
