@@ -63,9 +63,8 @@ std::uint64_t TextWord(const CExprOperand& operand) {
 // compares them, with each operand's TextWord at hand; two texts compared for
 // equality need no ordering. In line where rules are decided: it runs for
 // every clause of every rule.
-[[gnu::always_inline]] inline bool CompareWithWords(CTcl80::Op op, const CExprOperand& a,
-                                                    std::uint64_t nWordA, const CExprOperand& b,
-                                                    std::uint64_t nWordB) {
+inline bool CompareWithWords(CTcl80::Op op, const CExprOperand& a, std::uint64_t nWordA,
+                             const CExprOperand& b, std::uint64_t nWordB) {
     if ((op == CTcl80::Op::Eq || op == CTcl80::Op::Ne) && a.nKind == CExprOperand::Str &&
         b.nKind == CExprOperand::Str) {
         constexpr std::size_t kWord = sizeof nWordA;
