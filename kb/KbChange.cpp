@@ -11,6 +11,6 @@ void CKbChange::SetAction(CRule& rule, std::string strAction) {
     rule.m_strAction = std::move(strAction);
 }
 
-void CKbChange::SetType(CProperty& property, std::string strType) {
+void CKbChange::SetPropertyType(CProperty& property, std::string strType) {
     property.m_strType = std::move(strType);
 }

@@ -16,7 +16,7 @@ class CKbChange {
 
     void SetCondition(CRule& rule, std::string strCondition);
     void SetAction(CRule& rule, std::string strAction);
-    void SetType(CProperty& property, std::string strType);
+    void SetPropertyType(CProperty& property, std::string strType);
 
   private:
     friend class CZenkorDoc;

@@ -81,7 +81,8 @@ bool BuildKbDocument(const CKbSource& source, CZenkorDoc& doc,
             pProperty->m_strPrompt = enc(property.m_strPrompt, nPropLine, strProp + " prompt");
             pProperty->m_strText1 = enc(property.m_strText1, nPropLine, strProp + " text1");
             doc.ChangeKnowledgeBase([&](CKbChange& change) {
-                change.SetType(*pProperty, enc(property.m_strType, nPropLine, strProp + " type"));
+                change.SetPropertyType(*pProperty,
+                                       enc(property.m_strType, nPropLine, strProp + " type"));
             });
             pProperty->m_strDefault = enc(property.m_strDefault, nPropLine, strProp + " default");
             pProperty->m_nNumber1 = property.m_nNumber1;

@@ -45,7 +45,8 @@ CProperty& AddProperty(CZenkorDoc& doc, CConcept& owner, const std::string& strN
     CProperty* pProperty = doc.MakeObject<CProperty>();
     pProperty->m_strName = strName;
     pProperty->m_strCaption = strCaption;
-    doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetType(*pProperty, pszType); });
+    doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetPropertyType(*pProperty, pszType); });
     owner.m_mapProperties.SetAt(strName, pProperty);
     return *pProperty;
 }

@@ -68,7 +68,7 @@ class CGeneratedBase {
                 CProperty* pProperty = m_doc.MakeObject<CProperty>();
                 pProperty->m_strName = Name("p", p);
                 m_doc.ChangeKnowledgeBase(
-                    [&](CKbChange& change) { change.SetType(*pProperty, TypeOf(p)); });
+                    [&](CKbChange& change) { change.SetPropertyType(*pProperty, TypeOf(p)); });
                 pConcept->m_mapProperties.SetAt(pProperty->m_strName, pProperty);
             }
             m_doc.m_mapConcepts.SetAt(pConcept->m_strName, pConcept);
@@ -77,7 +77,7 @@ class CGeneratedBase {
         for (int p = 0; p < 20; ++p) {
             CProperty* pProperty = m_doc.MakeObject<CProperty>();
             m_doc.ChangeKnowledgeBase([&](CKbChange& change) {
-                change.SetType(*pProperty, p % 2 ? "real" : "Multi-Value");
+                change.SetPropertyType(*pProperty, p % 2 ? "real" : "Multi-Value");
             });
             pOut->m_mapProperties.SetAt(Name("r", p), pProperty);
         }

@@ -38,7 +38,7 @@ std::vector<std::uint8_t> GenerateLargeKb(CZenkorDoc& doc) {
             pProperty->m_strCaption = strCaption;
             pProperty->m_strPrompt = strPrompt;
             doc.ChangeKnowledgeBase(
-                [&](CKbChange& change) { change.SetType(*pProperty, strType[p]); });
+                [&](CKbChange& change) { change.SetPropertyType(*pProperty, strType[p]); });
             pProperty->m_strDefault = strValue + "0";
             for (int v = 0; v < kValues; ++v)
                 pProperty->m_mapAllowedValues.SetAt(strValue + std::to_string(v), "");

@@ -113,7 +113,7 @@ std::vector<std::uint8_t> OurKnowledgeBase(int nRules) {
             CProperty* pProperty = doc.MakeObject<CProperty>();
             pProperty->m_strName = Property(p);
             doc.ChangeKnowledgeBase(
-                [&](CKbChange& change) { change.SetType(*pProperty, "nominal"); });
+                [&](CKbChange& change) { change.SetPropertyType(*pProperty, "nominal"); });
             pConcept->m_mapProperties.SetAt(pProperty->m_strName, pProperty);
         }
         doc.m_mapConcepts.SetAt(pConcept->m_strName, pConcept);
@@ -122,7 +122,8 @@ std::vector<std::uint8_t> OurKnowledgeBase(int nRules) {
     pDiagnosis->m_strName = "diagnosis";
     CProperty* pSuspected = doc.MakeObject<CProperty>();
     pSuspected->m_strName = "suspected";
-    doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetType(*pSuspected, "Multi-Value"); });
+    doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetPropertyType(*pSuspected, "Multi-Value"); });
     pDiagnosis->m_mapProperties.SetAt("suspected", pSuspected);
     doc.m_mapConcepts.SetAt("diagnosis", pDiagnosis);
 

@@ -183,7 +183,8 @@ TEST_F(CompiledFiringTest, ConditionsFollowTheKnowledgeBaseBetweenRuns) {
     ASSERT_TRUE(pLeaf->m_mapProperties.Lookup("spots", pSpots));
 
     EXPECT_FALSE(Held());  // a nominal slot compares its first value
-    m_doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetType(*pSpots, "Multi-Value"); });
+    m_doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetPropertyType(*pSpots, "Multi-Value"); });
     EXPECT_TRUE(Held());  // a "Multi-Value" clause asks whether the slot holds the value
     m_kb.Property(*pLeaf, "spots", "nominal");  // a new property object in its place
     EXPECT_FALSE(Held());

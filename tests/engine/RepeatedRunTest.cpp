@@ -91,7 +91,8 @@ TEST_F(CRepeatedRunTest, ATextChangedAfterARunIsFiredAsItNowReads) {
     ASSERT_TRUE(pDisorders->m_mapProperties.Lookup("suspected", pSuspected));
     AssignValue(m_doc, "leaf", "symptom", "wilt");  // r1 and r2 both conclude
     EXPECT_EQ(Predict(), (std::vector<std::string>{"r1", "r2", "r4"}));
-    m_doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetType(*pSuspected, "string"); });
+    m_doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetPropertyType(*pSuspected, "string"); });
     Predict();
     // One value now: each conclusion replaces the one before.
     EXPECT_EQ(Slot("disorders", "suspected"), (std::vector<std::string>{"noted"}));

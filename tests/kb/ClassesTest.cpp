@@ -41,7 +41,7 @@ TEST(StoredForm, PropertyFieldsComeInStoredOrder) {
     p.m_strCaption = "c";
     p.m_strPrompt = "p";
     p.m_strText1 = "t";
-    doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetType(p, "integer"); });
+    doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetPropertyType(p, "integer"); });
     p.m_nNumber2 = 2;
     p.m_nNumber3 = 3;
     p.m_strDefault = "d";
@@ -81,12 +81,20 @@ TEST(StoredForm, PropertyFieldsComeInStoredOrder) {
 // What the engine takes as fixed while a knowledge base is loaded cannot be
 // assigned past CZenkorDoc::ChangeKnowledgeBase.
 template <class Rule>
-concept RuleTextsWritable = requires(Rule& rule) { rule.m_strCondition = ""; } ||
-                            requires(Rule& rule) { rule.m_strAction = ""; };
+concept RuleTextsWritable = requires(Rule& rule) {
+    rule.m_strCondition = "";
+}
+|| requires(Rule& rule) {
+    rule.m_strAction = "";
+};
 template <class Property>
-concept PropertyTypeWritable = requires(Property& property) { property.m_strType = ""; };
+concept PropertyTypeWritable = requires(Property& property) {
+    property.m_strType = "";
+};
 template <class Change>
-concept ChangeMadeAnywhere = requires { Change(); };
+concept ChangeMadeAnywhere = requires {
+    Change();
+};
 static_assert(!RuleTextsWritable<CRule>);
 static_assert(!PropertyTypeWritable<CProperty>);
 static_assert(!ChangeMadeAnywhere<CKbChange>);

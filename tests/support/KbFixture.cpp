@@ -34,7 +34,7 @@ CProperty& CKbBuilder::Property(CConcept& owner, const std::string& strName,
                                 std::initializer_list<std::string> sources) {
     CProperty* p = m_pDoc->MakeObject<CProperty>();
     p->m_strName = strName;
-    m_pDoc->ChangeKnowledgeBase([&](CKbChange& change) { change.SetType(*p, strType); });
+    m_pDoc->ChangeKnowledgeBase([&](CKbChange& change) { change.SetPropertyType(*p, strType); });
     for (const auto& value : allowed) p->m_mapAllowedValues.SetAt(value, "");
     for (const auto& source : sources) p->m_listSources.AddTail(source);
     owner.m_mapProperties.SetAt(strName, p);

@@ -84,7 +84,7 @@ TEST_F(TreatmentReportTest, ReadsTheSowingDateAgeAndRecordedSymptoms) {
     pSpots->m_strName = "spots";
     pSpots->m_strCaption = Ar("البقع");
     (*m_pDoc).ChangeKnowledgeBase(
-        [&](CKbChange& change) { change.SetType(*pSpots, "Multi-Value"); });
+        [&](CKbChange& change) { change.SetPropertyType(*pSpots, "Multi-Value"); });
     pSpots->m_mapAllowedValues.SetAt(Ar("بثرات بنية"), "");
     pPlant->m_mapProperties.SetAt("spots", pSpots);
     AssignValue(*m_pDoc, "disorders", "spots", Ar("بثرات بنية"));
