@@ -71,7 +71,7 @@ class Consultation : public ::testing::Test {
         Texts list;
         if (const CValueList* pSlot = FindSlot(m_doc, strConcept + "-" + strProperty))
             for (std::size_t i = 0; i < pSlot->GetSize(); ++i)
-                list.push_back(Cp1256::ToUtf8(pSlot->GetValue(i)->m_strValue));
+                list.push_back(Cp1256::ToUtf8(pSlot->GetValue(i)->GetText()));
         return list;
     }
 
@@ -306,8 +306,8 @@ TEST_F(Consultation, EveryPestCanBeExpectedConfirmedAndTreated) {
         for (const auto& [strRule, pRuleObject] :
              static_cast<const CCluster*>(pConfirmCluster)->m_mapRules) {
             const auto* pRule = static_cast<const CRule*>(pRuleObject);
-            if (pRule->m_strAction.find("\"" + strCaption + "\"") != std::string::npos) {
-                strCondition = pRule->m_strCondition;
+            if (pRule->GetAction().find("\"" + strCaption + "\"") != std::string::npos) {
+                strCondition = pRule->GetCondition();
                 break;
             }
         }
