@@ -14,7 +14,7 @@ std::size_t CountMaterials(CZenkorDoc& doc, std::string_view strDiseaseCaption) 
     }
     if (pMaterials->GetSize() == 1) {
         StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value",
-                   pMaterials->GetValue(0)->m_strValue, EMultiValueRepeat::Skip);
+                   pMaterials->GetValue(0)->GetText(), EMultiValueRepeat::Skip);
     }
     return pMaterials->GetSize();
 }

@@ -56,7 +56,7 @@ std::set<std::string> ConcludedSlots(const CZenkorDoc& doc) {
             if (pRule == nullptr) {
                 continue;
             }
-            const std::string& strAction = pRule->m_strAction;
+            const std::string& strAction = pRule->GetAction();
             for (std::size_t at = strAction.find('@'); at != std::string::npos;
                  at = strAction.find('@', at + 1)) {
                 const std::size_t dot = strAction.find('.', at);

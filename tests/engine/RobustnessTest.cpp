@@ -90,8 +90,8 @@ TEST_F(RobustnessTest, AnyTextEnds) {
         ExecuteAction(m_rule, text);
         EvaluateArithmetic(m_rule, text);
         SharesAskMarker(m_rule, text, text);
-        fired.m_strCondition = text;
-        fired.m_strAction = text;
+        m_doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetCondition(fired, text); });
+        m_doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetAction(fired, text); });
         FireCluster(cluster, m_doc);
         CollectConditionValues(m_doc, "c", "");
     }
