@@ -83,6 +83,9 @@ class CObjectPool {
 
     // Releases every object (last made first).
     void Clear();
+    // Whether the object lies in one of the pool's blocks (was made by it or
+    // came with a pool it absorbed).
+    bool Owns(const void* pObject) const;
     std::size_t GetCount() const { return m_items.size(); }
     bool IsEmpty() const { return m_items.empty(); }
     // In the order the objects came into the pool (for a loaded file: load order).
@@ -96,6 +99,7 @@ class CObjectPool {
 
     std::vector<CItem> m_items;
     std::vector<std::unique_ptr<std::byte[]>> m_blocks;
+    std::vector<std::size_t> m_blockSizes;  // bytes of each block, in step with m_blocks
     std::byte* m_pFree = nullptr;
     std::size_t m_nFree = 0;
 };

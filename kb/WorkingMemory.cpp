@@ -32,9 +32,46 @@ CWorkingMemory::CWorkingMemory() : m_ring(kMinRing), m_recent(2 * kMinRing, 0) {
 }
 
 CValue* CWorkingMemory::MakeValue(std::string strValue) {
-    CValue* pValue = m_pool.Make<CValue>();
+    CValue* pValue = nullptr;
+    if (m_freeValues.empty()) {
+        pValue = m_pool.Make<CValue>();
+    } else {
+        pValue = m_freeValues.back();
+        m_freeValues.pop_back();
+    }
     pValue->SetText(std::move(strValue));
     return pValue;
+}
+
+CValueList* CWorkingMemory::MakeList() {
+    if (m_freeLists.empty())
+        return m_pool.Make<CValueList>();
+    CValueList* pList = m_freeLists.back();
+    m_freeLists.pop_back();
+    return pList;
+}
+
+void CWorkingMemory::DropValue(const CValue* pValue) noexcept {
+    if (pValue == nullptr || !m_pool.Owns(pValue))
+        return;
+    try {
+        m_freeValues.push_back(const_cast<CValue*>(pValue));
+    } catch (...) {
+        // No room to keep it: it stays in the pool until Clear.
+    }
+}
+
+void CWorkingMemory::Drop(CObject* pObject) noexcept {
+    if (pObject == nullptr || !pObject->IsKindOf(&CValueList::classInfo) || !m_pool.Owns(pObject))
+        return;
+    auto* pList = static_cast<CValueList*>(pObject);
+    for (std::size_t n = 0; n < pList->GetSize(); ++n) DropValue(pList->GetValue(n));
+    pList->RemoveAll();
+    try {
+        m_freeLists.push_back(pList);
+    } catch (...) {
+        // No room to keep it: it stays in the pool until Clear.
+    }
 }
 
 const CValueList* CWorkingMemory::FindList(std::string_view key, std::uint32_t nKeyHash) const {
@@ -57,10 +94,13 @@ void CWorkingMemory::CSlotEdit::Add(std::string strValue) {
 }
 
 void CWorkingMemory::CSlotEdit::RemoveAt(std::size_t n) {
+    const CValue* pValue = m_pList->GetValue(n);
     m_pList->RemoveAt(n);
+    m_pMemory->DropValue(pValue);
 }
 
 void CWorkingMemory::CSlotEdit::RemoveAll() {
+    for (std::size_t n = 0; n < m_pList->GetSize(); ++n) m_pMemory->DropValue(m_pList->GetValue(n));
     m_pList->RemoveAll();
 }
 
@@ -72,7 +112,7 @@ CWorkingMemory::CSlotEdit CWorkingMemory::Edit(std::string_view key, std::uint32
 }
 
 CWorkingMemory::CSlotEdit CWorkingMemory::Replace(std::string_view key, std::uint32_t nKeyHash) {
-    CValueList* pList = m_pool.Make<CValueList>();
+    CValueList* pList = MakeList();
     Put(key, nKeyHash, pList);
     return CSlotEdit(*this, pList);
 }
@@ -104,27 +144,27 @@ void CWorkingMemory::AppendValue(std::string_view key, std::uint32_t nKeyHash,
 
 void CWorkingMemory::SetValue(std::string_view key, std::uint32_t nKeyHash,
                               std::string_view strValue) {
-    CValueList* pList = m_pool.Make<CValueList>();
+    CValueList* pList = MakeList();
     pList->Add(MakeValue(std::string(strValue)));
     Put(key, nKeyHash, pList);
 }
 
 void CWorkingMemory::SetValues(std::string_view key, std::uint32_t nKeyHash,
                                std::vector<std::string>&& values) {
-    CValueList* pList = m_pool.Make<CValueList>();
+    CValueList* pList = MakeList();
     for (std::string& strValue : values) pList->Add(MakeValue(std::move(strValue)));
     Put(key, nKeyHash, pList);
 }
 
 void CWorkingMemory::SetValues(std::string_view key, const std::vector<std::string>& values) {
-    CValueList* pList = m_pool.Make<CValueList>();
+    CValueList* pList = MakeList();
     for (const std::string& strValue : values) pList->Add(MakeValue(strValue));
     Put(key, HashKey(key), pList);
 }
 
 void CWorkingMemory::SetValues(std::string_view key, std::uint32_t nKeyHash,
                                const std::vector<std::string_view>& values) {
-    CValueList* pList = m_pool.Make<CValueList>();
+    CValueList* pList = MakeList();
     for (std::string_view strValue : values) pList->Add(MakeValue(std::string(strValue)));
     Put(key, nKeyHash, pList);
 }
@@ -136,7 +176,10 @@ void CWorkingMemory::SetOther(std::string_view key, CObject* pObject) {
 }
 
 void CWorkingMemory::Clear() {
-    RemoveAll();
+    m_freeLists.clear();
+    m_freeValues.clear();
+    CMapStringToOb::RemoveAll();
+    Restart();
     m_pool.Clear();
 }
 
@@ -146,15 +189,22 @@ void CWorkingMemory::Clear() {
 void CWorkingMemory::Put(std::string_view key, std::uint32_t nKeyHash, CObject* pObject) {
     Note(key, nKeyHash);
     const bool bSynced = GetVersion() == m_nMapVersion;
+    CObject* const* ppHeld = FindHashed(key, nKeyHash);
+    CObject* pHeld = ppHeld != nullptr ? *ppHeld : nullptr;
     CMapStringToOb::SetAt(key, pObject);
     if (bSynced)
         m_nMapVersion = GetVersion();
+    if (pHeld != pObject)
+        Drop(pHeld);
 }
 
 bool CWorkingMemory::RemoveKey(std::string_view key) {
     const bool bSynced = GetVersion() == m_nMapVersion;
+    CObject* const* ppHeld = FindHashed(key, HashKey(key));
+    CObject* pHeld = ppHeld != nullptr ? *ppHeld : nullptr;
     if (!CMapStringToOb::RemoveKey(key))
         return false;
+    Drop(pHeld);
     Note(key, HashKey(key));
     if (bSynced && m_nMapVersion != kBroken)
         m_nMapVersion = GetVersion();
@@ -162,6 +212,7 @@ bool CWorkingMemory::RemoveKey(std::string_view key) {
 }
 
 void CWorkingMemory::RemoveAll() {
+    ForEachEntry([this](std::size_t, const auto& assoc) { Drop(assoc.value); });
     CMapStringToOb::RemoveAll();
     Restart();
 }

@@ -13,10 +13,12 @@ class CValue;
 class CValueList;
 
 // The working memory of a consultation: slot key ("concept-property") -> CValueList.
-// It owns every value list and value made through it. A value or list that is dropped
-// from the map stays allocated until Clear (or the working memory's destruction)
-// releases everything at once, so a stale pointer never dangles within one
-// consultation and nothing is released twice.
+// It owns every value list and value made through it. A list or value it no longer
+// holds (a slot removed or replaced, a value removed) is kept for the next one it
+// makes, so that a consultation of any length needs no more of them than its slots
+// hold at their fullest; Clear (or the working memory's destruction) releases
+// everything at once. A list or value read from it therefore holds only until the
+// next change: keep its text, not the pointer.
 //
 // It is closed: readers see the slots, lists and values read-only, and every change
 // goes through the operations below, each of which tells the journal of the slots that
@@ -155,6 +157,11 @@ class CWorkingMemory : private CMapStringToOb {
     };
 
     CValue* MakeValue(std::string strValue);
+    CValueList* MakeList();
+    // Keeps a list or value no longer held for reuse (anything else, or one
+    // the pool does not own, stays where it is).
+    void Drop(CObject* pObject) noexcept;
+    void DropValue(const CValue* pValue) noexcept;
     // Puts the list under the key, noted.
     void Put(std::string_view key, std::uint32_t nKeyHash, CObject* pObject);
     void Restart();
@@ -163,6 +170,9 @@ class CWorkingMemory : private CMapStringToOb {
     void Grow(std::size_t nRing);
 
     CObjectPool m_pool;
+    // Lists (empty) and values no longer held, all of them the pool's.
+    std::vector<CValueList*> m_freeLists;
+    std::vector<CValue*> m_freeValues;
     // The notes with seq in [m_nFloor, m_nNextSeq), the note seq at m_ring[seq & mask];
     // the ring's size is a power of two and at least max(256, twice the slot count).
     std::vector<CNote> m_ring;

@@ -2,6 +2,7 @@
 // told, and when it is told to look at everything instead.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -182,6 +183,86 @@ TEST(WorkingMemoryJournal, EveryOperationTellsTheJournal) {
     ASSERT_NE(memory.FindList("a-x"), nullptr);
     EXPECT_EQ(memory.FindList("a-x")->GetValue(0)->GetText(), "2");
     EXPECT_EQ(memory.FindList("b-y")->GetValue(0)->GetText(), "5");
+}
+
+// What working memory no longer holds is made again from its own room: a
+// consultation of any length needs no more lists and values than its slots
+// hold at their fullest.
+TEST(WorkingMemoryReuse, ListsAndValuesNoLongerHeldAreReused) {
+    struct CCase {
+        const char* pszName;
+        std::function<void(CWorkingMemory&)> step;
+        std::vector<std::string> after;  // the slot's values after each step
+    };
+    const std::uint32_t nHash = CWorkingMemory::HashKey("a-x");
+    const std::vector<CCase> cases = {
+        {"slot replaced",
+         [](CWorkingMemory& m) {
+             m.SetValues("a-x", {"1", "2", "3"});
+         },
+         {"1", "2", "3"}},
+        {"slot removed and made again",
+         [](CWorkingMemory& m) {
+             m.RemoveKey("a-x");
+             m.SetValues("a-x", {"4", "5"});
+         },
+         {"4", "5"}},
+        {"one value set", [nHash](CWorkingMemory& m) { m.SetValue("a-x", nHash, "6"); }, {"6"}},
+        {"value removed and added",
+         [](CWorkingMemory& m) {
+             m.Edit("a-x").RemoveAt(0);
+             m.Edit("a-x").Add("7");
+         },
+         {"7", "7", "7"}},
+        {"list emptied and filled",
+         [](CWorkingMemory& m) {
+             CWorkingMemory::CSlotEdit edit = m.Edit("a-x");
+             edit.RemoveAll();
+             edit.Add("8");
+             edit.Add("9");
+         },
+         {"8", "9"}},
+        {"everything removed and made again",
+         [](CWorkingMemory& m) {
+             m.RemoveAll();
+             m.SetValues("a-x", {"1", "2", "3"});
+             m.SetValues("b-y", {"kept"});
+         },
+         {"1", "2", "3"}},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CWorkingMemory memory;
+        memory.SetValues("a-x", {"1", "2", "3"});
+        memory.SetValues("b-y", {"kept"});
+        for (int n = 0; n < 10; ++n) c.step(memory);
+        const std::size_t nObjects = memory.GetPoolCount();
+        for (int n = 0; n < 1000; ++n) c.step(memory);
+        EXPECT_EQ(memory.GetPoolCount(), nObjects);
+        std::vector<std::string> values;
+        const CValueList* pList = memory.FindList("a-x");
+        ASSERT_NE(pList, nullptr);
+        for (std::size_t n = 0; n < pList->GetSize(); ++n)
+            values.push_back(pList->GetValue(n)->GetText());
+        EXPECT_EQ(values, c.after);
+        ASSERT_NE(memory.FindList("b-y"), nullptr);
+        EXPECT_EQ(memory.FindList("b-y")->GetValue(0)->GetText(), "kept");
+    }
+}
+
+// Clear releases everything, what was kept for reuse included: the slots made
+// afterwards are made anew.
+TEST(WorkingMemoryReuse, ClearReleasesWhatWasKeptForReuse) {
+    CWorkingMemory memory;
+    memory.SetValues("a-x", {"1", "2"});
+    memory.RemoveKey("a-x");
+    memory.Clear();
+    EXPECT_EQ(memory.GetPoolCount(), 0u);
+    memory.SetValues("a-x", {"3", "4"});
+    ASSERT_NE(memory.FindList("a-x"), nullptr);
+    EXPECT_EQ(memory.FindList("a-x")->GetSize(), 2u);
+    EXPECT_EQ(memory.FindList("a-x")->GetValue(1)->GetText(), "4");
+    EXPECT_EQ(memory.GetPoolCount(), 3u);
 }
 
 }  // namespace
