@@ -1,5 +1,6 @@
 #include "kb/Object.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -52,8 +53,14 @@ bool CObjectPool::Owns(const void* pObject) const {
 void CObjectPool::Absorb(CObjectPool&& other) {
     m_items.insert(m_items.end(), other.m_items.begin(), other.m_items.end());
     other.m_items.clear();
-    m_blocks.reserve(m_blocks.size() + other.m_blocks.size());
-    m_blockSizes.reserve(m_blockSizes.size() + other.m_blockSizes.size());
+    // Room for both first (grown as push_back grows it: a pool may absorb many
+    // small ones), so that a block is never held without its size.
+    auto makeRoom = [](auto& v, std::size_t n) {
+        if (v.capacity() < n)
+            v.reserve(std::max(n, 2 * v.capacity()));
+    };
+    makeRoom(m_blocks, m_blocks.size() + other.m_blocks.size());
+    makeRoom(m_blockSizes, m_blockSizes.size() + other.m_blockSizes.size());
     for (auto& block : other.m_blocks) m_blocks.push_back(std::move(block));
     m_blockSizes.insert(m_blockSizes.end(), other.m_blockSizes.begin(), other.m_blockSizes.end());
     other.m_blocks.clear();

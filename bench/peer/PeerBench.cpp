@@ -300,6 +300,14 @@ void MeasureRuleCount(int nRules, const CNames& names) {
         return [&side, nRules] { Compare("ours", nRules, side.IsFlipped(), side.Conclusions()); };
     };
 
+    // Opening first: what the other steps leave in the heap would change its figure.
+    CFigure openOurs =
+        Measure([&] { repeated.PrepareOpen(); }, [&] { return repeated.Open() ? 0LL : -1LL; },
+                [&] {
+                    if (repeated.OpenedRules() != nRules)
+                        Fail("our knowledge base did not open with its " + std::to_string(nRules) +
+                             " rules");
+                });
     long long nHeld = 0;
     CFigure fullOurs = Measure([] {},
                                [&] {
@@ -317,13 +325,6 @@ void MeasureRuleCount(int nRules, const CNames& names) {
     CFigure changeOurs =
         Measure([] {}, [&] { return repeated.ChangeSymptom(); }, checkOurs(repeated));
     RequireFirings("symptom change", nRules, changeOurs);
-    CFigure openOurs =
-        Measure([&] { repeated.PrepareOpen(); }, [&] { return repeated.Open() ? 0LL : -1LL; },
-                [&] {
-                    if (repeated.OpenedRules() != nRules)
-                        Fail("our knowledge base did not open with its " + std::to_string(nRules) +
-                             " rules");
-                });
 
     std::string fullCount = Count("fired", fullOurs.fired) + Count(", held", double(nHeld));
     std::string firstCount = Count("fired", firstOurs.fired);
