@@ -42,6 +42,8 @@ class CSowingDatePort : public CPromptPort {
 
 enum class EKb { Sample, Large };
 
+constexpr int kExitButton = 1100;
+
 struct CSymptom {
     std::string strElement;
     std::string strProperty;
@@ -123,7 +125,8 @@ void WithScreen(CConsultation& consultation, const std::function<void(CDiagnosis
     CBackendScope scope(backend);
     backend.Expect(CDiagnosisDlg::IDD, [&](CDialog& dlg) {
         script(static_cast<CDiagnosisDlg&>(dlg));
-        dlg.UserPressEscape();
+        // "خــروج" leaves at once; Escape would ask before dropping the symptoms.
+        dlg.GetButton(kExitButton).UserClick();
     });
     CDiagnosisDlg dlg;
     dlg.SetDocuments(&consultation.m_doc, nullptr);
