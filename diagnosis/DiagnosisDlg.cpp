@@ -2,8 +2,8 @@
 
 #include "diagnosis/DiagnosisIds.h"
 #include "diagnosis/PlantAge.h"
-#include "diagnosis/YoungPlantImages.h"
 #include "engine/Engine.h"
+#include "engine/YoungPlantImages.h"
 #include "kb/Concept.h"
 #include "kb/Cp1256.h"
 #include "kb/Property.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "LintText.h"
-#include "diagnosis/YoungPlantImages.h"
+#include "engine/YoungPlantImages.h"
 
 namespace {
 
