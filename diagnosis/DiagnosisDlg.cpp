@@ -3,6 +3,7 @@
 #include "diagnosis/DiagnosisIds.h"
 #include "diagnosis/PlantAge.h"
 #include "engine/Engine.h"
+#include "engine/SystemNames.h"
 #include "engine/YoungPlantImages.h"
 #include "kb/Concept.h"
 #include "kb/Cp1256.h"
@@ -71,7 +72,7 @@ bool CDiagnosisDlg::OnInitDialog() {
 }
 
 void CDiagnosisDlg::CalculatePlantAge() {
-    RunInference(*m_pDoc, "CalculateAge");
+    RunInference(*m_pDoc, kInferenceCalculateAge);
     const std::optional<int> nAge = ReadPlantAge(*m_pDoc);
     m_bPlantAgeKnown = nAge.has_value();
     m_nPlantAge = nAge.value_or(0);

@@ -3,6 +3,7 @@
 #include "diagnosis/DiagnosisDlg.h"
 #include "diagnosis/DiagnosisIds.h"
 #include "engine/Engine.h"
+#include "engine/SystemNames.h"
 #include "kb/Concept.h"
 #include "kb/Property.h"
 #include "kb/ZenkorDoc.h"
@@ -13,7 +14,7 @@ using namespace Diagnosis;
 void CDiagnosisDlg::OnConfirmedDiseases() {
     BuildConfirmationElements();
     m_wndConfirmed.ResetContent();
-    RemoveValues(*m_pDoc, "disorders", "confirmed");
+    RemoveValues(*m_pDoc, kConfirmedSlot.strConcept, kConfirmedSlot.strProperty);
     m_recConfirmation.Clear();
     m_nPhase = kPhaseConfirmation;
     GetButton(IDC_CONFIRMED_DISEASES).EnableWindow(false);
@@ -27,7 +28,7 @@ void CDiagnosisDlg::BuildConfirmationElements() {
     m_wndPhenomena.ResetContent();
     ClearSelectableConcepts();
     for (int n = 0; n < m_wndExpected.GetCount(); ++n) {
-        CollectConditionValues(*m_pDoc, "Confirm", m_wndExpected.GetText(n));
+        CollectConditionValues(*m_pDoc, kInferenceConfirm, m_wndExpected.GetText(n));
     }
     for (const auto& [strName, pObject] : m_pDoc->m_mapAskable) {
         const CConcept* pCopy = dynamic_cast<const CConcept*>(pObject);
@@ -54,13 +55,13 @@ void CDiagnosisDlg::OnStartDiagnosis() {
 }
 
 void CDiagnosisDlg::OnTreatmentTable() {
-    ClearTreatmentSlots("disorders", "confirmed");
-    ClearTreatmentSlots("BeanSpider", "Treated_By");
-    RemoveValues(*m_pDoc, "Pesticide", "PesticiedsName");
-    RemoveValues(*m_pDoc, "Advices", "Value");
-    RunInference(*m_pDoc, "Treated_By");
-    RunInference(*m_pDoc, "Treat");
-    RunInference(*m_pDoc, "Recommend");
+    ClearTreatmentSlots(kConfirmedSlot.strConcept, kConfirmedSlot.strProperty);
+    ClearTreatmentSlots(kBeanSpiderTreatedBySlot.strConcept, kBeanSpiderTreatedBySlot.strProperty);
+    RemoveValues(*m_pDoc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty);
+    RemoveValues(*m_pDoc, kAdviceSlot.strConcept, kAdviceSlot.strProperty);
+    RunInference(*m_pDoc, kInferenceTreatedBy);
+    RunInference(*m_pDoc, kInferenceTreat);
+    RunInference(*m_pDoc, kInferenceRecommend);
     OpenTreatmentScreens(*m_pDoc);
 }
 

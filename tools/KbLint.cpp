@@ -4,6 +4,7 @@
 #include "KbLintNotation.h"
 #include "KbSourcePosition.h"
 #include "LintText.h"
+#include "engine/SystemNames.h"
 #include "kb/ImageOb.h"
 
 #include <algorithm>
@@ -115,6 +116,9 @@ class CLinter {
         const CSourceConcept* pConcept = m_source.FindConcept(strConcept);
         return pConcept ? FindProperty(*pConcept, strProperty) : nullptr;
     }
+    const CSourceProperty* Lookup(const CSystemSlot& slot) {
+        return Lookup(std::string(slot.strConcept), std::string(slot.strProperty));
+    }
 
     const CSourceConcept* ConceptByCaption(const std::string& strCaption) {
         const CSourceConcept* pFound = nullptr;
@@ -126,11 +130,12 @@ class CLinter {
 
     // The clusters that the diagnosis screen runs while the grower picks symptoms.
     void CollectDiagnosisClusters() {
-        for (const char* pszInference : {"pridect", "Confirm"})
-            if (const CSourceInference* pInference = m_source.FindInference(pszInference))
+        for (std::string_view strInference : {kInferencePredict, kInferenceConfirm})
+            if (const CSourceInference* pInference =
+                    m_source.FindInference(std::string(strInference)))
                 for (const std::string& strCluster : pInference->m_listClusters)
                     m_setDiagnosisClusters.insert(strCluster);
-        m_setDiagnosisClusters.insert("Confirm");
+        m_setDiagnosisClusters.insert(std::string(kInferenceConfirm));
     }
 
     // Slots that some rule concludes; such a value is not the grower's to give.
@@ -207,7 +212,7 @@ class CLinter {
         const std::string& strText = rule.m_strCondition;
         const int nLine = rule.m_nConditionLine;
         const bool bDiagnosis = m_setDiagnosisClusters.count(cluster.m_strKey) > 0;
-        const bool bConfirm = cluster.m_strKey == "Confirm";
+        const bool bConfirm = cluster.m_strKey == kInferenceConfirm;
         for (const CNotationFinding& finding : CheckConditionGrammar(m_source, strText))
             AddAt(finding.bError, rule, true, finding.nOffset, strWhere, finding.strMessage);
         for (std::size_t nAt = strText.find('@'); nAt != std::string::npos;
@@ -435,7 +440,7 @@ class CLinter {
         }
         for (const CSourceCluster& cluster : m_source.m_listClusters) {
             // The confirmation phase reads the rules of "Confirm" by the cluster's name.
-            if (setNamed.count(cluster.m_strKey) || cluster.m_strKey == "Confirm")
+            if (setNamed.count(cluster.m_strKey) || cluster.m_strKey == kInferenceConfirm)
                 continue;
             Add(CLintFinding::Level::Warning, cluster.m_nLine,
                 "cluster " + Quoted(cluster.m_strKey),
@@ -473,39 +478,42 @@ class CLinter {
         }
     }
 
-    void RequireProperty(const char* pszConcept, const char* pszProperty, const char* pszWhy) {
-        const CSourceConcept* pConcept = m_source.FindConcept(pszConcept);
+    void RequireProperty(const CSystemSlot& slot, const char* pszWhy) {
+        const std::string strConcept(slot.strConcept);
+        const std::string strProperty(slot.strProperty);
+        const CSourceConcept* pConcept = m_source.FindConcept(strConcept);
         if (!pConcept)
             Add(CLintFinding::Level::Warning, 0, "knowledge base",
-                std::string("no concept ") + Quoted(pszConcept) + ": " + pszWhy);
-        else if (!FindProperty(*pConcept, pszProperty))
-            Add(CLintFinding::Level::Warning, pConcept->m_nLine, "concept " + Quoted(pszConcept),
-                std::string("no property ") + Quoted(pszProperty) + ": " + pszWhy);
+                "no concept " + Quoted(strConcept) + ": " + pszWhy);
+        else if (!FindProperty(*pConcept, strProperty))
+            Add(CLintFinding::Level::Warning, pConcept->m_nLine, "concept " + Quoted(strConcept),
+                "no property " + Quoted(strProperty) + ": " + pszWhy);
     }
 
     void LintScreenNames() {
-        for (const char* pszInference : {"CalculateAge", "pridect", "Confirm", "Treated_By",
-                                         "Treat", "Recommend", "IsRecommendedWhen"})
-            if (!m_source.FindInference(pszInference))
+        for (std::string_view strInference :
+             {kInferenceCalculateAge, kInferencePredict, kInferenceConfirm, kInferenceTreatedBy,
+              kInferenceTreat, kInferenceRecommend, kInferenceIsRecommendedWhen})
+            if (!m_source.FindInference(std::string(strInference)))
                 Add(CLintFinding::Level::Warning, 0, "knowledge base",
-                    std::string("no inference ") + Quoted(pszInference) +
+                    "no inference " + Quoted(std::string(strInference)) +
                         ", which the screens run");
-        if (!m_source.FindCluster("Confirm"))
+        if (!m_source.FindCluster(std::string(kInferenceConfirm)))
             Add(CLintFinding::Level::Warning, 0, "knowledge base",
                 "no cluster \"Confirm\": the confirmation phase offers the symptoms its rules "
                 "test");
-        RequireProperty("disorders", "suspected", "the expected pests are read from it");
-        RequireProperty("disorders", "confirmed", "the confirmed pests are read from it");
-        RequireProperty("plant", "age", "the plant's age is read from it");
-        RequireProperty("Pesticide", "PesticiedsName", "the chosen materials are kept in it");
-        RequireProperty("Advices", "Value", "the advice is read from it");
-        RequireProperty("Advices", "AssociatedDisorder", "the advice's pests are read from it");
-        RequireProperty("BeanSpider", "Treated_By",
+        RequireProperty(kSuspectedSlot, "the expected pests are read from it");
+        RequireProperty(kConfirmedSlot, "the confirmed pests are read from it");
+        RequireProperty(kPlantAgeSlot, "the plant's age is read from it");
+        RequireProperty(kChosenMaterialsSlot, "the chosen materials are kept in it");
+        RequireProperty(kAdviceSlot, "the advice is read from it");
+        RequireProperty(kAdviceDisordersSlot, "the advice's pests are read from it");
+        RequireProperty(kBeanSpiderTreatedBySlot,
                         "its allowed values name the materials whose slots are cleared before "
                         "a treatment table");
 
         // Every disease the treatment screens list must lead to its concept.
-        if (const CSourceProperty* pConfirmed = Lookup("disorders", "confirmed")) {
+        if (const CSourceProperty* pConfirmed = Lookup(kConfirmedSlot)) {
             for (const auto& [strCaption, strText] : pConfirmed->m_listAllowedValues)
                 if (!ConceptByCaption(strCaption))
                     Add(CLintFinding::Level::Warning, pConfirmed->m_nLine,
@@ -526,10 +534,10 @@ class CLinter {
         std::set<std::string> setMaterials;
         for (const CSourceConcept& kbConcept : m_source.m_listConcepts)
             for (const CSourceProperty& property : kbConcept.m_listProperties)
-                if (property.m_strKey == "Treated_By")
+                if (property.m_strKey == kTreatedBy)
                     for (const auto& [strCaption, strText] : property.m_listAllowedValues)
                         setMaterials.insert(strCaption);
-        if (const CSourceProperty* pChosen = Lookup("Pesticide", "PesticiedsName"))
+        if (const CSourceProperty* pChosen = Lookup(kChosenMaterialsSlot))
             for (const auto& [strCaption, strText] : pChosen->m_listAllowedValues)
                 setMaterials.insert(strCaption);
         for (const std::string& strMaterial : setMaterials) {
@@ -574,7 +582,7 @@ class CLinter {
     // A pest the prediction can name but no confirmation rule confirms leaves the
     // confirmation phase with nothing to offer for it.
     void LintConfirmation() {
-        const CSourceCluster* pConfirm = m_source.FindCluster("Confirm");
+        const CSourceCluster* pConfirm = m_source.FindCluster(std::string(kInferenceConfirm));
         if (!pConfirm)
             return;
         const auto mapConfirmed = AssignedTo("@disorders.confirmed", pConfirm);

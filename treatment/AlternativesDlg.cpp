@@ -33,7 +33,7 @@ bool CAlternativesDlg::OnInitDialog() {
 }
 
 void CAlternativesDlg::FillTreatedPests() {
-    for (const std::string& strDisease : SlotValues(FindSlot(*m_pDoc, kConfirmedSlot))) {
+    for (const std::string& strDisease : SlotValues(FindSlot(*m_pDoc, kConfirmedSlot.strKey))) {
         if (CountMaterials(*m_pDoc, strDisease) > 1) {
             m_wndTreatedPests.AddString(strDisease);
         }
@@ -83,8 +83,8 @@ void CAlternativesDlg::OnChoose() {
     Refresh();
     // Appended even when a single-material disease put it there already: the
     // programme then lists it twice, and giving it up here removes one.
-    StoreValue(*m_pDoc, "Pesticide", "PesticiedsName", "Multi-Value", strMaterial,
-               EMultiValueRepeat::Append);
+    StoreValue(*m_pDoc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
+               "Multi-Value", strMaterial, EMultiValueRepeat::Append);
 }
 
 void CAlternativesDlg::OnGiveUp() {
@@ -96,7 +96,7 @@ void CAlternativesDlg::OnGiveUp() {
     m_wndChosen.DeleteString(nSel);
     Refresh();
     // The first equal value; the slot stays even when it empties.
-    RemoveFirstValueAt(*m_pDoc, kChosenMaterialsSlot, strMaterial);
+    RemoveFirstValueAt(*m_pDoc, kChosenMaterialsSlot.strKey, strMaterial);
 }
 
 void CAlternativesDlg::OnNext() {

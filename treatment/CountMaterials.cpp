@@ -13,8 +13,8 @@ std::size_t CountMaterials(CZenkorDoc& doc, std::string_view strDiseaseCaption) 
         return 0;
     }
     if (pMaterials->GetSize() == 1) {
-        StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value",
-                   pMaterials->GetValue(0)->m_strValue, EMultiValueRepeat::Skip);
+        StoreValue(doc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
+                   "Multi-Value", pMaterials->GetValue(0)->m_strValue, EMultiValueRepeat::Skip);
     }
     return pMaterials->GetSize();
 }

@@ -2,6 +2,7 @@
 
 #include "common/ShowHelp.h"
 #include "engine/Engine.h"
+#include "engine/SystemNames.h"
 #include "kb/Concept.h"
 #include "kb/Property.h"
 #include "kb/ZenkorDoc.h"
@@ -12,7 +13,7 @@ namespace {
 // The concept whose number the classifications name as their parent.
 const CConcept* FindDisorders(const CZenkorDoc& doc) {
     CConcept* pDisorders = nullptr;
-    doc.m_mapConcepts.Lookup("disorders", pDisorders);
+    doc.m_mapConcepts.Lookup(kConfirmedSlot.strConcept, pDisorders);
     return pDisorders;
 }
 
@@ -64,7 +65,8 @@ void CDiseaseSelectDlg::FillAllDiseases() {
     m_wndDiseases.ResetContent();
     const CConcept* pDisorders = FindDisorders(*m_pDoc);
     CProperty* pConfirmed = nullptr;
-    if (pDisorders == nullptr || !pDisorders->m_mapProperties.Lookup("confirmed", pConfirmed)) {
+    if (pDisorders == nullptr ||
+        !pDisorders->m_mapProperties.Lookup(kConfirmedSlot.strProperty, pConfirmed)) {
         return;
     }
     for (const auto& assoc : pConfirmed->m_mapAllowedValues) {
@@ -119,7 +121,7 @@ void CDiseaseSelectDlg::AddDisease(const std::string& strCaption) {
         return;
     }
     m_wndChosen.AddString(strCaption);
-    AssignValue(*m_pDoc, "disorders", "confirmed", strCaption);
+    AssignValue(*m_pDoc, kConfirmedSlot.strConcept, kConfirmedSlot.strProperty, strCaption);
 }
 
 void CDiseaseSelectDlg::UpdateTreatmentButton() {
@@ -147,14 +149,15 @@ void CDiseaseSelectDlg::OnRemoveOne() {
     if (nSel == LB_ERR) {
         return;
     }
-    RemoveValue(*m_pDoc, "disorders", "confirmed", m_wndChosen.GetText(nSel));
+    RemoveValue(*m_pDoc, kConfirmedSlot.strConcept, kConfirmedSlot.strProperty,
+                m_wndChosen.GetText(nSel));
     m_wndChosen.DeleteString(nSel);
     UpdateTreatmentButton();
 }
 
 void CDiseaseSelectDlg::OnRemoveAll() {
     for (const std::string& strCaption : m_wndChosen.GetItems()) {
-        RemoveValue(*m_pDoc, "disorders", "confirmed", strCaption);
+        RemoveValue(*m_pDoc, kConfirmedSlot.strConcept, kConfirmedSlot.strProperty, strCaption);
     }
     m_wndChosen.ResetContent();
     UpdateTreatmentButton();
@@ -163,13 +166,13 @@ void CDiseaseSelectDlg::OnRemoveAll() {
 void CDiseaseSelectDlg::OnTreatmentSystem() {
     // An earlier run's materials, advice and treatment slots go first, so that
     // the inferences conclude afresh.
-    RemoveValues(*m_pDoc, "Pesticide", "PesticiedsName");
-    RemoveValues(*m_pDoc, "Advices", "Value");
+    RemoveValues(*m_pDoc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty);
+    RemoveValues(*m_pDoc, kAdviceSlot.strConcept, kAdviceSlot.strProperty);
     RemoveValuesMatching(*m_pDoc, "", "Treated_By");
     RemoveValuesMatching(*m_pDoc, "", "Treat");
-    RunInference(*m_pDoc, "Treated_By");
-    RunInference(*m_pDoc, "Treat");
-    RunInference(*m_pDoc, "Recommend");
+    RunInference(*m_pDoc, kInferenceTreatedBy);
+    RunInference(*m_pDoc, kInferenceTreat);
+    RunInference(*m_pDoc, kInferenceRecommend);
     OpenTreatmentScreens(*m_pDoc);
 }
 

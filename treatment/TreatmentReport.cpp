@@ -82,9 +82,9 @@ std::set<std::string> ConcludedSlots(const CZenkorDoc& doc) {
 // The slots the screens themselves write: the pests, the chosen materials and
 // the advice are never symptoms, whether a rule or a screen filled them.
 bool IsScreenSlot(std::string_view strSlot) {
-    return strSlot == kConfirmedSlot || strSlot == "disorders-suspected" ||
-           strSlot == kChosenMaterialsSlot || strSlot == kAdviceSlot ||
-           strSlot == kAdviceDisordersSlot;
+    return strSlot == kConfirmedSlot.strKey || strSlot == kSuspectedSlot.strKey ||
+           strSlot == kChosenMaterialsSlot.strKey || strSlot == kAdviceSlot.strKey ||
+           strSlot == kAdviceDisordersSlot.strKey;
 }
 
 std::vector<CTreatmentReport::CSymptom> RecordedSymptoms(const CZenkorDoc& doc) {
@@ -119,7 +119,7 @@ std::vector<CTreatmentReport::CSymptom> RecordedSymptoms(const CZenkorDoc& doc) 
 
 // The plant's age as whole days; empty when the slot is missing or not a number.
 std::string PlantAge(const CZenkorDoc& doc) {
-    const CValueList* pAge = FindSlot(doc, "plant-age");
+    const CValueList* pAge = FindSlot(doc, kPlantAgeSlot.strKey);
     if (pAge == nullptr || pAge->GetSize() == 0) {
         return {};
     }
@@ -134,7 +134,7 @@ std::string PlantAge(const CZenkorDoc& doc) {
 
 // The sowing date as the grower gave it, read as a day number when it is one.
 std::string SowingDate(const CZenkorDoc& doc) {
-    const CValueList* pDate = FindSlot(doc, "plant-sowing_date");
+    const CValueList* pDate = FindSlot(doc, kSowingDateSlot.strKey);
     if (pDate == nullptr || pDate->GetSize() == 0) {
         return {};
     }
@@ -155,7 +155,7 @@ std::string SowingDate(const CZenkorDoc& doc) {
 std::vector<std::string> ConfirmedAmong(const CZenkorDoc& doc,
                                         const std::vector<std::string>& listValues) {
     std::vector<std::string> listPests;
-    const CValueList* pConfirmed = FindSlot(doc, kConfirmedSlot);
+    const CValueList* pConfirmed = FindSlot(doc, kConfirmedSlot.strKey);
     if (pConfirmed == nullptr) {
         return listPests;
     }
@@ -171,9 +171,9 @@ std::vector<std::string> ConfirmedAmong(const CZenkorDoc& doc,
 // A slot's values kept aside and put back, absent slot included.
 class CSavedSlot {
   public:
-    CSavedSlot(CZenkorDoc& doc, std::string strConcept, std::string strProperty)
-        : m_doc(doc), m_strConcept(std::move(strConcept)), m_strProperty(std::move(strProperty)) {
-        const CValueList* pSlot = FindSlot(doc, m_strConcept + "-" + m_strProperty);
+    CSavedSlot(CZenkorDoc& doc, const CSystemSlot& slot)
+        : m_doc(doc), m_strConcept(slot.strConcept), m_strProperty(slot.strProperty) {
+        const CValueList* pSlot = FindSlot(doc, slot.strKey);
         m_listValues = SlotValues(pSlot);
     }
     ~CSavedSlot() {
@@ -196,11 +196,12 @@ class CSavedSlot {
 };
 
 std::vector<std::string> AdvicePests(CZenkorDoc& doc, const std::string& strAdvice) {
-    RemoveValues(doc, "Advices", "Value");
-    RemoveValues(doc, "Advices", "AssociatedDisorder");
-    StoreValue(doc, "Advices", "Value", "", strAdvice, EMultiValueRepeat::Append);
-    RunInference(doc, "IsRecommendedWhen");
-    return ConfirmedAmong(doc, SlotValues(FindSlot(doc, kAdviceDisordersSlot)));
+    RemoveValues(doc, kAdviceSlot.strConcept, kAdviceSlot.strProperty);
+    RemoveValues(doc, kAdviceDisordersSlot.strConcept, kAdviceDisordersSlot.strProperty);
+    StoreValue(doc, kAdviceSlot.strConcept, kAdviceSlot.strProperty, "", strAdvice,
+               EMultiValueRepeat::Append);
+    RunInference(doc, kInferenceIsRecommendedWhen);
+    return ConfirmedAmong(doc, SlotValues(FindSlot(doc, kAdviceDisordersSlot.strKey)));
 }
 
 }  // namespace
@@ -219,7 +220,7 @@ CTreatmentReport BuildTreatmentReport(CZenkorDoc& doc,
     report.strSowingDate = SowingDate(doc);
     report.strPlantAge = PlantAge(doc);
     report.listSymptoms = RecordedSymptoms(doc);
-    report.listConfirmed = SlotValues(FindSlot(doc, kConfirmedSlot));
+    report.listConfirmed = SlotValues(FindSlot(doc, kConfirmedSlot.strKey));
 
     for (const std::string& strMaterial : listMaterials) {
         const bool bListed = std::any_of(report.listMaterials.begin(), report.listMaterials.end(),
@@ -239,8 +240,8 @@ CTreatmentReport BuildTreatmentReport(CZenkorDoc& doc,
     }
 
     {
-        CSavedSlot saveValue(doc, "Advices", "Value");
-        CSavedSlot saveDisorders(doc, "Advices", "AssociatedDisorder");
+        CSavedSlot saveValue(doc, kAdviceSlot);
+        CSavedSlot saveDisorders(doc, kAdviceDisordersSlot);
         for (const std::string& strAdvice : listAdvice) {
             report.listAdvice.push_back({strAdvice, AdvicePests(doc, strAdvice)});
         }
