@@ -77,7 +77,6 @@ class CDiagnosisDlg : public CDialog {
     void BuildConfirmationElements();
     void OnStartDiagnosis();
     void OnTreatmentTable();
-    void ClearTreatmentSlots(std::string_view strConcept, std::string_view strProperty);
 
     // Pictures and help.
     bool IsImageAllowed(std::string_view strName) const;

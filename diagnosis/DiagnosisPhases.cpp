@@ -8,6 +8,7 @@
 #include "kb/Property.h"
 #include "kb/ZenkorDoc.h"
 #include "treatment/OpenTreatmentScreens.h"
+#include "treatment/TreatmentPreparation.h"
 
 using namespace Diagnosis;
 
@@ -55,27 +56,6 @@ void CDiagnosisDlg::OnStartDiagnosis() {
 }
 
 void CDiagnosisDlg::OnTreatmentTable() {
-    ClearTreatmentSlots(kConfirmedSlot.strConcept, kConfirmedSlot.strProperty);
-    ClearTreatmentSlots(kBeanSpiderTreatedBySlot.strConcept, kBeanSpiderTreatedBySlot.strProperty);
-    RemoveValues(*m_pDoc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty);
-    RemoveValues(*m_pDoc, kAdviceSlot.strConcept, kAdviceSlot.strProperty);
-    RunInference(*m_pDoc, kInferenceTreatedBy);
-    RunInference(*m_pDoc, kInferenceTreat);
-    RunInference(*m_pDoc, kInferenceRecommend);
+    PrepareTreatment(*m_pDoc, ETreatmentReset::RemoveKnownSlots);
     OpenTreatmentScreens(*m_pDoc);
-}
-
-void CDiagnosisDlg::ClearTreatmentSlots(std::string_view strConcept, std::string_view strProperty) {
-    CConcept* pConcept = nullptr;
-    CProperty* pProperty = nullptr;
-    if (!m_pDoc->m_mapConcepts.Lookup(strConcept, pConcept) ||
-        !pConcept->m_mapProperties.Lookup(strProperty, pProperty)) {
-        return;
-    }
-    for (const auto& [strKey, strText] : pProperty->m_mapAllowedValues) {
-        if (const CConcept* pTreated = ConceptOfCaption(strKey)) {
-            RemoveValues(*m_pDoc, pTreated->m_strName, "Treated_By");
-            RemoveValues(*m_pDoc, pTreated->m_strName, "Treat_Disorder");
-        }
-    }
 }

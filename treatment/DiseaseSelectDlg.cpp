@@ -7,6 +7,7 @@
 #include "kb/Property.h"
 #include "kb/ZenkorDoc.h"
 #include "treatment/OpenTreatmentScreens.h"
+#include "treatment/TreatmentPreparation.h"
 
 namespace {
 
@@ -164,15 +165,7 @@ void CDiseaseSelectDlg::OnRemoveAll() {
 }
 
 void CDiseaseSelectDlg::OnTreatmentSystem() {
-    // An earlier run's materials, advice and treatment slots go first, so that
-    // the inferences conclude afresh.
-    RemoveValues(*m_pDoc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty);
-    RemoveValues(*m_pDoc, kAdviceSlot.strConcept, kAdviceSlot.strProperty);
-    RemoveValuesMatching(*m_pDoc, "", "Treated_By");
-    RemoveValuesMatching(*m_pDoc, "", "Treat");
-    RunInference(*m_pDoc, kInferenceTreatedBy);
-    RunInference(*m_pDoc, kInferenceTreat);
-    RunInference(*m_pDoc, kInferenceRecommend);
+    PrepareTreatment(*m_pDoc, ETreatmentReset::EmptyMatchingSlots);
     OpenTreatmentScreens(*m_pDoc);
 }
 
