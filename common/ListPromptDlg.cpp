@@ -10,7 +10,10 @@ constexpr int IDC_PROMPT = 1099;
 constexpr int IDC_VALUES = 1100;
 }  // namespace
 
-CListPromptDlg::CListPromptDlg() : CDialog(IDD), m_listValues(GetListBox(IDC_VALUES)) {}
+CListPromptDlg::CListPromptDlg() : CDialog(IDD), m_listValues(GetListBox(IDC_VALUES)) {
+    // A value is chosen by a double-click, or Enter or Space on it, as by "موافق".
+    OnDblClk(IDC_VALUES, [this] { OnOK(); });
+}
 
 bool CListPromptDlg::OnInitDialog() {
     m_strValue.clear();

@@ -33,7 +33,11 @@ CDiagnosisDlg::CDiagnosisDlg()
     OnClicked(IDC_EXPECTED_PICTURE, [this] { ShowPestPicture(m_wndExpected); });
     OnClicked(IDC_CONFIRMED_PICTURE, [this] { ShowPestPicture(m_wndConfirmed); });
     OnClicked(IDC_DELETE, [this] { OnDeleteSymptom(); });
-    OnClicked(IDC_START_DIAGNOSIS, [this] { OnStartDiagnosis(); });
+    OnClicked(IDC_START_DIAGNOSIS, [this] {
+        if (MayDiscardCase()) {
+            OnStartDiagnosis();
+        }
+    });
     OnClicked(IDC_CONFIRMED_DISEASES, [this] { OnConfirmedDiseases(); });
     OnClicked(IDC_TREATMENT_TABLE, [this] { OnTreatmentTable(); });
     OnClicked(IDC_HELP, [this] { OnHelp(); });

@@ -43,6 +43,9 @@ class CDiagnosisDlg : public CDialog {
     // age (the engine may ask for what it needs), the element list, and last
     // the young-plant image list.
     bool OnInitDialog() override;
+    // Escape and the close box leave only once the grower agrees to lose the
+    // symptoms recorded (MayDiscardCase); "خــروج" leaves at once.
+    bool QueryCancel() override { return MayDiscardCase(); }
 
     // Opening and the cascade.
     void CalculatePlantAge();
@@ -76,6 +79,9 @@ class CDiagnosisDlg : public CDialog {
     void OnConfirmedDiseases();
     void BuildConfirmationElements();
     void OnStartDiagnosis();
+    // True when no symptom is recorded, or the grower answers the question
+    // whether to discard the case with Yes; its default answer keeps the case.
+    bool MayDiscardCase();
     void OnTreatmentTable();
 
     // Pictures and help.

@@ -45,7 +45,8 @@ void CDiagnosisDlg::OnWhy(CListBox& list) {
     CPestExplanation explanation = ExplainPest(
         *m_pDoc, bConfirmed ? m_recConfirmation : m_recPrediction,
         std::string(bConfirmed ? kConfirmedSlot.strProperty : kSuspectedSlot.strProperty),
-        dlg.m_strPest, RecordedSymptoms(), bConfirmation);
+        dlg.m_strPest, RecordedSymptoms(), bConfirmation,
+        [this](std::string_view strCaption) { return IsElementOffered(strCaption); });
     dlg.m_listReasons = std::move(explanation.listReasons);
     dlg.m_listSigns = std::move(explanation.listSigns);
     dlg.m_strSignsTitle =

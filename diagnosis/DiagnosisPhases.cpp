@@ -5,8 +5,10 @@
 #include "engine/Engine.h"
 #include "engine/SystemNames.h"
 #include "kb/Concept.h"
+#include "kb/Cp1256.h"
 #include "kb/Property.h"
 #include "kb/ZenkorDoc.h"
+#include "platform/Backend.h"
 #include "treatment/OpenTreatmentScreens.h"
 #include "treatment/TreatmentPreparation.h"
 
@@ -53,6 +55,15 @@ void CDiagnosisDlg::OnStartDiagnosis() {
     m_nPhase = kPhasePrediction;
     CalculatePlantAge();
     FillElementList();
+}
+
+bool CDiagnosisDlg::MayDiscardCase() {
+    if (RecordedSymptoms().empty()) {
+        return true;
+    }
+    static const std::string strQuestion =
+        Cp1256::FromUtf8("سجلت أعراضا لهذه الحالة. هل تريد ترك الحالة وحذف ما سجلته؟");
+    return ShowMessageBox(strQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CDiagnosisDlg::OnTreatmentTable() {

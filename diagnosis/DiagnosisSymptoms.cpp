@@ -1,6 +1,8 @@
 // The diagnosis screen's symptoms: choosing and deleting them, the symptom grid
 // that mirrors them, and the re-evaluation after every change.
 #include "diagnosis/DiagnosisDlg.h"
+
+#include <algorithm>
 #include "diagnosis/DiagnosisIds.h"
 #include "engine/Engine.h"
 #include "engine/Notation.h"
@@ -57,6 +59,19 @@ void CDiagnosisDlg::RecordSymptom(const std::string& strElement, const std::stri
         return;
     }
     AssignValue(*m_pDoc, pConcept->m_strName, pProperty->m_strName, strValue);
+    // The order for the printed programme, as the grid keeps it: a single
+    // value takes the place of the one it replaces.
+    auto& listOrder = m_pDoc->m_listRecordOrder;
+    const std::string strSlot = SlotKey(pConcept->m_strName, pProperty->m_strName);
+    const bool bMulti = pProperty->m_strType == kMultiValue;
+    auto at = std::find_if(listOrder.begin(), listOrder.end(), [&](const auto& entry) {
+        return entry.first == strSlot && (!bMulti || entry.second == strValue);
+    });
+    if (at == listOrder.end()) {
+        listOrder.emplace_back(strSlot, strValue);
+    } else {
+        at->second = strValue;
+    }
 }
 
 bool CDiagnosisDlg::IsSymptomRecorded(const std::string& strElement, const std::string& strProperty,
@@ -150,7 +165,16 @@ void CDiagnosisDlg::ForgetSymptom(const std::string& strConcept, const std::stri
     if (pSlot == nullptr) {
         return;
     }
-    if (pProperty->m_strType != kMultiValue) {
+    const std::string strSlot = SlotKey(strConcept, strProperty);
+    const bool bMulti = pProperty->m_strType == kMultiValue;
+    auto& listOrder = m_pDoc->m_listRecordOrder;
+    auto at = std::find_if(listOrder.begin(), listOrder.end(), [&](const auto& entry) {
+        return entry.first == strSlot && (!bMulti || entry.second == strValue);
+    });
+    if (at != listOrder.end()) {
+        listOrder.erase(at);
+    }
+    if (!bMulti) {
         RemoveValues(*m_pDoc, strConcept, strProperty);
         return;
     }

@@ -110,7 +110,7 @@ std::string ReasonLine(const CRuleFiring& firing, const std::vector<CSymptomRow>
 CPestExplanation ExplainPest(CZenkorDoc& doc, const CConclusionRecorder& recorder,
                              const std::string& strProperty, const std::string& strPest,
                              const std::vector<CSymptomRow>& listSymptoms,
-                             bool bConfirmationPhase) {
+                             bool bConfirmationPhase, const CElementOffered& isOffered) {
     CPestExplanation explanation;
     for (const CRuleFiring* pFiring :
          recorder.Concluding(kConfirmedSlot.strConcept, strProperty, strPest))
@@ -126,7 +126,8 @@ CPestExplanation ExplainPest(CZenkorDoc& doc, const CConclusionRecorder& recorde
         const std::string strSign =
             SymptomText(ElementCaption(clause), PropertyCaption(clause), clause.strValue);
         if (!clause.bSettled) {
-            AddOnce(listOpen, strSign);
+            if (!isOffered || isOffered(ElementCaption(clause)))
+                AddOnce(listOpen, strSign);
             return;
         }
         const CValueList* pSlot = FindSlot(doc, SlotKey(clause.strConcept, clause.strProperty));

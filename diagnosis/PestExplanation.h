@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -23,8 +25,14 @@ struct CPestExplanation {
 // A recorded symptom as the grid shows it: element, property, phenomenon.
 using CSymptomRow = std::array<std::string, 3>;
 
+// Whether the screen offers an element (by caption) at the plant's age.
+using CElementOffered = std::function<bool(std::string_view strCaption)>;
+
 // strProperty is "suspected" or "confirmed" of the concept "disorders";
-// bConfirmationPhase chooses the form of the signs.
+// bConfirmationPhase chooses the form of the signs. A sign still open whose
+// element the screen would not offer (isOffered false) is left out: the
+// confirmation phase never asks about it.
 CPestExplanation ExplainPest(CZenkorDoc& doc, const CConclusionRecorder& recorder,
                              const std::string& strProperty, const std::string& strPest,
-                             const std::vector<CSymptomRow>& listSymptoms, bool bConfirmationPhase);
+                             const std::vector<CSymptomRow>& listSymptoms, bool bConfirmationPhase,
+                             const CElementOffered& isOffered = {});

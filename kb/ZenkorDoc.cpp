@@ -64,6 +64,7 @@ void CZenkorDoc::BuildCaptionIndex() {
 }
 
 void CZenkorDoc::NewWorkingMemory() {
+    m_listRecordOrder.clear();
     if (m_pWorkingMemory == nullptr)
         m_pWorkingMemory = std::make_unique<CWorkingMemory>();
     else

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "kb/Document.h"
 #include "kb/MapStringToOb.h"
@@ -70,6 +73,10 @@ class CZenkorDoc : public CDocument {
     // slot key -> CValueList; null until NewWorkingMemory.
     std::unique_ptr<CWorkingMemory> m_pWorkingMemory;
     std::uint32_t m_nHeader2 = 0;
+    // The symptoms the grower recorded, as (slot key, value) in the order they
+    // were recorded, for the printed programme: working memory keeps no order
+    // between its slots. Not stored; emptied by NewWorkingMemory.
+    std::vector<std::pair<std::string, std::string>> m_listRecordOrder;
 
   private:
     std::unique_ptr<CConcept> m_pEmptyConcept;

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/Dialog.h"
 #include "platform/Resources.h"
 
 namespace {
@@ -35,6 +36,13 @@ CBackendScope::~CBackendScope() {
 std::string GetAppTitle() {
     std::string strTitle = LoadResourceString(IDS_APP_TITLE);
     return strTitle.empty() ? std::string("Talvik of Fulbex") : strTitle;
+}
+
+int DefaultMessageBoxAnswer(unsigned nType) {
+    if ((nType & 0x000F) != MB_YESNO) {
+        return IDOK;
+    }
+    return (nType & 0x0F00) == MB_DEFBUTTON2 ? IDNO : IDYES;
 }
 
 int CPlatformBackend::MessageBoxText(const CMessageText& text, const std::string& strCaption,

@@ -12,8 +12,20 @@ enum class EPrintResult;
 // Message box types and results (only what the program uses).
 enum : unsigned {
     MB_OK = 0x0000,
+    MB_YESNO = 0x0004,          // a question: buttons Yes and No
+    MB_ICONQUESTION = 0x0020,
     MB_ICONEXCLAMATION = 0x0030,
+    MB_DEFBUTTON2 = 0x0100,     // the second button (No) is the default
 };
+enum : int {
+    IDYES = 6,
+    IDNO = 7,
+};
+
+// The button a message box of this type answers with when the user only
+// confirms it (Enter, or a script that answers every box by default): No for a
+// question whose default is its second button, Yes for another question, else OK.
+int DefaultMessageBoxAnswer(unsigned nType);
 
 // What a backend does for the framework: show and run a dialog, message
 // boxes, the shell's "open", and the per-user settings. The screens never see
@@ -30,8 +42,8 @@ class CPlatformBackend {
     virtual void RunModal(CDialog& dialog) = 0;
     virtual void EndModal(CDialog& dialog) = 0;
 
-    // A message box with an OK button; strText and strCaption are Windows-1256.
-    // Returns IDOK.
+    // A message box with an OK button, or Yes and No for MB_YESNO; strText and
+    // strCaption are Windows-1256. Returns the button chosen (IDOK, IDYES, IDNO).
     virtual int MessageBox(const std::string& strText, const std::string& strCaption,
                            unsigned nType) = 0;
     // The same for a text in Unicode (a message naming a file-system path).
@@ -75,7 +87,7 @@ class CBackendScope {
 std::string GetAppTitle();
 
 // Message box captioned with the application title; exclamation icon and OK
-// unless nType says otherwise. Returns IDOK.
+// unless nType says otherwise. Returns the button chosen.
 // strText is Windows-1256; a CMessageText may name a path the code page lacks.
 int ShowMessageBox(const std::string& strText, unsigned nType = MB_OK | MB_ICONEXCLAMATION);
 int ShowMessageBox(const CMessageText& text, unsigned nType = MB_OK | MB_ICONEXCLAMATION);

@@ -16,6 +16,10 @@ class CButton : public CControl {
     // handler of their own reach OnOK and OnCancel); a radio button becomes
     // the checked one of its group, then sends Clicked; a check box toggles.
     bool UserClick();
+    // Space clicks it; Enter is the dialog's (the focused push button).
+    bool UserKey(EKey nKey) override {
+        return nKey == EKey::Space && GetKind() != EControlKind::GroupBox && (UserClick(), true);
+    }
 
     void Reset() override;
 

@@ -13,6 +13,9 @@ void CControl::EnableWindow(bool bEnable) {
     if (m_bEnabled != bEnable) {
         m_bEnabled = bEnable;
         Changed(EModelChange::State);
+        if (!bEnable) {
+            m_dialog.FocusLeaves(GetDlgCtrlID());
+        }
     }
 }
 
@@ -20,6 +23,9 @@ void CControl::ShowWindow(bool bShow) {
     if (m_bVisible != bShow) {
         m_bVisible = bShow;
         Changed(EModelChange::State);
+        if (!bShow) {
+            m_dialog.FocusLeaves(GetDlgCtrlID());
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/DialogTemplate.h"
+#include "platform/Keys.h"
 
 class CDialog;
 class CControl;
@@ -78,6 +79,11 @@ class CControl {
     // GetMenuCommand() telling which entry until the next choice.
     bool UserChooseMenuEntry(int nEntry);
     int GetMenuCommand() const { return m_nMenuCommand; }
+
+    // The user presses a key while the control has the focus (see
+    // CDialog::UserPressKey, which moves the focus here first). False when the
+    // key means nothing to this kind of control and the dialog takes it.
+    virtual bool UserKey(EKey /*nKey*/) { return false; }
 
     // Back to the template's state; DoModal does this before every run.
     virtual void Reset();

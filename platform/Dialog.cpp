@@ -233,6 +233,11 @@ bool CDialog::UserPressEnter() {
         Command(m_nFocusID);
         return true;
     }
+    // A list or the grid takes Enter itself: it never ends the dialog.
+    if (focus != m_mapByID.end() && focus->second->GetKind() != EControlKind::PushButton &&
+        focus->second->AcceptsUserInput() && focus->second->UserKey(EKey::Enter)) {
+        return true;
+    }
     CControl* pDefault = nullptr;
     for (const auto& control : m_listControls) {
         if (control->GetKind() == EControlKind::PushButton && control->GetTemplate().bDefault &&
@@ -256,7 +261,32 @@ bool CDialog::UserPressEscape() {
     if (!IsActive()) {
         return false;
     }
-    OnCancel();
+    if (QueryCancel() && IsActive()) {
+        OnCancel();
+    }
+    return true;
+}
+
+bool CDialog::UserPressKey(int nID, EKey nKey) {
+    auto it = m_mapByID.find(nID);
+    if (!IsActive() || it == m_mapByID.end() || !CanHoldFocus(*it->second) ||
+        !it->second->AcceptsUserInput()) {
+        return false;
+    }
+    GotoDlgCtrl(nID);
+    switch (nKey) {
+        case EKey::Escape:
+            return UserPressEscape();
+        case EKey::Tab:
+        case EKey::BackTab:
+            GotoDlgCtrl(NextTabStop(nID, nKey == EKey::Tab));
+            return true;
+        default:
+            break;
+    }
+    if (!it->second->UserKey(nKey) && nKey == EKey::Enter) {
+        return UserPressEnter();
+    }
     return true;
 }
 
@@ -281,12 +311,75 @@ void CDialog::GotoDlgCtrl(int nID) {
     }
 }
 
-int CDialog::FirstTabStop() const {
+std::vector<int> CDialog::GetTabOrder() const {
+    std::vector<int> listOrder;
+    auto holds = [this](int nID) {
+        auto it = m_mapByID.find(nID);
+        return it != m_mapByID.end() && it->second->GetTemplate().bTabStop &&
+               CanHoldFocus(*it->second);
+    };
+    for (int nID : m_tmpl.listTabOrder) {
+        if (holds(nID) && std::find(listOrder.begin(), listOrder.end(), nID) == listOrder.end()) {
+            listOrder.push_back(nID);
+        }
+    }
+    // What the template's order leaves out follows in reading order: lines
+    // from the top (tops within a few units make one line), each right to left.
+    std::vector<const CControlTemplate*> listRest;
     for (const auto& control : m_listControls) {
-        if (control->GetTemplate().bTabStop && CanHoldFocus(*control) &&
-            control->IsWindowEnabled() && control->IsWindowVisible()) {
-            return control->GetDlgCtrlID();
+        const int nID = control->GetDlgCtrlID();
+        if (nID != IDC_STATIC && holds(nID) &&
+            std::find(listOrder.begin(), listOrder.end(), nID) == listOrder.end()) {
+            listRest.push_back(&control->GetTemplate());
+        }
+    }
+    constexpr int kLine = 6;
+    std::stable_sort(listRest.begin(), listRest.end(),
+                     [](const CControlTemplate* a, const CControlTemplate* b) {
+                         if (a->rect.y / kLine != b->rect.y / kLine) {
+                             return a->rect.y < b->rect.y;
+                         }
+                         return a->rect.x + a->rect.cx > b->rect.x + b->rect.cx;
+                     });
+    for (const CControlTemplate* pRest : listRest) {
+        listOrder.push_back(pRest->nID);
+    }
+    return listOrder;
+}
+
+void CDialog::FocusLeaves(int nID) {
+    if (m_bRunning && nID != 0 && nID == m_nFocusID) {
+        const int nNext = NextTabStop(nID, true);
+        GotoDlgCtrl(nNext == nID ? 0 : nNext);
+    }
+}
+
+int CDialog::FirstTabStop() const {
+    // A screen opens on its first list, where the grower starts choosing.
+    const std::vector<int> listOrder = GetTabOrder();
+    for (bool bListOnly : {true, false}) {
+        for (int nID : listOrder) {
+            const CControl& control = GetDlgItem(nID);
+            if ((!bListOnly || control.GetKind() == EControlKind::ListBox) &&
+                control.IsWindowEnabled() && control.IsWindowVisible()) {
+                return nID;
+            }
         }
     }
     return 0;
+}
+
+int CDialog::NextTabStop(int nFrom, bool bForward) const {
+    const std::vector<int> listOrder = GetTabOrder();
+    const int nCount = static_cast<int>(listOrder.size());
+    auto at = std::find(listOrder.begin(), listOrder.end(), nFrom);
+    int nStart = at == listOrder.end() ? (bForward ? -1 : 0) : static_cast<int>(at - listOrder.begin());
+    for (int nStep = 1; nStep <= nCount; ++nStep) {
+        const int n = ((nStart + (bForward ? nStep : -nStep)) % nCount + nCount) % nCount;
+        const CControl& control = GetDlgItem(listOrder[n]);
+        if (control.IsWindowEnabled() && control.IsWindowVisible()) {
+            return listOrder[n];
+        }
+    }
+    return nFrom;
 }

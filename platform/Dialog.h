@@ -31,7 +31,10 @@ constexpr int IDCANCEL = 2;
 //   Enter   the focused push button is clicked; otherwise the default button
 //           (template flag "default", else the control with id IDOK), unless
 //           it is disabled or hidden; with no such control, OnOK.
-//   Escape  OnCancel. So does closing the window.
+//           Enter on a list box or the grid is the control's own
+//           (CControl::UserKey): it never ends the dialog.
+//   Escape  QueryCancel, then OnCancel. So does closing the window.
+//   Tab     the next control in reading order (GetTabOrder).
 // A click on a push button runs its mapped handler; ids IDOK and IDCANCEL
 // without a handler of their own run OnOK and OnCancel.
 class CDialog {
@@ -57,6 +60,10 @@ class CDialog {
     virtual bool OnInitDialog() { return true; }
     virtual void OnOK() { EndDialog(IDOK); }
     virtual void OnCancel() { EndDialog(IDCANCEL); }
+    // The user asks to leave by Escape or the close box: false keeps the dialog
+    // open (a screen asks first when work would be lost). A cancellation from
+    // outside the user's hands (a session's end of input) does not ask.
+    virtual bool QueryCancel() { return true; }
 
     // Controls by id. Asking for an id the template lacks, or for the wrong
     // kind, is a programming error: std::logic_error naming dialog and id.
@@ -116,14 +123,29 @@ class CDialog {
     // The user's keys and focus (backends and scripts); false when the dialog
     // is not the active one.
     bool UserPressEnter();
+    // A key pressed on control nID: the focus moves there, then Escape and Tab
+    // are the dialog's, the control takes what it knows (CControl::UserKey),
+    // and Enter it does not take is UserPressEnter. False when the dialog is
+    // not active or the control cannot hold the focus now.
+    bool UserPressKey(int nID, EKey nKey);
     bool UserPressEscape();
     bool UserClose() { return UserPressEscape(); }
+    // The ids of the controls Tab visits, in order: the template's "taborder"
+    // when it has one, else its reading order (top to bottom, right to left
+    // along a line); only controls that can hold the focus.
+    std::vector<int> GetTabOrder() const;
+    // Whether the screen mapped a handler for this notification.
+    bool HasHandler(int nID, ENotify nNotify) const { return m_mapHandlers.count({nID, nNotify}) != 0; }
     bool UserFocus(int nID);
     // Id of the focused control, or 0 when none has the focus.
     int GetFocusID() const { return m_nFocusID; }
     // Focus from code (CControl::SetFocus) with no notification.
     void GotoDlgCtrl(int nID);
 
+    // Called by controls: control nID can no longer take input (disabled or
+    // hidden); if it had the focus, the focus goes on to the next control in
+    // tab order, as the keyboard would find it.
+    void FocusLeaves(int nID);
     // Called by controls: a notification from control nID.
     void Notify(int nID, ENotify nNotify);
 
@@ -144,6 +166,7 @@ class CDialog {
     void Build();
     void Command(int nID);
     int FirstTabStop() const;
+    int NextTabStop(int nFrom, bool bForward) const;
 
     CDialogTemplate m_tmpl;
     bool m_bTemplateValid = false;

@@ -125,6 +125,8 @@ class CParser {
                 bOk = Style(tokens);
             } else if (word == "control") {
                 bOk = Control(tokens);
+            } else if (word == "taborder") {
+                bOk = TabOrder(tokens);
             } else {
                 m_strError = "unknown statement \"" + word + "\"";
             }
@@ -138,6 +140,12 @@ class CParser {
         }
         if (m_result.tmpl.cx == 0 || m_result.tmpl.cy == 0) {
             return Fail("no \"size\" statement");
+        }
+        for (int nID : m_result.tmpl.listTabOrder) {
+            if (m_result.tmpl.FindControl(nID) == nullptr) {
+                return Fail("taborder names control " + std::to_string(nID) +
+                            ", which the dialog lacks");
+            }
         }
         m_result.nLine = 0;
         m_result.bOk = true;
@@ -187,6 +195,24 @@ class CParser {
                 m_strError = "unknown dialog style \"" + f + "\"";
                 return false;
             }
+        }
+        return true;
+    }
+
+    bool TabOrder(const std::vector<CToken>& t) {
+        std::vector<int>& listOrder = m_result.tmpl.listTabOrder;
+        listOrder.clear();
+        for (std::size_t i = 1; i < t.size(); ++i) {
+            int nID = 0;
+            if (!ParseInt(t[i].strText, 1, 65535, nID)) {
+                m_strError = "taborder takes control ids 1..65535";
+                return false;
+            }
+            listOrder.push_back(nID);
+        }
+        if (listOrder.empty()) {
+            m_strError = "taborder needs at least one control id";
+            return false;
         }
         return true;
     }
@@ -277,6 +303,7 @@ class CParser {
             {"sort", &CControlTemplate::bSort, true},
             {"vscroll", &CControlTemplate::bVScroll, true},
             {"wordwrap", &CControlTemplate::bWordWrap, true},
+            {"fitpage", &CControlTemplate::bFitPage, true},
             {"default", &CControlTemplate::bDefault, true},
             {"group", &CControlTemplate::bGroup, true},
             {"tabstop", &CControlTemplate::bTabStop, true},

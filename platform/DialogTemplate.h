@@ -50,6 +50,7 @@ struct CControlTemplate {
     bool bSort = false;       // list box keeps its items in collated order
     bool bVScroll = false;
     bool bWordWrap = false;  // list box: a long item wraps onto more lines
+    bool bFitPage = false;   // browser: the dialog grows, within the screen, to show a page whole
     bool bDefault = false;   // push button that Enter presses when no push button has the focus
     bool bGroup = false;     // starts a group of radio buttons
     bool bTabStop = false;   // defaults per kind, changed by "tabstop"/"notabstop"
@@ -79,8 +80,10 @@ struct CDialogTemplate {
     bool bModalFrame =
         false;             // "modalframe": a dialog frame; with neither it nor a caption, no border
     bool bCenter = false;  // "center": opens in the middle of the desktop
-    std::vector<CControlTemplate>
-        listControls;  // template order: tab and stacking order, first on top
+    std::vector<CControlTemplate> listControls;  // template order: stacking order, first on top
+    // "taborder ID...": the order Tab visits controls in, where reading order
+    // (CDialog::GetTabOrder) is not what the screen's layout asks for.
+    std::vector<int> listTabOrder;
 
     const CControlTemplate* FindControl(int nControlID) const;
 };

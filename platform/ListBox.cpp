@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Collator.h"
+#include "platform/Dialog.h"
 #include "platform/Text.h"
 
 int CListBox::AddString(const std::string& strItem) {
@@ -116,6 +117,52 @@ bool CListBox::UserSelect(int nIndex) {
     SetCurSel(nIndex);
     SetFocus();
     Notify(ENotify::SelChange);
+    return true;
+}
+
+bool CListBox::UserKey(EKey nKey) {
+    if (!AcceptsUserInput()) {
+        return false;
+    }
+    const int nLast = GetCount() - 1;
+    // About as many items as the list shows at once (an item is 8 units high).
+    const int nPage = std::max(1, m_tmpl.rect.cy / 8 - 1);
+    int nTarget = m_nCurSel;
+    switch (nKey) {
+        case EKey::Enter:
+        case EKey::Space:
+            if (m_nCurSel != LB_ERR) {
+                Notify(m_dialog.HasHandler(GetDlgCtrlID(), ENotify::DblClk) ? ENotify::DblClk
+                                                                            : ENotify::SelChange);
+            }
+            return true;
+        case EKey::Up:
+            nTarget = m_nCurSel == LB_ERR ? 0 : m_nCurSel - 1;
+            break;
+        case EKey::Down:
+            nTarget = m_nCurSel == LB_ERR ? 0 : m_nCurSel + 1;
+            break;
+        case EKey::Home:
+            nTarget = 0;
+            break;
+        case EKey::End:
+            nTarget = nLast;
+            break;
+        case EKey::PageUp:
+            nTarget = m_nCurSel == LB_ERR ? 0 : m_nCurSel - nPage;
+            break;
+        case EKey::PageDown:
+            nTarget = m_nCurSel == LB_ERR ? 0 : m_nCurSel + nPage;
+            break;
+        default:
+            return false;
+    }
+    if (nLast >= 0) {
+        nTarget = std::clamp(nTarget, 0, nLast);
+        if (nTarget != m_nCurSel) {
+            UserSelect(nTarget);
+        }
+    }
     return true;
 }
 

@@ -52,6 +52,12 @@ class CListBox : public CControl {
     // was given already (a widget that sees the two apart): DblClk.
     bool UserFinishDoubleClick(int nIndex);
 
+    // Enter and Space do what a double-click does where the dialog maps one for
+    // this list, else what a click on the selected item does (SelChange); both
+    // are the list's own, so they never reach the dialog's default button.
+    // Up, Down, Home, End, PageUp and PageDown move the selection (SelChange).
+    bool UserKey(EKey nKey) override;
+
     void Reset() override;
 
   private:

@@ -1,5 +1,7 @@
 #include "platform/MSFlexGrid.h"
 
+#include <algorithm>
+
 void CMSFlexGrid::SetRows(long nRows) {
     if (nRows < GetFixedRows() + 1 || nRows > kMaxRows) {
         return;
@@ -78,6 +80,46 @@ bool CMSFlexGrid::UserMoveToRow(long nRow) {
     if (m_nRow != nRow) {
         m_nRow = nRow;
         Changed(EModelChange::Selection, static_cast<int>(nRow));
+    }
+    return true;
+}
+
+bool CMSFlexGrid::UserKey(EKey nKey) {
+    const long nFirst = GetFixedRows();
+    const long nLast = GetRows() - 1;
+    const long nPage = std::max(1, m_tmpl.rect.cy / 10 - 2);
+    long nRow = std::max(m_nRow, nFirst);
+    switch (nKey) {
+        case EKey::Enter:
+        case EKey::Space:
+            // What a click on the current row does; never the dialog's Enter.
+            if (AcceptsUserInput() && m_nRow >= nFirst && m_nRow <= nLast) {
+                Notify(ENotify::Clicked);
+            }
+            return true;
+        case EKey::Up:
+            --nRow;
+            break;
+        case EKey::Down:
+            ++nRow;
+            break;
+        case EKey::Home:
+            nRow = nFirst;
+            break;
+        case EKey::End:
+            nRow = nLast;
+            break;
+        case EKey::PageUp:
+            nRow -= nPage;
+            break;
+        case EKey::PageDown:
+            nRow += nPage;
+            break;
+        default:
+            return false;
+    }
+    if (nLast >= nFirst) {
+        UserMoveToRow(std::clamp(nRow, nFirst, nLast));
     }
     return true;
 }

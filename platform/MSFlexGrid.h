@@ -60,6 +60,9 @@ class CMSFlexGrid : public CControl {
     // below the fixed ones becomes current, with no notification (only a
     // click sends Clicked). False for a fixed row or one out of range.
     bool UserMoveToRow(long nRow);
+    // Up, Down, Home, End, PageUp and PageDown move the current row; Enter and
+    // Space are a click on it.
+    bool UserKey(EKey nKey) override;
 
     void Reset() override;
 

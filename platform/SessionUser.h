@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+
+#include "platform/Keys.h"
 #include <vector>
 
 class CButton;
@@ -46,6 +48,8 @@ class CSessionUser {
     // The page the program made and shows from memory, when it shows one.
     virtual bool ShowsMadePage(const CWebBrowser2& browser) const = 0;
     virtual std::string MadePage(const CWebBrowser2& browser) const = 0;
+    // The id of the control the keyboard goes to (0: none).
+    virtual int FocusedID(const CDialog& dialog) const = 0;
 
     // What the user does; false when it did not reach the dialog.
     virtual bool Click(CButton& button) = 0;
@@ -57,6 +61,8 @@ class CSessionUser {
     virtual bool Type(CEdit& edit, const std::string& strText) = 0;
     virtual bool ChooseMenuEntry(CControl& control, int nEntry) = 0;
     virtual bool PressEnter(CDialog& dialog) = 0;
+    // A key pressed on the control, which takes the focus first.
+    virtual bool PressKey(CControl& control, EKey nKey) = 0;
     virtual bool PressEscape(CDialog& dialog) = 0;
     virtual bool Close(CDialog& dialog) = 0;
 };

@@ -18,6 +18,31 @@ std::optional<std::string> PlatformFromUtf8(std::string_view strUtf8) {
     return str;
 }
 
+std::string FoldTypedDigits(std::string_view strUtf8) {
+    // U+0660..U+0669 are D9 A0..D9 A9 in UTF-8, U+06F0..U+06F9 are DB B0..DB B9.
+    std::string strOut;
+    strOut.reserve(strUtf8.size());
+    for (std::size_t n = 0; n < strUtf8.size(); ++n) {
+        const auto c = static_cast<unsigned char>(strUtf8[n]);
+        const auto next =
+            n + 1 < strUtf8.size() ? static_cast<unsigned char>(strUtf8[n + 1]) : 0u;
+        if (c == 0xD9 && next >= 0xA0 && next <= 0xA9) {
+            strOut.push_back(static_cast<char>('0' + (next - 0xA0)));
+            ++n;
+        } else if (c == 0xDB && next >= 0xB0 && next <= 0xB9) {
+            strOut.push_back(static_cast<char>('0' + (next - 0xB0)));
+            ++n;
+        } else {
+            strOut.push_back(static_cast<char>(c));
+        }
+    }
+    return strOut;
+}
+
+std::optional<std::string> PlatformFromTyped(std::string_view strUtf8) {
+    return PlatformFromUtf8(FoldTypedDigits(strUtf8));
+}
+
 std::string PlatformLiteral(std::string_view strUtf8) {
     return Cp1256::FromUtf8(strUtf8);
 }

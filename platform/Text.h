@@ -15,6 +15,13 @@ std::string PlatformToUtf8(std::string_view strCp1256);
 // lacks, or is not valid UTF-8.
 std::optional<std::string> PlatformFromUtf8(std::string_view strUtf8);
 
+// What a user typed (UTF-8) to Windows-1256, the Arabic-Indic digits (U+0660
+// to U+0669) and the Eastern Arabic-Indic ones (U+06F0 to U+06F9) taken as the
+// ASCII digits they are, since the code page has neither; empty as above.
+std::optional<std::string> PlatformFromTyped(std::string_view strUtf8);
+// The same digits folded to ASCII, the rest of the UTF-8 text unchanged.
+std::string FoldTypedDigits(std::string_view strUtf8);
+
 // UTF-8 literal of our own source to Windows-1256 (the literal is known to
 // fit); characters outside the code page become '?'.
 std::string PlatformLiteral(std::string_view strUtf8);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Dialog.h"
+#include "platform/Keys.h"
 #include "platform/SessionUser.h"
 #include "platform/Text.h"
 
@@ -90,10 +91,12 @@ class CCommand {
         return nullptr;
     }
 
-    // Argument n as Windows-1256.
-    std::optional<std::string> Text(std::size_t n) {
+    // Argument n as Windows-1256 (bTyped: as the user typed it, digits of
+    // every script taken as digits).
+    std::optional<std::string> Text(std::size_t n, bool bTyped = false) {
         const std::string strUtf8 = m_line[n].get<std::string>();
-        std::optional<std::string> text = PlatformFromUtf8(strUtf8);
+        std::optional<std::string> text =
+            bTyped ? PlatformFromTyped(strUtf8) : PlatformFromUtf8(strUtf8);
         if (!text)
             m_strError = "\"" + strUtf8 + "\" holds a character Windows-1256 lacks";
         return text;
@@ -213,8 +216,36 @@ std::string Apply(CDialog& dialog, CSessionUser& user, const Json& line) {
             command.Fail("edit " + std::to_string(pEdit->GetDlgCtrlID()) + " is read-only");
             return command.Error();
         }
-        std::optional<std::string> text = command.Text(2);
+        std::optional<std::string> text = command.Text(2, true);
         return text ? done(user.Type(*pEdit, *text)) : command.Error();
+    }
+    if (strName == "key") {
+        // ["key", NAME] goes to the control that has the focus, as a key does.
+        const bool bFocused = line.size() == 2 && line[1].is_string();
+        if (!bFocused && !command.Takes("is", "a key, and before it the control it goes to: "
+                                              "[\"key\", NAME] or [\"key\", ID, NAME]"))
+            return command.Error();
+        const std::string strKey = line[bFocused ? 1 : 2].get<std::string>();
+        const std::optional<EKey> key = KeyFromName(strKey);
+        if (!key) {
+            command.Fail("no key is called \"" + strKey + "\"; the keys are " + KeyNameList());
+            return command.Error();
+        }
+        if (bFocused) {
+            const int nFocusID = user.FocusedID(dialog);
+            if (nFocusID == 0) {
+                command.Fail("no control of dialog " + std::to_string(dialog.GetTemplateID()) +
+                             " has the focus");
+                return command.Error();
+            }
+            return done(user.PressKey(dialog.GetDlgItem(nFocusID), *key));
+        }
+        CControl* pControl = command.Control(
+            {EControlKind::PushButton, EControlKind::RadioButton, EControlKind::CheckBox,
+             EControlKind::Edit, EControlKind::ListBox, EControlKind::DateTime,
+             EControlKind::Grid, EControlKind::Browser},
+            "a control that takes the focus");
+        return pControl ? done(user.PressKey(*pControl, *key)) : command.Error();
     }
     if (strName == "menu") {
         if (!command.Takes("is",

@@ -4,8 +4,12 @@
 // With --fit it makes the user manual's copy of one picture instead.
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QProcess>
 #include <QFont>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QWidget>
 
@@ -111,13 +115,34 @@ class CScreenshots {
     }
 
     bool Failed() const { return m_bFailed; }
+    // With a walker, these screens' accessibility trees are walked as well
+    // (WALKER PID SCREEN, a non-zero exit fails the run).
+    void SetWalker(QString strWalker) { m_strWalker = std::move(strWalker); }
+    // Whether a question (Yes or No) is answered Yes; else it is closed, which
+    // answers with its default.
+    void AnswerYes(bool bYes) { m_bAnswerYes = bYes; }
     void Fail() { m_bFailed = true; }
 
   private:
+    // Closes a screen as a cancellation, without the question a grower gets
+    // before a case with symptoms is discarded.
+    static void Leave(CDialog& dialog) {
+        dialog.OnCancel();
+        if (!dialog.IsEnded()) {
+            dialog.EndDialog(IDCANCEL);
+        }
+    }
+
     void OnShown(CDialog* pDialog, QWidget& window) {
         if (pDialog == nullptr) {
             Save(m_strName + "-message", Picture(nullptr, window));
-            window.close();
+            // A question is answered Yes where the shot needs what follows it.
+            auto* pBox = qobject_cast<QMessageBox*>(&window);
+            if (m_bAnswerYes && pBox != nullptr && pBox->button(QMessageBox::Yes) != nullptr) {
+                pBox->button(QMessageBox::Yes)->click();
+            } else {
+                window.close();
+            }
             return;
         }
         const bool bTarget = !m_bShot && (!m_isTarget || m_isTarget(*pDialog));
@@ -130,7 +155,7 @@ class CScreenshots {
                 m_pLead = pOuter;
             }
             if (!pDialog->IsEnded()) {  // a screen opened from the one being shot
-                pDialog->UserPressEscape();
+                Leave(*pDialog);
             }
             return;
         }
@@ -138,11 +163,16 @@ class CScreenshots {
         if (m_fill) {
             m_fill(*pDialog);
         }
+        if (!m_strWalker.isEmpty() && !pDialog->IsEnded() &&
+            (m_strName == "main-screen" || m_strName == "diagnosis-prediction" ||
+             m_strName == "treatment-programme")) {
+            Walk(window);
+        }
         if (!pDialog->IsEnded()) {
             QWidget* pBackdrop = m_bOverLead && m_pLead ? m_backend.GetWindow(*m_pLead) : nullptr;
             Save(m_strName, pBackdrop ? Over(*m_pLead, *pBackdrop, *pDialog, window)
                                       : Picture(pDialog, window));
-            pDialog->UserPressEscape();
+            Leave(*pDialog);
         }
     }
 
@@ -162,6 +192,25 @@ class CScreenshots {
         return image;
     }
 
+    // The walker runs while this event loop keeps answering its questions.
+    void Walk(QWidget& window) {
+        window.activateWindow();
+        QProcess walker;
+        walker.setProcessChannelMode(QProcess::ForwardedChannels);
+        QEventLoop loop;
+        QObject::connect(&walker, &QProcess::finished, &loop, &QEventLoop::quit);
+        QObject::connect(&walker, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        walker.start(m_strWalker, {QString::number(QCoreApplication::applicationPid()), m_strName});
+        if (walker.waitForStarted(5000)) {
+            loop.exec();
+        }
+        if (walker.exitStatus() != QProcess::NormalExit || walker.exitCode() != 0) {
+            std::fprintf(stderr, "screenshots: %s: the accessibility walk failed\n",
+                         qPrintable(m_strName));
+            m_bFailed = true;
+        }
+    }
+
     void Save(const QString& strName, const QImage& image) {
         const QString strPath = m_strOutDir + "/" + strName + ".png";
         if (!image.save(strPath)) {
@@ -173,6 +222,8 @@ class CScreenshots {
     }
 
     QString m_strOutDir;
+    QString m_strWalker;
+    bool m_bAnswerYes = false;
     CQtBackend& m_backend;
     QString m_strName;
     std::function<void(CDialog&)> m_fill;
@@ -375,8 +426,16 @@ void ShootDiagnosis(CScreenshots& shots, const std::filesystem::path& runDir) {
                            dlg.GetButton(1158).UserClick();
                        }}},
                      [](CDialog& dlg) { return dlg.GetTemplateID() == 178; }, {});
-    // "بداية تشخيص" asks for the sowing date again, over the screen.
+    // Escape with symptoms recorded asks before the case is discarded (its
+    // picture is diagnosis-discard-message.png); the default answer keeps it.
+    shots.ShootWhere("diagnosis-discard", Open, answerAge, IsDiagnosis, [&](CDialog& dlg) {
+        Predict(dlg);
+        dlg.UserPressEscape();
+    });
+    // "بداية تشخيص" asks for the sowing date again, over the screen, once the
+    // grower has agreed to discard the case.
     bool bStarted = false;
+    shots.AnswerYes(true);
     shots.ShootWhere(
         "diagnosis-date-prompt", Open,
         {{153, SowingDate},
@@ -388,6 +447,7 @@ void ShootDiagnosis(CScreenshots& shots, const std::filesystem::path& runDir) {
           }}},
         [&](CDialog& dlg) { return bStarted && dlg.GetTemplateID() == 153; },
         [](CDialog& dlg) { dlg.GetEdit(1161).UserType("15/9/2026"); }, true);
+    shots.AnswerYes(false);
 }
 
 // "لماذا؟" for the rust, over the diagnosis screen: predicted by two symptoms, then
@@ -459,9 +519,15 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     InstallQtArabicTranslations(app);  // as the program does
+    QString strWalker;
+    if (argc >= 3 && std::string(argv[1]) == "--walk") {
+        strWalker = QString::fromLocal8Bit(argv[2]);
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: fulbex-screenshots OUT_DIR [RUN_DIR]\n"
+                     "usage: fulbex-screenshots [--walk WALKER] OUT_DIR [RUN_DIR]\n"
                      "       fulbex-screenshots --fit WIDTH FROM.png TO.png\n");
         return 2;
     }
@@ -472,6 +538,7 @@ int main(int argc, char** argv) {
     CQtBackend backend;
     CBackendScope scope(backend);
     CScreenshots shots(strOutDir, backend);
+    shots.SetWalker(strWalker);
 
     shots.Shoot("main-screen", [] { CMainMenuDlg().DoModal(); });
     shots.Shoot("about", [] { CAboutSystemDlg().DoModal(); });

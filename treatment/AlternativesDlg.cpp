@@ -17,6 +17,8 @@ CAlternativesDlg::CAlternativesDlg()
       m_wndTreatedPests(GetListBox(IDC_TREATED_PESTS)) {
     OnSelChange(IDC_TREATED_PESTS, [this] { OnSelectTreatedPest(); });
     OnClicked(IDC_CHOOSE, [this] { OnChoose(); });
+    // A double-click, Enter or Space on an alternative chooses it, as "<<" does.
+    OnDblClk(IDC_ALTERNATIVES, [this] { OnChoose(); });
     OnClicked(IDC_GIVE_UP, [this] { OnGiveUp(); });
     OnClicked(IDC_NEXT, [this] { OnNext(); });
     OnClicked(IDC_HELP, [this] { OnHelp(); });

@@ -87,8 +87,22 @@ bool IsScreenSlot(std::string_view strSlot) {
            strSlot == kAdviceDisordersSlot.strKey;
 }
 
+// Where a symptom stands in the order of recording; after every recorded one
+// when it was not recorded on the diagnosis screen.
+std::size_t RecordPlace(const CZenkorDoc& doc, const std::string& strSlot,
+                        const std::string& strValue) {
+    const auto& listOrder = doc.m_listRecordOrder;
+    for (std::size_t n = 0; n < listOrder.size(); ++n) {
+        if (listOrder[n].first == strSlot && listOrder[n].second == strValue) {
+            return n;
+        }
+    }
+    return listOrder.size();
+}
+
 std::vector<CTreatmentReport::CSymptom> RecordedSymptoms(const CZenkorDoc& doc) {
     std::vector<CTreatmentReport::CSymptom> listSymptoms;
+    std::vector<std::size_t> listPlaces;
     if (doc.m_pWorkingMemory == nullptr) {
         return listSymptoms;
     }
@@ -111,10 +125,19 @@ std::vector<CTreatmentReport::CSymptom> RecordedSymptoms(const CZenkorDoc& doc) 
                     continue;
                 }
                 listSymptoms.push_back({pConcept->m_strCaption, pProperty->m_strCaption, strValue});
+                listPlaces.push_back(RecordPlace(doc, strSlot, strValue));
             }
         }
     }
-    return listSymptoms;
+    // In the order the grower recorded them; the rest (set otherwise) after.
+    std::vector<std::size_t> listIndex(listSymptoms.size());
+    for (std::size_t n = 0; n < listIndex.size(); ++n) listIndex[n] = n;
+    std::stable_sort(listIndex.begin(), listIndex.end(),
+                     [&](std::size_t a, std::size_t b) { return listPlaces[a] < listPlaces[b]; });
+    std::vector<CTreatmentReport::CSymptom> listOrdered;
+    listOrdered.reserve(listSymptoms.size());
+    for (std::size_t n : listIndex) listOrdered.push_back(std::move(listSymptoms[n]));
+    return listOrdered;
 }
 
 // The plant's age as whole days; empty when the slot is missing or not a number.
@@ -276,8 +299,14 @@ std::string Row(std::initializer_list<std::string> cells, const char* pszTag = "
 const std::string kHeading =
     "<p style=\"margin-top: 8px; margin-bottom: 2px\"><font size=\"4\"><b>";
 
+// Cells padded so that no text touches a rule; the header row (in <thead>)
+// repeats at the top of every page the table runs onto.
 const char* const kTableOpen =
-    "<table dir=\"rtl\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"1\">\n";
+    "<table dir=\"rtl\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">\n";
+
+std::string Header(const std::string& strCells) {
+    return "<thead>" + strCells + "</thead>\n";
+}
 
 }  // namespace
 
@@ -288,8 +317,10 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
                           " td, th { line-height: 110%; } th { background-color: #e8eee0; } "
                           "p.notice { font-size: 8pt; margin-top: 10px; }"
                           "</style></head><body dir=\"rtl\">\n";
-    strHtml += "<p align=\"center\" style=\"font-size: 14pt; margin-bottom: 2px\"><b>" +
-               EscapeHtml(report.strTitle) + "</b></font></p>\n";
+    // The size on the span itself: a paragraph's font size does not reach its text.
+    strHtml += "<p align=\"center\" style=\"margin-bottom: 2px\"><span style=\"font-size: 14pt; "
+               "font-weight: bold\">" +
+               EscapeHtml(report.strTitle) + "</span></p>\n";
 
     std::string strFacts = Literal("التاريخ: ") + EscapeHtml(report.strDate);
     if (!report.strSowingDate.empty()) {
@@ -304,7 +335,7 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
 
     if (!report.listSymptoms.empty()) {
         strHtml += kHeading + Literal("الأعراض المسجلة") + "</b></font></p>\n" + kTableOpen;
-        strHtml += Row({Literal("العنصر"), Literal("الخاصية"), Literal("الظاهرة")}, "th");
+        strHtml += Header(Row({Literal("العنصر"), Literal("الخاصية"), Literal("الظاهرة")}, "th"));
         for (const auto& symptom : report.listSymptoms) {
             strHtml += Row({EscapeHtml(symptom.strElement), EscapeHtml(symptom.strProperty),
                             EscapeHtml(symptom.strValue)});
@@ -323,9 +354,9 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
     } else {
         strHtml += kTableOpen;
         // The method is the longest text: it takes the widest column.
-        strHtml += "<tr><th width=\"18%\">" + Literal("المادة") + "</th><th width=\"24%\">" +
-                   Literal("التركيز") + "</th><th width=\"40%\">" + Literal("الطريقة") +
-                   "</th><th width=\"18%\">" + Literal("الآفات المعالجة") + "</th></tr>\n";
+        strHtml += Header("<tr><th width=\"18%\">" + Literal("المادة") + "</th><th width=\"24%\">" +
+                          Literal("التركيز") + "</th><th width=\"40%\">" + Literal("الطريقة") +
+                          "</th><th width=\"18%\">" + Literal("الآفات المعالجة") + "</th></tr>");
         for (const auto& material : report.listMaterials) {
             strHtml += Row({"<b>" + EscapeHtml(material.strName) + "</b>",
                             EscapeHtml(material.strConcentration), EscapeHtml(material.strMethod),
@@ -336,8 +367,8 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
 
     if (!report.listAdvice.empty()) {
         strHtml += kHeading + Literal("النصائح") + "</b></font></p>\n" + kTableOpen;
-        strHtml += "<tr><th width=\"75%\">" + Literal("النصيحة") + "</th><th width=\"25%\">" +
-                   Literal("الآفات المعنية") + "</th></tr>\n";
+        strHtml += Header("<tr><th width=\"75%\">" + Literal("النصيحة") + "</th><th width=\"25%\">" +
+                          Literal("الآفات المعنية") + "</th></tr>");
         for (const auto& advice : report.listAdvice) {
             strHtml += Row({EscapeHtml(advice.strText), JoinEscaped(advice.listPests)});
         }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include "platform/Dialog.h"
@@ -78,15 +79,32 @@ int CQtBackend::MessageBox(const std::string& strText, const std::string& strCap
 int CQtBackend::MessageBoxText(const CMessageText& text, const std::string& strCaption,
                                unsigned nType) {
     if (!qApp) {
-        return IDOK;
+        return DefaultMessageBoxAnswer(nType);
     }
-    QMessageBox box((nType & MB_ICONEXCLAMATION) == MB_ICONEXCLAMATION ? QMessageBox::Warning
-                                                                       : QMessageBox::NoIcon,
-                    ToQString(strCaption), QString::fromStdString(text.GetUtf8()), QMessageBox::Ok);
+    const bool bQuestion = (nType & 0x000F) == MB_YESNO;
+    QMessageBox::Icon nIcon = QMessageBox::NoIcon;
+    if ((nType & 0x00F0) == MB_ICONEXCLAMATION) {
+        nIcon = QMessageBox::Warning;
+    } else if ((nType & 0x00F0) == MB_ICONQUESTION) {
+        nIcon = QMessageBox::Question;
+    }
+    QMessageBox box(nIcon, ToQString(strCaption), QString::fromStdString(text.GetUtf8()),
+                    bQuestion ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
+    if (bQuestion) {
+        // The buttons speak the screens' language.
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("نعم"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("لا"));
+        box.setDefaultButton(DefaultMessageBoxAnswer(nType) == IDNO ? QMessageBox::No
+                                                                    : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
     box.setLayoutDirection(Qt::RightToLeft);
     box.setTextFormat(Qt::PlainText);
     QTimer::singleShot(0, &box, [this, &box] { OnMessageBoxShown(box); });
-    box.exec();
+    const int nButton = box.exec();
+    if (bQuestion) {
+        return nButton == QMessageBox::Yes ? IDYES : IDNO;
+    }
     return IDOK;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -10,6 +11,8 @@
 #include <QTextFragment>
 #include <QUrl>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/qt/QtText.h"
@@ -92,6 +95,27 @@ void CQtBrowser::ShowPage(const QString& strPath, const QString& strAnchor) {
     if (!strAnchor.isEmpty()) {
         scrollToAnchor(strAnchor);
     }
+    ShowLineStart();
+}
+
+void CQtBrowser::ShowLineStart() {
+    // A right-to-left scroll area counts its sideways value from the right
+    // edge: the minimum shows the start of a right-to-left page, as it shows
+    // the left edge of a left-to-right one.
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+}
+
+QSize CQtBrowser::MissingSize() {
+    const QSize view = viewport()->size();
+    QTextDocument* pDocument = document();
+    const int nWidth = static_cast<int>(std::ceil(pDocument->size().width()));
+    const int nMoreWidth = std::max(0, nWidth - view.width());
+    // The height the page takes once it is that wide.
+    const qreal nOldTextWidth = pDocument->textWidth();
+    pDocument->setTextWidth(view.width() + nMoreWidth);
+    const int nHeight = static_cast<int>(std::ceil(pDocument->size().height()));
+    pDocument->setTextWidth(nOldTextWidth);
+    return QSize(nMoreWidth, std::max(0, nHeight - view.height()));
 }
 
 void CQtBrowser::ShowHtml(const QString& strPath, const QString& strHtml) {
@@ -101,6 +125,7 @@ void CQtBrowser::ShowHtml(const QString& strPath, const QString& strHtml) {
     m_strShownHtmlAddress = strPath;
     MakeAlignmentsAbsolute(*document());
     SpreadNamedAnchors(*document());
+    ShowLineStart();
 }
 
 void CQtBrowser::ShowNothing() {

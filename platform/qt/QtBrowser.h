@@ -9,12 +9,18 @@ class CQtBrowser : public QTextBrowser {
   public:
     using QTextBrowser::QTextBrowser;
 
-    // Shows the file at strPath (UTF-8 path) scrolled to strAnchor.
+    // Shows the file at strPath (UTF-8 path) scrolled to strAnchor, and at the
+    // start of its lines: the right edge of a right-to-left page.
     void ShowPage(const QString& strPath, const QString& strAnchor);
     // Shows strHtml as the page at strPath, without reading that file.
     void ShowHtml(const QString& strPath, const QString& strHtml);
     // Shows no page.
     void ShowNothing();
+    // Scrolls sideways to where the page's lines start.
+    void ShowLineStart();
+    // How much wider and taller the viewport would have to be to show the
+    // page whole (none where it fits).
+    QSize MissingSize();
 
     // The page given by ShowHtml while it is the one shown (empty otherwise), and
     // the address it stands for: setHtml leaves the widget's source empty.

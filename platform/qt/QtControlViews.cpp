@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTextOption>
+#include <QTimer>
 #include <QValidator>
 
 #include <functional>
@@ -32,7 +33,9 @@
 #include "platform/Resources.h"
 #include "platform/WebBrowser2.h"
 #include "platform/qt/QtBrowser.h"
+#include "platform/qt/QtDialogWindow.h"
 #include "platform/qt/QtGroupBox.h"
+#include "platform/qt/QtItemViewEvents.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -63,11 +66,25 @@ Qt::Alignment GridAlignment(short nCode) {
     return h | v;
 }
 
-// Refuses typed characters the model's code page cannot hold.
+// Arabic-Indic and Eastern Arabic-Indic digits as the ASCII digits they are:
+// the code page has no others.
+void FoldDigits(QString& text) {
+    for (QChar& c : text) {
+        if (c.unicode() >= 0x0660 && c.unicode() <= 0x0669) {
+            c = QChar(u'0' + (c.unicode() - 0x0660));
+        } else if (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9) {
+            c = QChar(u'0' + (c.unicode() - 0x06F0));
+        }
+    }
+}
+
+// Takes typed digits of every script as digits and refuses the characters the
+// model's code page cannot hold.
 class CCp1256Validator : public QValidator {
   public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
+        FoldDigits(input);
         return FromQString(input) ? Acceptable : Invalid;
     }
 };
@@ -229,7 +246,9 @@ class CMultiLineEditView : public CQtControlView {
                 return;
             }
             // What the code page cannot hold is refused, as the one-line edit does.
-            if (std::optional<std::string> strTyped = FromQString(text->toPlainText())) {
+            QString strPlain = text->toPlainText();
+            FoldDigits(strPlain);
+            if (std::optional<std::string> strTyped = FromQString(strPlain)) {
                 m_edit.UserType(*strTyped);
             } else {
                 ApplyState();
@@ -306,6 +325,12 @@ class CListBoxView : public CQtControlView {
                 m_list.UserSelect(nRow);
             }
         }));
+        InstallListKeys(w, [this](EKey nKey) {
+            if (!Updating()) {
+                m_list.GetParent().UserPressKey(m_list.GetDlgCtrlID(), nKey);
+            }
+        });
+        InstallWholeTextTips(w, w->wordWrap());
     }
     ~CListBoxView() override { delete m_pPressWatch; }
 
@@ -434,6 +459,7 @@ class CGridView : public CQtControlView {
                                   m_grid.UserMoveToRow(current.row() + m_grid.GetFixedRows());
                                   ApplyChange(EModelChange::Selection, -1);
                               }));
+        InstallWholeTextTips(w, w->wordWrap());
     }
 
   private:
@@ -474,12 +500,18 @@ class CGridView : public CQtControlView {
             }
             ApplyWidths();
         }
+        const bool bGrew = nRows > m_nShownRows && m_nShownRows > 0;
+        m_nShownRows = nRows;
         int nCurrent = static_cast<int>(m_grid.GetRow()) - Fixed();
         if (nCurrent >= 0 && nCurrent < w->rowCount() &&
             (w->currentRow() != nCurrent || w->selectedItems().isEmpty())) {
             w->setCurrentCell(nCurrent, std::max(0, w->currentColumn()),
                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             w->scrollToItem(w->item(nCurrent, 0));
+        }
+        // A row just added is shown, with the empty row below it.
+        if (bGrew) {
+            w->scrollToBottom();
         }
     }
     // A column the template gives a width keeps it; every other column but
@@ -509,6 +541,7 @@ class CGridView : public CQtControlView {
     }
     CMSFlexGrid& m_grid;
     std::vector<int> m_listWidths;
+    int m_nShownRows = 0;
 };
 
 class CBrowserView : public CQtControlView {
@@ -536,6 +569,15 @@ class CBrowserView : public CQtControlView {
         std::string strPath, strAnchor;
         CWebBrowser2::SplitAddress(m_browser.GetLocationURL(), strPath, strAnchor);
         w->ShowPage(QString::fromStdString(strPath), QString::fromStdString(strAnchor));
+        if (m_browser.GetTemplate().bFitPage) {
+            // Once the window is on screen and the page laid out at its width.
+            QTimer::singleShot(0, w, [w] {
+                if (auto* pWindow = dynamic_cast<CQtDialogWindow*>(w->window())) {
+                    pWindow->GrowAround(w, w->MissingSize());
+                }
+                w->ShowLineStart();
+            });
+        }
     }
     CWebBrowser2& m_browser;
 };

@@ -1,13 +1,17 @@
 #include "platform/qt/QtDialogWindow.h"
 
 #include <QApplication>
+
+#include <algorithm>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShortcut>
 
+#include "platform/AccessibleName.h"
 #include "platform/qt/FontMap.h"
+#include "platform/qt/QtFocusRing.h"
 #include "platform/qt/QtControlViews.h"
 #include "platform/qt/QtText.h"
 
@@ -44,16 +48,25 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
         }
         m_listViews.push_back(std::move(view));
     }
-    // Template order is tab order and stacking order, first on top; group
-    // boxes and pictures stand beneath everything so they never hide a control.
-    QWidget* pPrevious = nullptr;
-    for (const auto& view : m_listViews) {
-        if (view->GetWidget()->focusPolicy() & Qt::TabFocus) {
-            if (pPrevious) {
-                QWidget::setTabOrder(pPrevious, view->GetWidget());
-            }
-            pPrevious = view->GetWidget();
+    // Tab goes the model's way (reading order, or the template's "taborder");
+    // controls outside it keep template order after it. Template order is
+    // stacking order, first on top; group boxes and pictures stand beneath
+    // everything so they never hide a control.
+    std::vector<QWidget*> listTab;
+    for (int nID : dialog.GetTabOrder()) {
+        if (QWidget* w = GetControlWidget(nID)) {
+            listTab.push_back(w);
         }
+    }
+    for (const auto& view : m_listViews) {
+        QWidget* w = view->GetWidget();
+        if ((w->focusPolicy() & Qt::TabFocus) &&
+            std::find(listTab.begin(), listTab.end(), w) == listTab.end()) {
+            listTab.push_back(w);
+        }
+    }
+    for (std::size_t n = 1; n < listTab.size(); ++n) {
+        QWidget::setTabOrder(listTab[n - 1], listTab[n]);
     }
     for (auto it = m_listViews.rbegin(); it != m_listViews.rend(); ++it) {
         (*it)->GetWidget()->raise();
@@ -73,11 +86,17 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
         move(screen->availableGeometry().topLeft());
     }
     AddShortcuts();
+    m_pFocusRing = new CQtFocusRing(this);
+    ApplyAccessibleNames();
 
     m_dialog.SetView(this);
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* pNow) {
-            if (m_bApplyingFocus || !pNow) {
+            if (!pNow) {
+                return;
+            }
+            m_pFocusRing->Follow(FocusedControl(pNow));
+            if (m_bApplyingFocus) {
                 return;
             }
             // A focused child of a control (a date edit's
@@ -90,6 +109,28 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
                 }
             }
         });
+}
+
+QWidget* CQtDialogWindow::FocusedControl(QWidget* pFocus) const {
+    for (QWidget* w = pFocus; w && w != this; w = w->parentWidget()) {
+        if (m_mapIDs.count(w) != 0) {
+            return w;
+        }
+    }
+    return nullptr;
+}
+
+void CQtDialogWindow::ApplyAccessibleNames() {
+    for (const auto& view : m_listViews) {
+        const CControl& control = view->GetControl();
+        view->GetWidget()->setAccessibleName(ToQString(AccessibleName(m_dialog, control)));
+    }
+}
+
+void CQtDialogWindow::ApplyModelFocus() {
+    // The screen has filled its texts by now (a prompt's question).
+    ApplyAccessibleNames();
+    OnFocusChanged();
 }
 
 void CQtDialogWindow::AddShortcuts() {
@@ -156,15 +197,56 @@ void CQtDialogWindow::reject() {
     }
 }
 
+void CQtDialogWindow::GrowAround(QWidget* pControl, QSize extra) {
+    QScreen* pScreen = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (pScreen == nullptr || pControl == nullptr) {
+        return;
+    }
+    const QRect area = pScreen->availableGeometry();
+    // The frame the window manager adds (nothing known before it is shown).
+    const QSize frame = frameGeometry().size() - size();
+    const int dx = std::clamp(extra.width(), 0, area.width() - frame.width() - width());
+    const int dy = std::clamp(extra.height(), 0, area.height() - frame.height() - height());
+    if (dx <= 0 && dy <= 0) {
+        return;
+    }
+    const QRect grown = pControl->geometry();
+    for (const auto& view : m_listViews) {
+        QWidget* w = view->GetWidget();
+        if (w == pControl || w == m_pFocusRing) {
+            continue;
+        }
+        QRect r = w->geometry();
+        int nShift = 0;
+        if (r.left() >= grown.right()) {
+            nShift = dx;
+        } else if (r.right() > grown.left()) {
+            nShift = dx * (r.center().x() - grown.left()) / std::max(1, grown.width());
+        }
+        r.translate(nShift, r.top() >= grown.bottom() ? dy : 0);
+        w->setGeometry(r);
+    }
+    pControl->setGeometry(grown.adjusted(0, 0, dx, dy));
+    setFixedSize(width() + dx, height() + dy);
+    if (m_dialog.GetTemplate().bCenter) {
+        OnCenter();
+    }
+    m_pFocusRing->Follow(FocusedControl(QApplication::focusWidget()));
+}
+
 void CQtDialogWindow::OnCaptionChanged() {
     setWindowTitle(ToQString(m_dialog.GetWindowText()));
 }
 
 void CQtDialogWindow::OnFocusChanged() {
     m_bApplyingFocus = true;
-    if (QWidget* w = GetControlWidget(m_dialog.GetFocusID())) {
+    QWidget* w = GetControlWidget(m_dialog.GetFocusID());
+    if (w != nullptr) {
         w->setFocus(Qt::OtherFocusReason);
     }
+    // Also while the window is not the active one (the keyboard focus then
+    // waits for it), the ring shows where the keys will go.
+    m_pFocusRing->Follow(w);
     m_bApplyingFocus = false;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/DialogUnits.h"
 
 class CQtControlView;
+class CQtFocusRing;
 
 // The window of one running dialog: a QDialog whose widgets are laid out
 // from the template (dialog units from the dialog font's metrics), read right
@@ -23,8 +24,14 @@ class CQtDialogWindow : public QDialog, private CDialog::IDialogView {
     // The widget of a control by id, or null.
     QWidget* GetControlWidget(int nID) const;
 
-    // Gives the model's focused control the keyboard focus.
-    void ApplyModelFocus() { OnFocusChanged(); }
+    // Gives the model's focused control the keyboard focus, once the screen
+    // has opened (and names the controls again, from their texts by then).
+    void ApplyModelFocus();
+
+    // Makes pControl larger by up to extra, as far as the screen has room, the
+    // window with it: controls below it move down, controls beside it keep
+    // their side, and a centred window stays centred.
+    void GrowAround(QWidget* pControl, QSize extra);
 
     void reject() override;
 
@@ -35,6 +42,10 @@ class CQtDialogWindow : public QDialog, private CDialog::IDialogView {
   private:
     // A QShortcut for every push button whose template names a key.
     void AddShortcuts();
+    // Every widget's accessible name (platform/AccessibleName.h).
+    void ApplyAccessibleNames();
+    // The control widget that holds pFocus, or null.
+    QWidget* FocusedControl(QWidget* pFocus) const;
     void OnCaptionChanged() override;
     void OnFocusChanged() override;
     void OnEnded() override;
@@ -46,4 +57,5 @@ class CQtDialogWindow : public QDialog, private CDialog::IDialogView {
     std::map<QWidget*, int> m_mapIDs;
     QMetaObject::Connection m_focusConnection;
     bool m_bApplyingFocus = false;
+    CQtFocusRing* m_pFocusRing = nullptr;
 };

@@ -354,3 +354,23 @@ bool CQtSessionUser::PressKey(CControl& control, const std::string& strName) {
     }
     return Delivered();
 }
+
+int CQtSessionUser::FocusedID(const CDialog& dialog) const {
+    QWidget* pWindow = Window(dialog);
+    QWidget* pFocus = pWindow != nullptr ? pWindow->focusWidget() : nullptr;
+    if (pFocus == nullptr) {
+        return 0;
+    }
+    for (const auto& pControl : dialog.GetControls()) {
+        QWidget* pWidget = Widget(*pControl);
+        if (pWidget != nullptr && (pWidget == pFocus || pWidget->isAncestorOf(pFocus))) {
+            return pControl->GetDlgCtrlID();
+        }
+    }
+    return 0;
+}
+
+bool CQtSessionUser::PressKey(CControl& control, EKey nKey) {
+    // The shared names are the keyboard's own, but for the back tab.
+    return PressKey(control, nKey == EKey::BackTab ? std::string("Backtab") : KeyName(nKey));
+}

@@ -30,6 +30,7 @@ class CQtSessionUser : public CSessionUser {
     std::string Location(const CWebBrowser2& browser) const override;
     bool ShowsMadePage(const CWebBrowser2& browser) const override;
     std::string MadePage(const CWebBrowser2& browser) const override;
+    int FocusedID(const CDialog& dialog) const override;
 
     bool Click(CButton& button) override;
     bool Select(CListBox& list, int nItem) override;
@@ -43,6 +44,7 @@ class CQtSessionUser : public CSessionUser {
 
     // A named key (QtKeys.h) pressed on the control's widget, focused first
     // as a person would with Tab.
+    bool PressKey(CControl& control, EKey nKey) override;
     bool PressKey(CControl& control, const std::string& strName);
 
   private:

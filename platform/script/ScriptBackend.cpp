@@ -64,13 +64,22 @@ void CScriptBackend::EndModal(CDialog&) {
 int CScriptBackend::MessageBox(const std::string& strText, const std::string& strCaption,
                                unsigned nType) {
     m_listMessages.push_back({strText, strCaption, nType, CMessageText(strText)});
-    return IDOK;
+    return NextAnswer(nType);
 }
 
 int CScriptBackend::MessageBoxText(const CMessageText& text, const std::string& strCaption,
                                    unsigned nType) {
     m_listMessages.push_back({text.GetCp1256(), strCaption, nType, text});
-    return IDOK;
+    return NextAnswer(nType);
+}
+
+int CScriptBackend::NextAnswer(unsigned nType) {
+    if (m_listAnswers.empty()) {
+        return DefaultMessageBoxAnswer(nType);
+    }
+    const int nAnswer = m_listAnswers.front();
+    m_listAnswers.pop_front();
+    return nAnswer;
 }
 
 bool CScriptBackend::ShellOpen(const std::string& strPath) {

@@ -53,6 +53,9 @@ class CScriptBackend : public CPlatformBackend {
     // Template ids of the dialogs opened so far, in order of opening.
     const std::vector<int>& GetOpened() const { return m_listOpened; }
     const std::vector<CMessage>& GetMessages() const { return m_listMessages; }
+    // Queues the button the next message box answers with (IDYES, IDNO...);
+    // without one a box answers with its default button.
+    void AnswerMessageBox(int nAnswer) { m_listAnswers.push_back(nAnswer); }
     void ClearMessages() { m_listMessages.clear(); }
     // Absolute paths handed to the desktop (UTF-8).
     const std::vector<std::string>& GetShellOpens() const { return m_listShellOpens; }
@@ -79,6 +82,8 @@ class CScriptBackend : public CPlatformBackend {
     std::vector<CScript> m_listRunning;
     std::vector<int> m_listOpened;
     std::vector<CMessage> m_listMessages;
+    std::deque<int> m_listAnswers;
+    int NextAnswer(unsigned nType);
     std::vector<std::string> m_listShellOpens;
     bool m_bShellOpenResult = true;
     CMemorySettingsStore m_settings;

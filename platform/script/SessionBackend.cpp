@@ -33,17 +33,17 @@ void CSessionBackend::EndModal(CDialog& dialog) {
 }
 
 int CSessionBackend::MessageBox(const std::string& strText, const std::string& strCaption,
-                                unsigned) {
+                                unsigned nType) {
     m_driver.OnMessageBox(PlatformToUtf8(strText), PlatformToUtf8(strCaption));
-    // Every message box of the program has the one button OK.
-    return IDOK;
+    // A session answers every box with its default button.
+    return DefaultMessageBoxAnswer(nType);
 }
 
 int CSessionBackend::MessageBoxText(const CMessageText& text, const std::string& strCaption,
-                                    unsigned) {
+                                    unsigned nType) {
     // Exact, a path in the text included: the words are Unicode already.
     m_driver.OnMessageBox(text.GetUtf8(), PlatformToUtf8(strCaption));
-    return IDOK;
+    return DefaultMessageBoxAnswer(nType);
 }
 
 bool CSessionBackend::ShellOpen(const std::string& strPath) {

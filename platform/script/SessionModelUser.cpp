@@ -91,3 +91,11 @@ bool CSessionModelUser::PressEscape(CDialog& dialog) {
 bool CSessionModelUser::Close(CDialog& dialog) {
     return dialog.UserClose();
 }
+
+int CSessionModelUser::FocusedID(const CDialog& dialog) const {
+    return dialog.GetFocusID();
+}
+
+bool CSessionModelUser::PressKey(CControl& control, EKey nKey) {
+    return control.GetParent().UserPressKey(control.GetDlgCtrlID(), nKey);
+}

@@ -18,6 +18,7 @@ class CSessionModelUser : public CSessionUser {
     std::string Location(const CWebBrowser2& browser) const override;
     bool ShowsMadePage(const CWebBrowser2& browser) const override;
     std::string MadePage(const CWebBrowser2& browser) const override;
+    int FocusedID(const CDialog& dialog) const override;
 
     bool Click(CButton& button) override;
     bool Select(CListBox& list, int nItem) override;
@@ -26,6 +27,7 @@ class CSessionModelUser : public CSessionUser {
     bool Type(CEdit& edit, const std::string& strText) override;
     bool ChooseMenuEntry(CControl& control, int nEntry) override;
     bool PressEnter(CDialog& dialog) override;
+    bool PressKey(CControl& control, EKey nKey) override;
     bool PressEscape(CDialog& dialog) override;
     bool Close(CDialog& dialog) override;
 };

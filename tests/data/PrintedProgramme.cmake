@@ -1,5 +1,6 @@
-# The PDF that session/print-programme.jsonl saved: its text (pdftotext) holds
-# the chosen materials and the confirmed pests. The text comes out in visual
+# The PDF that session/print-programme.jsonl saved: at most MAX_PAGES pages, a
+# table that runs onto page 2 with its header repeated there, and its text
+# (pdftotext) holds the chosen materials and the confirmed pests. The text comes out in visual
 # order and in Arabic presentation forms, so each word is looked for in a
 # normalised copy (NFKC) rather than each whole name.
 cmake_policy(VERSION 3.20)
@@ -12,8 +13,32 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "pdftotext failed on ${PDF}")
 endif()
 execute_process(COMMAND pdfinfo ${PDF} OUTPUT_VARIABLE info)
-if(NOT info MATCHES "Pages: +1\n")
-  message(FATAL_ERROR "the programme does not fit on one page:\n${info}")
+if(NOT info MATCHES "Pages: +([0-9]+)\n")
+  message(FATAL_ERROR "pdfinfo tells no page count:\n${info}")
+endif()
+set(pages ${CMAKE_MATCH_1})
+if(pages GREATER ${MAX_PAGES})
+  message(FATAL_ERROR "the programme takes ${pages} pages, more than ${MAX_PAGES}:\n${info}")
+endif()
+# A table that runs onto page 2 repeats its header row there: the page starts
+# with one of the headers' words.
+if(pages GREATER 1)
+  execute_process(COMMAND pdftotext -f 2 -l 2 -enc UTF-8 ${PDF} -
+    OUTPUT_VARIABLE page2 RESULT_VARIABLE status)
+  file(WRITE ${PDF}.page2.txt "${page2}")
+  execute_process(COMMAND uconv -f UTF-8 -t UTF-8 -x Any-NFKC INPUT_FILE ${PDF}.page2.txt
+    OUTPUT_VARIABLE page2 RESULT_VARIABLE status)
+  string(STRIP "${page2}" page2)
+  set(found FALSE)
+  foreach(word IN LISTS HEADER_WORDS)
+    string(FIND "${page2}" "${word}" at)
+    if(at GREATER -1 AND at LESS 40)
+      set(found TRUE)
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "page 2 does not start with a table's header:\n${page2}")
+  endif()
 endif()
 # uconv comes with ICU's development package, which the build needs anyway.
 file(WRITE ${PDF}.txt "${text}")

@@ -162,8 +162,9 @@ void CDiagnosisFixture::RunScreen(const std::string& strDate,
     ExpectSowingDate(strDate);
     m_backend.Expect(IDD_DIAGNOSIS, [script](CDialog& dlg) {
         script(static_cast<CDiagnosisDlg&>(dlg));
+        // "خــروج" leaves without asking about the symptoms recorded.
         if (!dlg.IsEnded()) {
-            dlg.UserPressEscape();
+            dlg.GetButton(1100).UserClick();
         }
     });
     CDiagnosisDlg dlg;

@@ -166,6 +166,7 @@ TEST_F(DiagnosisScreenTest, ExitAndEscapeCloseTheScreenAndLeaveTheDocumentAsItIs
             if (bExit) {
                 ASSERT_TRUE(dlg.GetButton(1100).UserClick());
             } else {
+                m_backend.AnswerMessageBox(IDYES);  // discard the case
                 ASSERT_TRUE(dlg.UserPressEscape());
             }
             EXPECT_TRUE(dlg.IsEnded());
@@ -174,6 +175,55 @@ TEST_F(DiagnosisScreenTest, ExitAndEscapeCloseTheScreenAndLeaveTheDocumentAsItIs
         EXPECT_EQ(nResult, bExit ? IDOK : IDCANCEL);
         EXPECT_EQ(Slot("leaves-spots"), Strings{Ar("بثرات")});
         EXPECT_EQ(Doc().m_mapAskable.GetCount(), 3u);
+    }
+}
+
+// Escape and "بداية تشخيص" with symptoms recorded ask whether to discard the
+// case; No (the default) keeps it, Yes goes on. Without symptoms nobody asks.
+TEST_F(DiagnosisScreenTest, LeavingOrANewCaseWithSymptomsAsksFirst) {
+    const std::string strQuestion =
+        Ar("سجلت أعراضا لهذه الحالة. هل تريد ترك الحالة وحذف ما سجلته؟");
+    struct Case {
+        const char* pszName;
+        bool bSymptom;
+        bool bNewCase;  // else Escape
+        int nAnswer;    // 0: the default
+        bool bAsked;
+        bool bCaseKept;
+    } cases[] = {
+        {"escape, no", true, false, 0, true, true},
+        {"escape, yes", true, false, IDYES, true, false},
+        {"new case, no", true, true, IDNO, true, true},
+        {"new case, yes", true, true, IDYES, true, false},
+        {"escape without symptoms", false, false, 0, false, false},
+        {"new case without symptoms", false, true, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        m_backend.ClearMessages();
+        RunScreen(SownDaysAgo(60), [&](CDiagnosisDlg& dlg) {
+            if (c.bSymptom) {
+                ASSERT_TRUE(Grower::Choose(dlg, Ar("الأوراق"), Ar("البقع"), Ar("بثرات")));
+            }
+            if (c.nAnswer != 0) {
+                m_backend.AnswerMessageBox(c.nAnswer);
+            }
+            if (c.bNewCase) {
+                if (!c.bCaseKept) {
+                    ExpectSowingDate(SownDaysAgo(60));  // the new case asks the age again
+                }
+                ASSERT_TRUE(dlg.GetButton(1103).UserClick());
+                EXPECT_EQ(Grower::Rows(dlg.m_wndSymptoms).size(), c.bCaseKept ? 2u : 1u);
+            } else {
+                ASSERT_TRUE(dlg.UserPressEscape());
+                EXPECT_EQ(dlg.IsEnded(), !c.bCaseKept);
+            }
+        });
+        ASSERT_EQ(m_backend.GetMessages().size(), c.bAsked ? 1u : 0u);
+        if (c.bAsked) {
+            EXPECT_EQ(m_backend.GetMessages()[0].strText, strQuestion);
+            EXPECT_EQ(m_backend.GetMessages()[0].nType, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        }
     }
 }
 

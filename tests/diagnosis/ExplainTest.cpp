@@ -2,6 +2,7 @@
 // that asking changes nothing and keeps the compiled conditions in use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "DiagnosisFixture.h"
@@ -157,6 +158,24 @@ TEST_F(ExplainTest, SuggestedSignsAreWhatTheConfirmationPhaseOffers) {
         }
         EXPECT_EQ(std::set<std::string>(listSigns.begin(), listSigns.end()), offered);
     });
+}
+
+// A young plant is never asked about its pods: "لماذا؟" does not suggest them.
+TEST_F(ExplainTest, SuggestedSignsLeaveOutThePodsOfAYoungPlant) {
+    CObject* pObject = nullptr;
+    ASSERT_TRUE(Kb().Doc().m_mapClusters.Lookup("Confirm", pObject));
+    Kb().Rule(static_cast<CCluster&>(*pObject), "rust on pods",
+              "@pods.symptoms==\"" + Ar("عفن أبيض") + "\"", 
+              "@disorders.confirmed=\"" + Ar("الصدأ") + "\";");
+    const std::string strPodsSign = Symptom("القرون", "أعراض القرون", "عفن أبيض");
+    for (int nAge : {30, 60}) {
+        SCOPED_TRACE(nAge);
+        RunScreen(SownDaysAgo(nAge), [&](CDiagnosisDlg& dlg) {
+            ASSERT_TRUE(Choose(dlg, Ar("الأوراق"), Ar("البقع"), Ar("بثرات")));
+            const Strings listSigns = AskWhy(dlg.m_wndExpected, Ar("الصدأ")).listSigns;
+            EXPECT_EQ(std::count(listSigns.begin(), listSigns.end(), strPodsSign), nAge < 45 ? 0 : 1);
+        });
+    }
 }
 
 TEST_F(ExplainTest, AConfirmedPestAfterDeletingOneOfTwoSupportsListsTheOtherOnly) {

@@ -122,6 +122,7 @@ TEST_F(PhasesTest, ANewCaseStartsFromNothingInEitherPhase) {
             if (!bConfirming) {
                 // Back to prediction through a new case first, then one symptom.
                 ExpectSowingDate(SownDaysAgo(60));
+                m_backend.AnswerMessageBox(IDYES);  // discard the case
                 ASSERT_TRUE(dlg.GetButton(1103).UserClick());
                 ASSERT_TRUE(Choose(dlg, m_strLeaves, m_strSpots, Ar("بثرات")));
                 ASSERT_TRUE(Enabled(dlg, 1102));
@@ -131,7 +132,8 @@ TEST_F(PhasesTest, ANewCaseStartsFromNothingInEitherPhase) {
             }
             // The new case asks for the age again, on an empty working memory.
             ExpectSowingDate(SownDaysAgo(30));
-            ASSERT_TRUE(dlg.GetButton(1103).UserClick());
+            m_backend.AnswerMessageBox(IDYES);  // discard the case
+                ASSERT_TRUE(dlg.GetButton(1103).UserClick());
             EXPECT_EQ(m_backend.PendingCount(), 0);
             EXPECT_EQ(dlg.m_nPhase, 0);
             EXPECT_EQ(dlg.m_nPlantAge, 30);

@@ -88,7 +88,8 @@ TEST(SampleConsultationTest, FromSymptomsToTheTreatmentTableAndANewCase) {
         EXPECT_GT(pMaterials->GetSize(), 0u);
 
         SowingDate("1/10/2026");
-        ASSERT_TRUE(dlg.GetButton(1103).UserClick());
+        backend.AnswerMessageBox(IDYES);  // discard the case
+                ASSERT_TRUE(dlg.GetButton(1103).UserClick());
         EXPECT_EQ(dlg.m_nPlantAge, 30);
         EXPECT_TRUE(Items(dlg.m_wndExpected).empty());
         EXPECT_EQ(dlg.m_wndSymptoms.GetRows(), 2);

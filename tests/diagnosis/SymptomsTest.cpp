@@ -53,6 +53,29 @@ TEST_F(SymptomsTest, MultiValuedChoicesKeepEveryValueInChoiceOrder) {
     });
 }
 
+// The document keeps the order of recording as the grid shows it, for the
+// printed programme: a single value replaces its entry in place, a deletion
+// takes its entry away, a new case starts empty.
+TEST_F(SymptomsTest, TheOrderOfRecordingFollowsTheGrid) {
+    using Order = std::vector<std::pair<std::string, std::string>>;
+    Consult([this](CDiagnosisDlg& dlg) {
+        ASSERT_TRUE(Choose(dlg, m_strLeaves, m_strSpots, Ar("ثقوب")));
+        ASSERT_TRUE(Choose(dlg, m_strLeaves, m_strColour, Ar("أصفر")));
+        ASSERT_TRUE(Choose(dlg, m_strLeaves, m_strSpots, Ar("بثرات")));
+        ASSERT_TRUE(Choose(dlg, m_strLeaves, m_strColour, Ar("أخضر")));
+        EXPECT_EQ(Doc().m_listRecordOrder, (Order{{"leaves-spots", Ar("ثقوب")},
+                                                  {"leaves-colour", Ar("أخضر")},
+                                                  {"leaves-spots", Ar("بثرات")}}));
+        DeleteRow(dlg, 1);
+        EXPECT_EQ(Doc().m_listRecordOrder, (Order{{"leaves-colour", Ar("أخضر")},
+                                                  {"leaves-spots", Ar("بثرات")}}));
+        m_backend.AnswerMessageBox(IDYES);
+        ExpectSowingDate(SownDaysAgo(60));
+        ASSERT_TRUE(dlg.GetButton(1103).UserClick());
+        EXPECT_TRUE(Doc().m_listRecordOrder.empty());
+    });
+}
+
 TEST_F(SymptomsTest, ASingleValuedChoiceReplacesItsRow) {
     Consult([this](CDiagnosisDlg& dlg) {
         ASSERT_TRUE(Choose(dlg, m_strLeaves, m_strSpots, Ar("ثقوب")));

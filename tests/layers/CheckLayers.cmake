@@ -1,9 +1,10 @@
 # Reads every #include of the layered source folders under ROOT and fails on
 # one that points up the layers or into a room the folder may not enter:
-#   kb <- engine <- platform <- common <- treatment <- diagnosis <- shell <- session <- tools
+#   kb <- engine <- platform <- common <- treatment <- diagnosis <- shell <- session <- tools <- web
 # (res/ is data the platform embeds). Besides the order:
-#   - Qt headers only in platform/qt/ and shell/'s start-up (main.cpp,
-#     Screenshots.cpp, QtTranslations.cpp, QtSession.cpp);
+#   - Qt headers only in platform/qt/, shell/'s start-up (main.cpp,
+#     Screenshots.cpp, QtTranslations.cpp, QtSession.cpp) and web/ (the server,
+#     which runs the program through the session tool, never by linking it);
 #   - the backends (platform/qt/, platform/script/) only in the start-up and,
 #     for the script backend, session/ and tools/; platform/'s interface uses
 #     neither, and neither backend uses the other;
@@ -18,7 +19,7 @@ if(NOT DEFINED ROOT)
 endif()
 
 get_filename_component(ROOT "${ROOT}" ABSOLUTE)
-set(kLayers kb engine platform common treatment diagnosis shell session tools)
+set(kLayers kb engine platform common treatment diagnosis shell session tools web)
 
 # Rank of a top folder in the order above; -1 when it is not a layer.
 function(layer_rank folder out)
@@ -63,6 +64,8 @@ foreach(layer IN LISTS kLayers)
       set(script_backend_allowed TRUE)
     elseif(file MATCHES "^(session|tools)/")
       set(script_backend_allowed TRUE)
+    elseif(file MATCHES "^web/")
+      set(qt_allowed TRUE)
     endif()
 
     math(EXPR scanned "${scanned} + 1")

@@ -4,8 +4,8 @@
 
 namespace {
 
-// Two push buttons before an edit, an OK button and a list; the first tab
-// stop (button 11) takes the focus when the dialog opens.
+// Two push buttons before an edit, a list and an OK button; the first list
+// takes the focus when the dialog opens.
 const char kDialog[] = R"(dialog 600
 size 200 100
 caption "تجربة"
@@ -59,7 +59,7 @@ TEST_F(DialogTest, ScriptRunsAfterInitAndTheResultComesBack) {
         EXPECT_EQ(&d, &dlg);
         EXPECT_EQ(dlg.nInit, 1);
         EXPECT_EQ(dlg.nSelChange, 0) << "programmatic selection raised a notification";
-        EXPECT_EQ(d.GetFocusID(), 11) << "focus on the first tab stop";
+        EXPECT_EQ(d.GetFocusID(), 14) << "focus on the first list";
         EXPECT_TRUE(d.IsActive());
         EXPECT_EQ(CDialog::GetActiveDialog(), &d);
         EXPECT_TRUE(d.GetListBox(14).UserSelect(1));
@@ -88,10 +88,13 @@ TEST_F(DialogTest, EnterAndEscapeFollowTheFocus) {
         std::function<void(CDialog&)> focus;
         int nOne, nTwo, nOK;
         bool bEnded;
+        int nDblClk = 0;
     } cases[] = {
         // The focused push button acts on Enter.
-        {"focus on 11", [](CDialog&) {}, 1, 0, 0, false},
+        {"focus on 11", [](CDialog& d) { EXPECT_TRUE(d.UserFocus(11)); }, 1, 0, 0, false},
         {"focus on 12", [](CDialog& d) { EXPECT_TRUE(d.UserFocus(12)); }, 0, 1, 0, false},
+        // A list takes Enter as its double-click and never ends the dialog.
+        {"focus on the list", [](CDialog&) {}, 0, 0, 0, false, 1},
         // Elsewhere Enter presses the OK button.
         {"focus on the edit", [](CDialog& d) { EXPECT_TRUE(d.UserFocus(13)); }, 0, 0, 1, true},
         {"OK disabled",
@@ -115,6 +118,7 @@ TEST_F(DialogTest, EnterAndEscapeFollowTheFocus) {
         EXPECT_EQ(dlg.nOne, c.nOne) << c.strName;
         EXPECT_EQ(dlg.nTwo, c.nTwo) << c.strName;
         EXPECT_EQ(dlg.nOK, c.nOK) << c.strName;
+        EXPECT_EQ(dlg.nDblClk, c.nDblClk) << c.strName;
         EXPECT_EQ(nResult, c.bEnded ? IDOK : IDCANCEL) << c.strName;
         EXPECT_EQ(dlg.nCancel, c.bEnded ? 0 : 1) << c.strName;
     }

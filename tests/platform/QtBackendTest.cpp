@@ -695,3 +695,4 @@ TEST_F(QtBackendTest, ContextMenuOpensOnRightClickAndShiftF10AndSelectsTheItemUn
     std::vector<std::pair<int, std::string>> expected = {{0, A("رملية")}, {1, A("رملية")}};
     EXPECT_EQ(chosen, expected);
 }
+

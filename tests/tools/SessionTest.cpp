@@ -357,6 +357,11 @@ TEST(SessionControls, RefusedCommandsNameWhatStoodInTheWay) {
         {"[\"row\", 20, 0]", "grid 20 has rows 1 to 2 below its header, not 0"},
         {"[\"row\", 20, 3]", "grid 20 has rows 1 to 2 below its header, not 3"},
         {"[\"row\", 20, \"1\"]", "\"row\" takes a grid id and a row"},
+        {"[\"key\", 10, \"Return\"]", "no key is called \"Return\"; the keys are Enter, Space"},
+        {"[\"key\", \"enter\"]", "no key is called \"enter\""},
+        {"[\"key\", 10]", "\"key\" takes a key"},
+        {"[\"key\", 11, \"Enter\"]", "control 11 of dialog 700 is disabled"},
+        {"[\"key\", 14, \"Space\"]", "control 14 of dialog 700 is hidden"},
     };
     std::string strInput;
     for (const auto& c : cases) strInput += std::string(c.pszLine) + "\n";

@@ -174,20 +174,41 @@ TEST_F(AlternativesTest, ClosingWithoutAChoiceStillLeadsToTheProgramme) {
     EXPECT_EQ(m_backend.GetOpened(), (std::vector<int>{IDD_ALTERNATIVES, IDD_TREATMENT}));
 }
 
-// Enter with no push button focused presses "التالى", the default button.
-TEST_F(AlternativesTest, EnterPressesNext) {
-    Confirm({kMildew});
-    m_backend.Expect(IDD_ALTERNATIVES, [&](CDialog& dlg) {
-        EXPECT_TRUE(dlg.GetButton(CAlternativesDlg::IDC_NEXT).GetTemplate().bDefault);
-        Select(dlg, CAlternativesDlg::IDC_TREATED_PESTS, kMildew);  // the focus is on a list
-        Select(dlg, CAlternativesDlg::IDC_ALTERNATIVES, kCopper);
-        ASSERT_TRUE(dlg.UserPressEnter());
-        EXPECT_TRUE(dlg.IsEnded());
-        EXPECT_EQ(dlg.GetResult(), IDOK);
-        EXPECT_EQ(dlg.GetListBox(CAlternativesDlg::IDC_CHOSEN).GetCount(), 0);
-    });
-    m_backend.Expect(IDD_TREATMENT, ExpectMaterials({}));
-    OpenTreatmentScreens(*m_pDoc);
+// Enter on an alternative chooses it, as "<<" does, and never ends the screen;
+// a double-click and Space do the same. Enter elsewhere presses "التالى", the
+// default button.
+TEST_F(AlternativesTest, EnterSpaceOrDoubleClickOnAnAlternativeChoosesIt) {
+    const std::function<void(CDialog&)> choices[] = {
+        [](CDialog& dlg) { ASSERT_TRUE(dlg.UserPressEnter()); },
+        [](CDialog& dlg) {
+            ASSERT_TRUE(dlg.UserPressKey(CAlternativesDlg::IDC_ALTERNATIVES, EKey::Space));
+        },
+        [](CDialog& dlg) {
+            ASSERT_TRUE(dlg.GetListBox(CAlternativesDlg::IDC_ALTERNATIVES).UserDoubleClick(0));
+        },
+    };
+    for (const auto& choose : choices) {
+        Confirm({kMildew});
+        m_backend.Expect(IDD_ALTERNATIVES, [&](CDialog& dlg) {
+            EXPECT_TRUE(dlg.GetButton(CAlternativesDlg::IDC_NEXT).GetTemplate().bDefault);
+            Select(dlg, CAlternativesDlg::IDC_TREATED_PESTS, kMildew);
+            Select(dlg, CAlternativesDlg::IDC_ALTERNATIVES, kCopper);  // the focus is on it
+            choose(dlg);
+            EXPECT_FALSE(dlg.IsEnded());
+            EXPECT_EQ(Items(dlg, CAlternativesDlg::IDC_CHOSEN), Ar({kCopper}));
+            dlg.UserFocus(CAlternativesDlg::IDC_CHOSEN);
+            ASSERT_TRUE(dlg.UserPressEnter());
+            EXPECT_FALSE(dlg.IsEnded()) << "Enter on the chosen list";
+            ASSERT_TRUE(dlg.UserPressKey(CAlternativesDlg::IDC_HELP, EKey::Tab));
+            EXPECT_EQ(dlg.GetFocusID(), CAlternativesDlg::IDC_TREATED_PESTS) << "Tab wraps";
+            dlg.UserFocus(CAlternativesDlg::IDC_GIVE_UP);
+            ASSERT_TRUE(dlg.UserPressKey(CAlternativesDlg::IDC_NEXT, EKey::Enter));
+            EXPECT_TRUE(dlg.IsEnded());
+            EXPECT_EQ(dlg.GetResult(), IDOK);
+        });
+        m_backend.Expect(IDD_TREATMENT, ExpectMaterials(Ar({kCopper})));
+        OpenTreatmentScreens(*m_pDoc);
+    }
 }
 
 TEST_F(AlternativesTest, HelpOpensTheManualAtItsAnchor) {

@@ -91,13 +91,23 @@ TEST_F(TreatmentReportTest, ReadsTheSowingDateAgeAndRecordedSymptoms) {
     AssignValue(*m_pDoc, "plant", "sowing_date", "#1/9/2026#");
     AssignValue(*m_pDoc, "plant", "age", "60.00");
 
-    const CTreatmentReport report = Build();
+    CTreatmentReport report = Build();
     ASSERT_EQ(report.listSymptoms.size(), 1u) << "only the allowed values";
     EXPECT_EQ(report.listSymptoms[0].strElement, pPlant->m_strCaption);
     EXPECT_EQ(report.listSymptoms[0].strProperty, Ar("البقع"));
     EXPECT_EQ(report.listSymptoms[0].strValue, Ar("بثرات بنية"));
     EXPECT_EQ(report.strSowingDate, "1/9/2026");
     EXPECT_EQ(report.strPlantAge, "60");
+
+    // In the order the grower recorded them, not the knowledge base's.
+    pSpots->m_mapAllowedValues.SetAt(Ar("ثقوب"), "");
+    AssignValue(*m_pDoc, "disorders", "spots", Ar("ثقوب"));
+    m_pDoc->m_listRecordOrder = {{"disorders-spots", Ar("ثقوب")},
+                                 {"disorders-spots", Ar("بثرات بنية")}};
+    report = Build();
+    ASSERT_EQ(report.listSymptoms.size(), 2u);
+    EXPECT_EQ(report.listSymptoms[0].strValue, Ar("ثقوب"));
+    EXPECT_EQ(report.listSymptoms[1].strValue, Ar("بثرات بنية"));
 }
 
 TEST_F(TreatmentReportTest, HtmlEscapesTheKnowledgeBaseTexts) {

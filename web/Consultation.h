@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebSocketProtocol>
+#include <memory>
+
+#include "web/WebOptions.h"
+
+class QWebSocket;
+
+// Says why to the browser ({"ended": REASON}), closes the socket with that
+// code and frees it once closed, or after a grace when the peer keeps silent.
+void EndSocket(std::unique_ptr<QWebSocket> socket, const char* strReason,
+               QWebSocketProtocol::CloseCode nCode);
+
+// One browser tab's consultation: its own `fulbex-kb session` process in a
+// folder of its own (a copy of the knowledge base and its working memories,
+// the generated picture page, the printed programme), driven by the commands
+// that come over the WebSocket and answered by the session's state lines.
+//
+// A child process per consultation keeps each grower's document and working
+// memory apart by construction, and a fault, a hang or runaway memory ends
+// that one process and nothing else.
+//
+// To the browser go, as text messages: each state line as the session wrote
+// it (with the folder's path cut from browser locations, so that they read
+// "/1.htm" and "/help/user_manual.htm#D1"), {"pictures":[NAME...]} before a
+// state line that shows the picture page, and {"ended":REASON} before the
+// socket closes; as a binary message, the PDF of ["print"] before its state line.
+class CConsultation : public QObject {
+    Q_OBJECT
+  public:
+    // Why a consultation ended, as the page is told.
+    static constexpr const char* kEndFinished = "finished";
+    static constexpr const char* kEndIdle = "idle";
+    static constexpr const char* kEndFault = "fault";
+    static constexpr const char* kEndHung = "hung";
+    static constexpr const char* kEndRefused = "refused";
+    static constexpr const char* kEndBusy = "busy";
+
+    // Longest state line taken from the session, and the largest PDF sent.
+    static constexpr qsizetype kMaxStateLine = 8 * 1024 * 1024;
+    static constexpr qint64 kMaxPdf = 32 * 1024 * 1024;
+    // Commands sent and not yet answered before the browser counts as flooding.
+    static constexpr int kMaxPending = 4;
+    // How long a closed socket may take to answer the close before it is cut.
+    static constexpr int kCloseGraceMs = 1000;
+
+    CConsultation(std::unique_ptr<QWebSocket> socket, const CWebOptions& options,
+                  const QString& strSessionTool, QObject* pParent = nullptr);
+    ~CConsultation() override;
+
+    // Starts the session; false (and the consultation ended) when it cannot.
+    bool Start();
+
+  signals:
+    // Once, when the consultation is over; the server then deletes it.
+    void Ended(CConsultation* pConsultation);
+
+  private:
+    void OnCommand(const QString& strMessage);
+    void OnSessionOutput();
+    void OnStateLine(QByteArray line);
+    void SendPictures(const QString& strPage);
+    void SendPdf();
+    void End(const char* strReason);
+    bool TakeToken();
+
+    std::unique_ptr<QWebSocket> m_pSocket;
+    const CWebOptions& m_options;
+    QString m_strSessionTool;
+    QTemporaryDir m_dir;
+    QProcess m_process;
+    QByteArray m_bufOutput;
+    QTimer m_timerIdle;
+    QTimer m_timerAnswer;
+    int m_nPending = 0;
+    double m_nTokens = 0;
+    QElapsedTimer m_clockTokens;
+    bool m_bEnded = false;
+};
