@@ -4,6 +4,8 @@
 #include "KbLintNotation.h"
 #include "KbSourcePosition.h"
 #include "LintText.h"
+#include "engine/Action.h"
+#include "engine/Notation.h"
 #include "engine/SystemNames.h"
 #include "kb/ImageOb.h"
 
@@ -142,19 +144,8 @@ class CLinter {
     void CollectAssignedProperties() {
         for (const CSourceCluster& cluster : m_source.m_listClusters)
             for (const CSourceRule& rule : cluster.m_listRules) {
-                const std::string& strAction = rule.m_strAction;
-                for (std::size_t nAt = strAction.find('@'); nAt != std::string::npos;
-                     nAt = strAction.find('@', nAt + 1)) {
-                    const std::size_t nDot = strAction.find('.', nAt);
-                    if (nDot == std::string::npos)
-                        break;
-                    std::size_t nEnd = nDot + 1;
-                    while (nEnd < strAction.size() && strAction[nEnd] != '=' &&
-                           !IsBlank(strAction[nEnd]))
-                        ++nEnd;
-                    m_setAssigned.insert(strAction.substr(nAt + 1, nDot - nAt - 1) + "-" +
-                                         strAction.substr(nDot + 1, nEnd - nDot - 1));
-                }
+                for (const CActionTarget& target : ReadActionTargets(rule.m_strAction))
+                    m_setAssigned.insert(SlotKey(target.strConcept, target.strProperty));
             }
     }
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "LintText.h"
+#include "engine/Notation.h"
 #include "engine/Tcl80.h"
 
 namespace {
@@ -45,14 +46,6 @@ CMapped Original(const std::string& strText, std::size_t nBase = 0) {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-bool IsConditionOperator(char c) {
-    return std::string_view("=><+-%&|*/)!").find(c) != std::string_view::npos;
-}
-
-bool EndsArithmeticName(char c) {
-    return std::string_view("= (,)-+/*").find(c) != std::string_view::npos;
 }
 
 // A few characters of the written text from nOffset, cut at a character boundary.
@@ -424,7 +417,7 @@ std::vector<CNotationFinding> CheckAction(const CKbSource& source, const std::st
                 break;
             }
             std::size_t nRefEnd = nRefDot + 1;
-            while (nRefEnd < s.size() && !EndsArithmeticName(s[nRefEnd])) ++nRefEnd;
+            while (nRefEnd < s.size() && !IsArithmeticNameEnd(s[nRefEnd])) ++nRefEnd;
             mapped.Replace(p, nRefEnd - p, "1");
             ++p;
         }

@@ -7,9 +7,11 @@
 #include <set>
 
 #include "common/HtmlText.h"
+#include "engine/Action.h"
 #include "engine/Calendar.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/Notation.h"
 #include "kb/Cluster.h"
 #include "kb/Concept.h"
 #include "kb/Cp1256.h"
@@ -42,8 +44,8 @@ std::string DateText(int nDay, int nMonth, long long nYear) {
     return std::to_string(nDay) + "/" + std::to_string(nMonth) + "/" + std::to_string(nYear);
 }
 
-// The slots some rule's action assigns ("@concept.property=" not followed by a
-// second "="): conclusions of the engine, not what the grower recorded.
+// The slots some rule's action assigns, as the engine reads actions:
+// conclusions of the engine, not what the grower recorded.
 std::set<std::string> ConcludedSlots(const CZenkorDoc& doc) {
     std::set<std::string> setSlots;
     for (const auto& cluster : doc.m_mapClusters) {
@@ -56,23 +58,8 @@ std::set<std::string> ConcludedSlots(const CZenkorDoc& doc) {
             if (pRule == nullptr) {
                 continue;
             }
-            const std::string& strAction = pRule->m_strAction;
-            for (std::size_t at = strAction.find('@'); at != std::string::npos;
-                 at = strAction.find('@', at + 1)) {
-                const std::size_t dot = strAction.find('.', at);
-                const std::size_t eq = strAction.find('=', at);
-                if (dot == std::string::npos || eq == std::string::npos || eq < dot ||
-                    (eq + 1 < strAction.size() && strAction[eq + 1] == '=')) {
-                    continue;
-                }
-                std::string strProperty = strAction.substr(dot + 1, eq - dot - 1);
-                while (!strProperty.empty() && strProperty.back() == ' ') {
-                    strProperty.pop_back();
-                }
-                if (strProperty.find_first_of(" ;@") != std::string::npos) {
-                    continue;  // not a plain assignment target
-                }
-                setSlots.insert(strAction.substr(at + 1, dot - at - 1) + "-" + strProperty);
+            for (const CActionTarget& target : ReadActionTargets(pRule->m_strAction)) {
+                setSlots.insert(SlotKey(target.strConcept, target.strProperty));
             }
         }
     }
@@ -318,9 +305,10 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
                           "p.notice { font-size: 8pt; margin-top: 10px; }"
                           "</style></head><body dir=\"rtl\">\n";
     // The size on the span itself: a paragraph's font size does not reach its text.
-    strHtml += "<p align=\"center\" style=\"margin-bottom: 2px\"><span style=\"font-size: 14pt; "
-               "font-weight: bold\">" +
-               EscapeHtml(report.strTitle) + "</span></p>\n";
+    strHtml +=
+        "<p align=\"center\" style=\"margin-bottom: 2px\"><span style=\"font-size: 14pt; "
+        "font-weight: bold\">" +
+        EscapeHtml(report.strTitle) + "</span></p>\n";
 
     std::string strFacts = Literal("التاريخ: ") + EscapeHtml(report.strDate);
     if (!report.strSowingDate.empty()) {
@@ -367,8 +355,8 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
 
     if (!report.listAdvice.empty()) {
         strHtml += kHeading + Literal("النصائح") + "</b></font></p>\n" + kTableOpen;
-        strHtml += Header("<tr><th width=\"75%\">" + Literal("النصيحة") + "</th><th width=\"25%\">" +
-                          Literal("الآفات المعنية") + "</th></tr>");
+        strHtml += Header("<tr><th width=\"75%\">" + Literal("النصيحة") +
+                          "</th><th width=\"25%\">" + Literal("الآفات المعنية") + "</th></tr>");
         for (const auto& advice : report.listAdvice) {
             strHtml += Row({EscapeHtml(advice.strText), JoinEscaped(advice.listPests)});
         }
