@@ -69,7 +69,7 @@ bool AsksFor(const CSourceProperty& property) {
 class CLinter {
   public:
     CLinter(const CKbSource& source, const CLintOptions& options)
-        : m_source(source), m_options(options) {}
+        : m_source(source), m_options(options), m_trial(source) {}
 
     std::vector<CLintFinding> Run() {
         CollectDiagnosisClusters();
@@ -204,7 +204,7 @@ class CLinter {
         const int nLine = rule.m_nConditionLine;
         const bool bDiagnosis = m_setDiagnosisClusters.count(cluster.m_strKey) > 0;
         const bool bConfirm = cluster.m_strKey == kInferenceConfirm;
-        for (const CNotationFinding& finding : CheckConditionGrammar(m_source, strText))
+        for (const CNotationFinding& finding : CheckCondition(m_source, strText, m_trial))
             AddAt(finding.bError, rule, true, finding.nOffset, strWhere, finding.strMessage);
         for (std::size_t nAt = strText.find('@'); nAt != std::string::npos;
              nAt = strText.find('@', nAt + 1)) {
@@ -587,6 +587,7 @@ class CLinter {
 
     const CKbSource& m_source;
     const CLintOptions& m_options;
+    CConditionTrial m_trial;  // the engine, tried on each condition
     std::set<std::string> m_setDiagnosisClusters;
     std::set<std::string> m_setAssigned;
     std::vector<CLintFinding> m_listFindings;

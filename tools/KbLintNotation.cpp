@@ -5,6 +5,7 @@
 #include "LintText.h"
 #include "engine/Notation.h"
 #include "engine/Tcl80.h"
+#include "kb/PropertyTypes.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ std::string_view TypeOf(const CKbSource& source, std::string_view strConcept,
 }
 
 bool IsUnquotedType(std::string_view strType) {
-    return strType == "integer" || strType == "real" || strType == "date";
+    return IsBareType(strType);
 }
 
 class CChecker {
@@ -306,6 +307,41 @@ std::vector<CNotationFinding> CheckConditionGrammar(const CKbSource& source,
     if (!checker.Dates(mapped) || !checker.Grammar(mapped, ""))
         return listFindings;
     checker.Divisions(mapped);
+    return listFindings;
+}
+
+std::vector<CNotationFinding> CheckCondition(const CKbSource& source,
+                                             const std::string& strCondition,
+                                             CConditionTrial& trial) {
+    std::vector<CNotationFinding> listFindings = CheckConditionGrammar(source, strCondition);
+    for (const CNotationFinding& finding : listFindings)
+        if (finding.bError)
+            return listFindings;
+    const char* pszWhy = nullptr;
+    switch (trial.Try(strCondition)) {
+        case CTcl80::Status::Ok:
+        case CTcl80::Status::DivideByZero:  // on some values only: a warning above
+            return listFindings;
+        case CTcl80::Status::NotANumber:
+            pszWhy =
+                "a text in double quotes where the interpreter needs a number (in "
+                "arithmetic, with && || !, or as the whole condition)";
+            break;
+        case CTcl80::Status::BareWord:
+            pszWhy = "a word that is neither a number nor a text in double quotes";
+            break;
+        case CTcl80::Status::TooDeep:
+            pszWhy = "nested too deeply for the interpreter";
+            break;
+        case CTcl80::Status::NotFinite:
+            pszWhy = "a number too large for the interpreter";
+            break;
+        case CTcl80::Status::Syntax:
+            pszWhy = "the interpreter cannot read it";
+            break;
+    }
+    listFindings.push_back(
+        {true, 0, std::string("condition: as the engine rewrites it, ") + pszWhy});
     return listFindings;
 }
 
