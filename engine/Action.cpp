@@ -8,6 +8,7 @@
 #include "engine/Tcl80.h"
 #include "engine/Translation.h"
 #include "engine/WorkingMemoryOps.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Rule.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
@@ -139,7 +140,7 @@ void ExecuteAction(CRule& rule, std::string_view strAction, CRuleBuffers& buffer
 
         std::string_view strType = LookupType(doc, strConcept, strProperty);
         std::string strValue;
-        if (strType == "nominal" || strType == "string" || strType == "Multi-Value") {
+        if (IsQuotedType(strType)) {
             strValue.assign(QuotedValue(value));
         } else if (HoldsArithmetic(value)) {
             strValue = EvaluateArithmetic(rule, value);

@@ -47,6 +47,13 @@ constexpr bool IsBareType(std::string_view strName) {
     return pType != nullptr && pType->bBare;
 }
 
+// One of the six whose values are written in double quotes (an unknown name
+// is neither this nor bare).
+constexpr bool IsQuotedType(std::string_view strName) {
+    const CPropertyType* pType = FindPropertyType(strName);
+    return pType != nullptr && !pType->bBare;
+}
+
 constexpr bool IsMultiValueType(std::string_view strName) {
     const CPropertyType* pType = FindPropertyType(strName);
     return pType != nullptr && pType->bMultiValued;

@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QProcess>
 #include <QFont>
 #include <QImage>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPainter>
+#include <QProcess>
+#include <QPushButton>
 #include <QWidget>
 
 #include <cstdio>
@@ -31,6 +31,7 @@
 #include "engine/InterpreterView.h"
 #include "engine/SystemNames.h"
 #include "kb/Cp1256.h"
+#include "kb/PropertyTypes.h"
 #include "kb/ZenkorDoc.h"
 #include "platform/Dialog.h"
 #include "platform/qt/QtBackend.h"
@@ -316,11 +317,11 @@ void ShootTreatment(CScreenshots& shots, const std::filesystem::path& runDir) {
                 CountMaterials(doc, Ar(pszDisease));
             }
             StoreValue(doc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
-                       "Multi-Value", Ar("كبريت ميكروني 80% WG"), EMultiValueRepeat::Skip);
+                       kTypeMultiValue, Ar("كبريت ميكروني 80% WG"), EMultiValueRepeat::Skip);
             StoreValue(doc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
-                       "Multi-Value", Ar("مانكوزيب 80% WP"), EMultiValueRepeat::Skip);
+                       kTypeMultiValue, Ar("مانكوزيب 80% WP"), EMultiValueRepeat::Skip);
             StoreValue(doc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
-                       "Multi-Value", Ar("فلونيكاميد 50% WG"), EMultiValueRepeat::Skip);
+                       kTypeMultiValue, Ar("فلونيكاميد 50% WG"), EMultiValueRepeat::Skip);
             CTreatmentDlg dlg;
             dlg.m_pDoc = &doc;
             dlg.DoModal();

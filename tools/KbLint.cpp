@@ -8,6 +8,7 @@
 #include "engine/Notation.h"
 #include "engine/SystemNames.h"
 #include "kb/ImageOb.h"
+#include "kb/PropertyTypes.h"
 
 #include <algorithm>
 #include <climits>
@@ -17,8 +18,15 @@
 
 namespace {
 
-const char* const kTypes[] = {"nominal", "string", "real", "integer", "date", "Multi-Value"};
-const char* const kMultiValue = "Multi-Value";
+constexpr std::string_view kMultiValue = kTypeMultiValue;
+
+// "nominal, string, real, integer, date, Multi-Value"
+std::string TypeNames() {
+    std::string strNames;
+    for (const CPropertyType& type : kPropertyTypes)
+        strNames.append(strNames.empty() ? "" : ", ").append(type.strName);
+    return strNames;
+}
 
 // Characters that end a property name in a condition reference.
 bool IsConditionOperator(char c) {
@@ -62,8 +70,7 @@ bool IsAllowed(const CSourceProperty& property, const std::string& strValue) {
 }
 
 bool AsksFor(const CSourceProperty& property) {
-    return property.m_strType == "nominal" || property.m_strType == "date" ||
-           property.m_strType == "real" || property.m_strType == "integer";
+    return AskedAs(property.m_strType) != EAskedAs::Never;
 }
 
 class CLinter {
@@ -157,11 +164,9 @@ class CLinter {
                 "a concept name with a blank or a '.' cannot be referred to in a rule");
         for (const CSourceProperty& property : kbConcept.m_listProperties) {
             const std::string strWhere = strConcept + " property " + Quoted(property.m_strKey);
-            if (std::find(std::begin(kTypes), std::end(kTypes), property.m_strType) ==
-                std::end(kTypes))
+            if (FindPropertyType(property.m_strType) == nullptr)
                 Add(CLintFinding::Level::Error, property.m_nLine, strWhere,
-                    "type " + Quoted(property.m_strType) +
-                        " is not one of nominal, string, real, integer, date, Multi-Value");
+                    "type " + Quoted(property.m_strType) + " is not one of " + TypeNames());
             const std::size_t nBad = property.m_strKey.find_first_of("=><+-%&|*/)!.( \t\r\n;,");
             if (nBad != std::string::npos)
                 Add(CLintFinding::Level::Error, property.m_nLine, strWhere,
@@ -275,13 +280,13 @@ class CLinter {
                 "condition: the clause " + Quoted(Trim(strClause)) +
                     " holds a parenthesis: when the value has to be asked, the engine replaces "
                     "the clause with its parenthesis and the condition no longer reads");
-        if ((property.m_strType == "nominal" || property.m_strType == "string") &&
+        if ((property.m_strType == kTypeNominal || property.m_strType == kTypeString) &&
             !property.m_strDefault.empty() && !IsNumber(property.m_strDefault))
             Add(CLintFinding::Level::Warning, nLine, strWhere,
                 "condition: the first rule that reads " + Quoted(strToken) +
                     " while it has no value gets its default " + Quoted(property.m_strDefault) +
                     " without quotes, so that comparison is never true");
-        if (property.m_strType != "nominal" && property.m_strType != kMultiValue)
+        if (property.m_strType != kTypeNominal && property.m_strType != kMultiValue)
             return;
         // After the token: blanks, an operator, blanks, then the quoted value.
         std::size_t nPos = strText.find_first_of("=><!", nAt);
@@ -384,14 +389,14 @@ class CLinter {
                 continue;
             }
             const std::string& strType = pProperty->m_strType;
-            if (strType == "nominal" || strType == kMultiValue) {
+            if (strType == kTypeNominal || strType == kMultiValue) {
                 const std::size_t nClose = strValue.find('"', 1);
                 if (!strValue.empty() && strValue.front() == '"' && nClose != std::string::npos)
                     LintValue(nLine, strWhere, "action", strToken, strValue.substr(1, nClose - 1),
                               *pProperty);
                 continue;
             }
-            if (strType == "string" || strValue.find_first_of("()+-/*") == std::string::npos)
+            if (strType == kTypeString || strValue.find_first_of("()+-/*") == std::string::npos)
                 continue;
             // Arithmetic: the references it reads must exist.
             for (std::size_t nRef = strValue.find('@'); nRef != std::string::npos;

@@ -288,7 +288,7 @@ std::vector<CNotationFinding> CheckConditionGrammar(const CKbSource& source,
         const std::string_view strType =
             TypeOf(source, std::string_view(s).substr(p + 1, nDot - p - 1),
                    std::string_view(s).substr(nDot + 1, nEnd - nDot - 1));
-        if (strType == "Multi-Value") {
+        if (IsMultiValueType(strType)) {
             const std::size_t nOpen = s.find('"', nEnd);
             const std::size_t nClose = nOpen == std::string::npos ? nOpen : s.find('"', nOpen + 1);
             const char* pszDecided = nOpen == std::string::npos ? "1>1" : "1==1";
@@ -411,7 +411,7 @@ std::vector<CNotationFinding> CheckAction(const CKbSource& source, const std::st
         const std::size_t nValue = assignment.nValue;
         if (strType.empty())
             continue;  // a property the knowledge base lacks is reported on its own
-        if (strType == "nominal" || strType == "string" || strType == "Multi-Value") {
+        if (IsQuotedType(strType)) {
             const std::size_t nClose = v.empty() ? std::string::npos : v.find('"', 1);
             if (v.empty() || v.front() != '"')
                 checker.Error(nValue, "action: the value assigned to " + Quoted(strToken) +

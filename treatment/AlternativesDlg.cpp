@@ -4,6 +4,7 @@
 
 #include "common/ShowHelp.h"
 #include "engine/WorkingMemoryOps.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
 #include "kb/ZenkorDoc.h"
@@ -86,7 +87,7 @@ void CAlternativesDlg::OnChoose() {
     // Appended even when a single-material disease put it there already: the
     // programme then lists it twice, and giving it up here removes one.
     StoreValue(*m_pDoc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
-               "Multi-Value", strMaterial, EMultiValueRepeat::Append);
+               kTypeMultiValue, strMaterial, EMultiValueRepeat::Append);
 }
 
 void CAlternativesDlg::OnGiveUp() {

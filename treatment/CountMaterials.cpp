@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/WorkingMemoryOps.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
 #include "treatment/TreatmentSlots.h"
@@ -14,7 +15,7 @@ std::size_t CountMaterials(CZenkorDoc& doc, std::string_view strDiseaseCaption) 
     }
     if (pMaterials->GetSize() == 1) {
         StoreValue(doc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
-                   "Multi-Value", pMaterials->GetValue(0)->m_strValue, EMultiValueRepeat::Skip);
+                   kTypeMultiValue, pMaterials->GetValue(0)->m_strValue, EMultiValueRepeat::Skip);
     }
     return pMaterials->GetSize();
 }

@@ -16,6 +16,7 @@
 #include "kb/Concept.h"
 #include "kb/Cp1256.h"
 #include "kb/Property.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Rule.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
@@ -191,7 +192,7 @@ class CSavedSlot {
         // reader of these two slots takes the same way.
         RemoveValues(m_doc, m_strConcept, m_strProperty);
         for (const std::string& strValue : m_listValues) {
-            StoreValue(m_doc, m_strConcept, m_strProperty, "Multi-Value", strValue,
+            StoreValue(m_doc, m_strConcept, m_strProperty, kTypeMultiValue, strValue,
                        EMultiValueRepeat::Append);
         }
     }
