@@ -59,7 +59,7 @@ std::set<std::string> ConcludedSlots(const CZenkorDoc& doc) {
             if (pRule == nullptr) {
                 continue;
             }
-            for (const CActionTarget& target : ReadActionTargets(pRule->m_strAction)) {
+            for (const CActionTarget& target : ReadActionTargets(pRule->GetAction())) {
                 setSlots.insert(SlotKey(target.strConcept, target.strProperty));
             }
         }
