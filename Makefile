@@ -36,8 +36,10 @@ asan: export LSAN_OPTIONS ?= suppressions=$(CURDIR)/scripts/lsan.supp:print_supp
 asan:
 	@$(MAKE) test PRESET=asan
 
-bench: build
-	@scripts/bench $(BUILD)
+# Benchmarks measure the Release build (test builds check the engine's caches as they go).
+bench:
+	@$(MAKE) build PRESET=release
+	@scripts/bench build/release
 
 screenshots: build
 	@scripts/screenshots $(BUILD)

@@ -39,7 +39,7 @@ void CDiagnosisDlg::OnDblclkPhenomena() {
         const CProperty* pProperty =
             pConcept == nullptr ? nullptr : FindPropertyByCaption(*pConcept, strProperty);
         if (pProperty != nullptr) {
-            if (pProperty->m_strType == kMultiValue) {
+            if (pProperty->GetType() == kMultiValue) {
                 AppendSymptomRow(strElement, strProperty, strValue);
             } else {
                 PutSymptomRow(strElement, strProperty, strValue);
@@ -63,7 +63,7 @@ void CDiagnosisDlg::RecordSymptom(const std::string& strElement, const std::stri
     // value takes the place of the one it replaces.
     auto& listOrder = m_pDoc->m_listRecordOrder;
     const std::string strSlot = SlotKey(pConcept->m_strName, pProperty->m_strName);
-    const bool bMulti = pProperty->m_strType == kMultiValue;
+    const bool bMulti = pProperty->GetType() == kMultiValue;
     auto at = std::find_if(listOrder.begin(), listOrder.end(), [&](const auto& entry) {
         return entry.first == strSlot && (!bMulti || entry.second == strValue);
     });
@@ -86,7 +86,7 @@ bool CDiagnosisDlg::IsSymptomRecorded(const std::string& strElement, const std::
     if (pSlot == nullptr || pSlot->GetSize() == 0) {
         return false;
     }
-    if (pProperty->m_strType == kMultiValue) {
+    if (pProperty->GetType() == kMultiValue) {
         return SlotHolds(*pSlot, strValue);
     }
     return PeekFirstValue(*pSlot) == strValue;
@@ -166,7 +166,7 @@ void CDiagnosisDlg::ForgetSymptom(const std::string& strConcept, const std::stri
         return;
     }
     const std::string strSlot = SlotKey(strConcept, strProperty);
-    const bool bMulti = pProperty->m_strType == kMultiValue;
+    const bool bMulti = pProperty->GetType() == kMultiValue;
     auto& listOrder = m_pDoc->m_listRecordOrder;
     auto at = std::find_if(listOrder.begin(), listOrder.end(), [&](const auto& entry) {
         return entry.first == strSlot && (!bMulti || entry.second == strValue);
@@ -231,7 +231,7 @@ void CDiagnosisDlg::FillPestList(std::string_view strConcept, std::string_view s
     CListBox& list = m_nPhase == kPhaseConfirmation ? m_wndConfirmed : m_wndExpected;
     if (const CValueList* pSlot = FindSlot(*m_pDoc, SlotKey(strConcept, strProperty))) {
         for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
-            list.AddString(pSlot->GetValue(n)->m_strValue);
+            list.AddString(pSlot->GetValue(n)->GetText());
         }
     }
     GetButton(IDC_TREATMENT_TABLE).EnableWindow(m_wndConfirmed.GetCount() > 0);

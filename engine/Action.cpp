@@ -160,7 +160,7 @@ std::string EvaluateArithmetic(CRule& rule, std::string_view strExpression) {
     CRewriteText::CReference ref;
     std::string strOperand;
     while (text.NextReference('@', CArithmeticNameEnd(), ref)) {
-        CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()));
+        const CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()));
         OperandOf(pSlot ? PeekFirstValue(*pSlot) : std::string_view(), true, strOperand);
         text.ReplaceAll(ref.strToken, strOperand, false);
     }

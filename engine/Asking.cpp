@@ -82,9 +82,9 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
     CRewriteText::CReference ref;
     while (text.NextReference('$', CConditionNameEnd(), ref)) {
         CProperty* pProperty = LookupProperty(doc, ref.Concept(), ref.Property());
-        std::string strType = pProperty ? pProperty->m_strType : std::string();
+        std::string strType = pProperty ? pProperty->GetType() : std::string();
         const bool bUnquoted = IsBareType(strType);
-        if (CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()))) {
+        if (const CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()))) {
             text.ReplaceAll(ref.strToken, OperandOf(PeekFirstValue(*pSlot), bUnquoted), false);
             continue;
         }

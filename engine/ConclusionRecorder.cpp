@@ -26,19 +26,19 @@ void CConclusionRecorder::OnRuleFired(const CCluster* pCluster, const CRule& rul
     CRuleFiring firing;
     firing.strCluster = pCluster ? pCluster->m_strName : std::string();
     firing.strRule = rule.m_strName;
-    firing.listConclusions = QuotedAssignments(rule.m_strAction);
+    firing.listConclusions = QuotedAssignments(rule.GetAction());
     if (firing.listConclusions.empty())
         return;  // concluded nothing anyone looks up by value
     // The walk moves the document's cursors; the action about to run must
     // find them as the firing left them.
     CConcept* pConcept = doc.m_pCurConcept;
     CProperty* pProperty = doc.m_pCurProperty;
-    WalkConditionClauses(doc, rule.m_strCondition, [&](const CConditionClause& clause) {
+    WalkConditionClauses(doc, rule.GetCondition(), [&](const CConditionClause& clause) {
         CClauseSeen seen{clause, false};
         if (clause.bCompared && clause.pProperty) {
             if (const CValueList* pSlot =
                     FindSlot(doc, SlotKey(clause.strConcept, clause.strProperty))) {
-                seen.bMatched = clause.pProperty->m_strType == "Multi-Value"
+                seen.bMatched = clause.pProperty->GetType() == "Multi-Value"
                                     ? SlotHolds(*pSlot, clause.strValue)
                                     : PeekFirstValue(*pSlot) == clause.strValue;
             }

@@ -23,7 +23,7 @@ void WalkConditionClauses(CZenkorDoc& doc, std::string condition,
         CProperty* pProperty = LookupProperty(doc, clause.strConcept, clause.strProperty);
         clause.pProperty = pProperty;
         clause.pConcept = pProperty ? doc.m_pCurConcept : nullptr;
-        std::string strType = pProperty ? pProperty->m_strType : std::string();
+        std::string strType = pProperty ? pProperty->GetType() : std::string();
         if (strType != "Multi-Value" && strType != "nominal") {
             fn(clause);
             ReplaceAll(condition, token, "1");
@@ -39,7 +39,7 @@ void WalkConditionClauses(CZenkorDoc& doc, std::string condition,
             clause.strValue = condition.substr(
                 open + 1, (close == std::string::npos ? condition.size() : close) - open - 1);
             clause.bCompared = true;
-            CValueList* pSlot = FindSlot(doc, SlotKey(clause.strConcept, clause.strProperty));
+            const CValueList* pSlot = FindSlot(doc, SlotKey(clause.strConcept, clause.strProperty));
             clause.bSettled = pSlot != nullptr &&
                               (strType != "Multi-Value" || SlotHolds(*pSlot, clause.strValue));
         }
@@ -58,8 +58,8 @@ void WalkClusterConditions(CZenkorDoc& doc, std::string_view strCluster, std::st
         if (pRule == nullptr)
             continue;
         doc.m_pCurRule = pRule;
-        if (pRule->m_strAction.find(strText) != std::string::npos)
-            WalkConditionClauses(doc, pRule->m_strCondition, fn);
+        if (pRule->GetAction().find(strText) != std::string::npos)
+            WalkConditionClauses(doc, pRule->GetCondition(), fn);
     }
 }
 

@@ -102,14 +102,14 @@ bool Fire(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster,
     CRuleEnvironment env = EnvironmentOf(rule);
     std::optional<CRuleBuffers> ownBuffers;
     CRuleBuffers& buffers = env.pBuffers ? *env.pBuffers : ownBuffers.emplace();
-    std::string strExpression = TranslateCondition(rule, rule.m_strCondition, buffers);
+    std::string strExpression = TranslateCondition(rule, rule.GetCondition(), buffers);
     bool bHeld = env.tcl.EvalCondition(strExpression) == 1;
     // The observer the view names after the prompts, which may have changed it.
     CFiringObserver* pObserver = env.pView ? env.pView->GetFiringObserver() : nullptr;
     if (pObserver)
         pObserver->OnRuleFired(pCluster, rule, strExpression, bHeld);
     if (bHeld)
-        ExecuteAction(rule, rule.m_strAction, buffers);
+        ExecuteAction(rule, rule.GetAction(), buffers);
     buffers.strText = std::move(strExpression);
     return bHeld;
 }
@@ -141,8 +141,8 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
             if (listed.pRule == nullptr)
                 continue;
             CRule& rule = *listed.pRule;
-            if (listed.pText != rule.m_strCondition.data())
-                listed.pText = rule.m_strCondition.data();
+            if (listed.pText != rule.GetCondition().data())
+                listed.pText = rule.GetCondition().data();
             doc.m_pCurRule = &rule;
             Fire(rule, doc, &cluster, &pEntries->entries[nAt], firstView);
         }
@@ -155,7 +155,7 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
                            ? static_cast<CRule*>(assoc.value)
                            : nullptr;
         if (pEntries)
-            pEntries->listed[nAt] = {pRule, pRule ? pRule->m_strCondition.data() : nullptr};
+            pEntries->listed[nAt] = {pRule, pRule ? pRule->GetCondition().data() : nullptr};
         if (pRule == nullptr)
             continue;
         doc.m_pCurRule = pRule;

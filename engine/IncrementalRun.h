@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,10 +32,11 @@ class CZenkorDoc;
 // explanation recorder does) is shown the recorded firing of every held rule
 // that does not fire again; any other observer makes every rule fire.
 //
-// The knowledge base is taken as fixed while its document stays loaded: after
-// a rule's condition or action text or a property's type is changed in
-// memory, Clear() must be called. The document and view are compared; the
-// inference's clusters and their sizes are checked at every run.
+// The knowledge base is taken as fixed while it keeps its version
+// (CZenkorDoc::GetKbVersion, moved by every load and every change of a rule's
+// texts or a property's type); the document, its version and the view are
+// compared, and the inference's clusters and their maps' versions are checked,
+// at every run.
 class CIncrementalRuns {
   public:
     CIncrementalRuns();
@@ -44,6 +46,9 @@ class CIncrementalRuns {
 
     void SetEnabled(bool bEnabled);
     bool IsEnabled() const { return m_bEnabled; }
+    // Whether repeated runs made from now on start enabled: a test sets it
+    // off to run the whole program firing every rule, to compare with.
+    static void SetEnabledByDefault(bool bEnabled) { s_bEnabledByDefault = bEnabled; }
 
     // RunInference through the records (made on the first run).
     void Run(CZenkorDoc& doc, std::string_view strInference, CInterpreterView& view);
@@ -56,10 +61,11 @@ class CIncrementalRuns {
 
     // With this on, every run that takes working memory's journal for which
     // slots changed also compares them with what a look at every slot
-    // finds, and throws std::logic_error where they differ (for the tests).
+    // finds, and throws std::logic_error where they differ. On in every
+    // build but Release.
     void SetCrossCheck(bool bCrossCheck) { m_bCrossCheck = bCrossCheck; }
 
-    // Forgets every record.
+    // Forgets every record (never needed for correctness).
     void Clear();
 
     // Rules the last run fired (all of them on a first run).
@@ -70,7 +76,9 @@ class CIncrementalRuns {
   private:
     std::unordered_map<std::string, std::unique_ptr<CRecord>> m_mapRecords;
     const CZenkorDoc* m_pDoc = nullptr;
-    bool m_bEnabled = true;
+    std::uint64_t m_nKbVersion = 0;
+    static inline bool s_bEnabledByDefault = true;
+    bool m_bEnabled = s_bEnabledByDefault;
     bool m_bCrossCheck = false;
     std::size_t m_nPlainFrom = 75;
     std::size_t m_nLastFirings = 0;

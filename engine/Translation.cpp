@@ -167,7 +167,7 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition, CRule
     CClause clause;
     std::string strWith;  // a quoted value or an ask marker
     while (text.NextReference('@', CConditionNameEnd(), ref)) {
-        CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()));
+        const CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()));
         if (pSlot == nullptr) {
             std::string strDefault = GetDefaultValue(doc, ref.Concept(), ref.Property());
             if (strDefault.empty()) {

@@ -53,22 +53,22 @@ const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept,
                               std::string_view strProperty) {
     static const std::string kNoType;
     CProperty* pProperty = LookupProperty(doc, strConcept, strProperty);
-    return pProperty ? pProperty->m_strType : kNoType;
+    return pProperty ? pProperty->GetType() : kNoType;
 }
 
-CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey) {
+const CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey) {
     if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
         pRecorder->OnRead(strSlotKey);
     if (!doc.m_pWorkingMemory)
         return nullptr;
-    return FindObject<CValueList>(*doc.m_pWorkingMemory, strSlotKey);
+    return doc.m_pWorkingMemory->FindList(strSlotKey);
 }
 
 std::string FirstValue(const CValueList& slot) {
     if (slot.GetSize() == 0)
         return {};
-    CValue* pValue = slot.GetValue(0);
-    return pValue ? pValue->m_strValue : std::string();
+    const CValue* pValue = slot.GetValue(0);
+    return pValue ? pValue->GetText() : std::string();
 }
 
 bool SlotHolds(const CValueList& slot, std::string_view strValue) {
@@ -76,11 +76,11 @@ bool SlotHolds(const CValueList& slot, std::string_view strValue) {
     // them away before a full comparison.
     const std::size_t nLength = strValue.size();
     for (std::size_t n = 0; n < slot.GetSize(); ++n) {
-        CValue* pValue = slot.GetValue(n);
-        if (pValue == nullptr || pValue->m_strValue.size() != nLength)
+        const CValue* pValue = slot.GetValue(n);
+        if (pValue == nullptr || pValue->GetText().size() != nLength)
             continue;
-        if (nLength == 0 || (pValue->m_strValue.back() == strValue.back() &&
-                             std::memcmp(pValue->m_strValue.data(), strValue.data(), nLength) == 0))
+        if (nLength == 0 || (pValue->GetText().back() == strValue.back() &&
+                             std::memcmp(pValue->GetText().data(), strValue.data(), nLength) == 0))
             return true;
     }
     return false;
@@ -88,10 +88,10 @@ bool SlotHolds(const CValueList& slot, std::string_view strValue) {
 
 void GetValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
                CStringList& list) {
-    if (CValueList* pSlot = FindSlot(doc, CSlotKey(strConcept, strProperty))) {
+    if (const CValueList* pSlot = FindSlot(doc, CSlotKey(strConcept, strProperty))) {
         for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
-            CValue* pValue = pSlot->GetValue(n);
-            list.AddTail(pValue ? pValue->m_strValue : std::string());
+            const CValue* pValue = pSlot->GetValue(n);
+            list.AddTail(pValue ? pValue->GetText() : std::string());
         }
         return;
     }
@@ -132,22 +132,10 @@ void StoreValueAt(CZenkorDoc& doc, std::string_view strSlotKey, std::uint32_t nK
                                                             : EStore::AppendDup;
         pRecorder->OnStoreHashed(strSlotKey, nKeyHash, nStore, strValue);
     }
-    if (bMultiValue) {
-        CValueList* pSlot = pMemory->FindList(strSlotKey, nKeyHash);
-        if (pSlot == nullptr) {
-            pSlot = pMemory->MakeValueList();
-            pMemory->SetAt(strSlotKey, pSlot);
-        } else {
-            if (repeat == EMultiValueRepeat::Skip && SlotHolds(*pSlot, strValue))
-                return;
-            pMemory->NoteChanged(strSlotKey, nKeyHash);
-        }
-        pSlot->m_values.Add(pMemory->MakeValue(std::string(strValue)));
-        return;
-    }
-    CValueList* pSlot = pMemory->MakeValueList();
-    pSlot->m_values.Add(pMemory->MakeValue(std::string(strValue)));
-    pMemory->SetAt(strSlotKey, pSlot);
+    if (bMultiValue)
+        pMemory->AppendValue(strSlotKey, nKeyHash, strValue, repeat == EMultiValueRepeat::Skip);
+    else
+        pMemory->SetValue(strSlotKey, nKeyHash, strValue);
 }
 
 void RemoveValues(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty) {
@@ -163,25 +151,22 @@ void RemoveValuesMatching(CZenkorDoc& doc, std::string_view strConcept,
     for (const auto& assoc : *doc.m_pWorkingMemory) {
         if (assoc.key.find(pattern, 1) == std::string::npos)
             continue;
-        auto* pSlot = dynamic_cast<CValueList*>(assoc.value);
-        if (pSlot && pSlot->GetSize() > 0) {
-            doc.m_pWorkingMemory->NoteChanged(assoc.key);
-            pSlot->m_values.RemoveAll();
-        }
+        auto* pSlot = dynamic_cast<const CValueList*>(assoc.value);
+        if (pSlot && pSlot->GetSize() > 0)
+            doc.m_pWorkingMemory->Edit(assoc.key).RemoveAll();
     }
 }
 
 void RemoveValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view strProperty,
                  std::string_view strValue) {
     std::string key = SlotKey(strConcept, strProperty);
-    CValueList* pSlot = FindSlot(doc, key);
+    const CValueList* pSlot = FindSlot(doc, key);
     if (pSlot == nullptr)
         return;
     for (std::size_t n = pSlot->GetSize(); n-- > 0;) {
-        CValue* pValue = pSlot->GetValue(n);
-        if (pValue && pValue->m_strValue == strValue) {
-            doc.m_pWorkingMemory->NoteChanged(key);
-            pSlot->m_values.RemoveAt(n);
+        const CValue* pValue = pSlot->GetValue(n);
+        if (pValue && pValue->GetText() == strValue) {
+            doc.m_pWorkingMemory->Edit(key).RemoveAt(n);
             return;
         }
     }
@@ -190,14 +175,13 @@ void RemoveValue(CZenkorDoc& doc, std::string_view strConcept, std::string_view 
 }
 
 bool RemoveFirstValueAt(CZenkorDoc& doc, std::string_view strSlotKey, std::string_view strValue) {
-    CValueList* pSlot = FindSlot(doc, strSlotKey);
+    const CValueList* pSlot = FindSlot(doc, strSlotKey);
     if (pSlot == nullptr)
         return false;
     for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
-        CValue* pValue = pSlot->GetValue(n);
-        if (pValue && pValue->m_strValue == strValue) {
-            doc.m_pWorkingMemory->NoteChanged(strSlotKey);
-            pSlot->m_values.RemoveAt(n);
+        const CValue* pValue = pSlot->GetValue(n);
+        if (pValue && pValue->GetText() == strValue) {
+            doc.m_pWorkingMemory->Edit(strSlotKey).RemoveAt(n);
             return true;
         }
     }

@@ -92,15 +92,15 @@ void MoveCursors(CZenkorDoc& doc, CConcept* pConcept, CProperty* pProperty);
 const std::string& LookupType(CZenkorDoc& doc, std::string_view strConcept,
                               std::string_view strProperty);
 
-// The slot under its key, or null when absent.
-CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey);
+// The slot under its key, read-only, or null when absent.
+const CValueList* FindSlot(const CZenkorDoc& doc, std::string_view strSlotKey);
 
 // The slot's first value; empty text for an empty list.
 std::string FirstValue(const CValueList& slot);
 // The same without a copy; valid while the value stays in working memory.
 inline std::string_view PeekFirstValue(const CValueList& slot) {
-    CValue* pValue = slot.GetSize() == 0 ? nullptr : slot.GetValue(0);
-    return pValue ? std::string_view(pValue->m_strValue) : std::string_view();
+    const CValue* pValue = slot.GetSize() == 0 ? nullptr : slot.GetValue(0);
+    return pValue ? std::string_view(pValue->GetText()) : std::string_view();
 }
 
 // True when some value of the slot equals strValue byte for byte.

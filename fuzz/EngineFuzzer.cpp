@@ -86,8 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* pData, std::size_t nSi
     EvaluateArithmetic(env.rule, condition);
     SharesAskMarker(env.rule, condition, action);
     ExecuteAction(env.rule, action);
-    env.pFired->m_strCondition = std::string(condition);
-    env.pFired->m_strAction = std::string(action);
+    env.doc.ChangeKnowledgeBase([&](CKbChange& change) {
+        change.SetCondition(*env.pFired, std::string(condition));
+        change.SetAction(*env.pFired, std::string(action));
+    });
     FireCluster(*env.pCluster, env.doc);
     CollectConditionValues(env.doc, "c", condition);
     FUZZ_CHECK(meter.GetPeak() <= 256 * nSize + (16 << 20));

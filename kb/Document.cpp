@@ -8,6 +8,8 @@
 #include "kb/Archive.h"
 #include "kb/RegularFile.h"
 #include "kb/ReportPort.h"
+#include "kb/Value.h"
+#include "kb/ValueList.h"
 #include "kb/View.h"
 
 namespace {
@@ -207,4 +209,14 @@ std::vector<std::uint8_t> CDocument::StoreToBytes() {
     CArchive ar(bytes);
     Serialize(ar);
     return bytes;
+}
+
+CValueList* CDocument::MakeStoredList(const std::vector<std::string>& values) {
+    return CValueList::Make(m_pool, values);
+}
+
+CValue* CDocument::MakeStoredValue(std::string strValue) {
+    CValue* pValue = m_pool.Make<CValue>();
+    pValue->SetText(std::move(strValue));
+    return pValue;
 }

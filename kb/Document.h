@@ -9,6 +9,8 @@
 
 class CArchive;
 class CReportPort;
+class CValue;
+class CValueList;
 class CView;
 
 // Why an open failed. The messages are fixed per kind (CDocument::MessageFor).
@@ -94,6 +96,11 @@ class CDocument : public CObject {
     T* MakeObject() {
         return m_pool.Make<T>();
     }
+    // A value list of these values, list and values owned by the document (a stored
+    // working memory a tool builds, say).
+    CValueList* MakeStoredList(const std::vector<std::string>& values);
+    // A value with this text, owned by the document.
+    CValue* MakeStoredValue(std::string strValue);
     // Every object the document owns, in load order for the objects read from its file.
     const CObjectPool& GetObjectPool() const { return m_pool; }
 

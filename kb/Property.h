@@ -17,13 +17,16 @@ class CProperty : public CObject {
 
     void Serialize(CArchive& ar) override;
 
+    // "nominal", "string", "real", "integer", "date" or "Multi-Value". Fixed while
+    // the knowledge base is loaded: changed only by the loader and through
+    // CZenkorDoc::ChangeKnowledgeBase.
+    const std::string& GetType() const { return m_strType; }
+
     std::string m_strName;
     std::uint32_t m_nNumber1 = 0;
     std::string m_strCaption;
     std::string m_strPrompt;
     std::string m_strText1;
-    // "nominal", "string", "real", "integer", "date" or "Multi-Value".
-    std::string m_strType;
     std::string m_strDefault;
     std::uint32_t m_nNumber2 = 0;
     std::uint32_t m_nNumber3 = 0;
@@ -31,4 +34,8 @@ class CProperty : public CObject {
     CMapStringToString m_mapAllowedValues;
     CStringList m_listSources;
     std::uint32_t m_nNumber4 = 0;
+
+  private:
+    friend class CKbChange;
+    std::string m_strType;
 };

@@ -14,8 +14,10 @@ class CRule : public CObject {
     static const CRuntimeClass classInfo;
     const CRuntimeClass* GetRuntimeClass() const override { return &classInfo; }
 
-    std::string GetCondition() const { return m_strCondition; }
-    std::string GetAction() const { return m_strAction; }
+    // Fixed while the knowledge base is loaded: changed only by the loader and
+    // through CZenkorDoc::ChangeKnowledgeBase.
+    const std::string& GetCondition() const { return m_strCondition; }
+    const std::string& GetAction() const { return m_strAction; }
 
     void Serialize(CArchive& ar) override;
 
@@ -24,6 +26,9 @@ class CRule : public CObject {
     // Not stored: set by the engine each time the rule fires. Neither owns.
     CView* m_pView = nullptr;
     CZenkorDoc* m_pDoc = nullptr;
+
+  private:
+    friend class CKbChange;
     std::string m_strCondition;
     std::string m_strAction;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
+#include <stdexcept>
 
 #include "kb/Archive.h"
 #include "kb/Value.h"
@@ -29,22 +31,108 @@ CWorkingMemory::CWorkingMemory() : m_ring(kMinRing), m_recent(2 * kMinRing, 0) {
     Restart();
 }
 
-CValueList* CWorkingMemory::MakeValueList() {
-    return m_pool.Make<CValueList>();
-}
-
 CValue* CWorkingMemory::MakeValue(std::string strValue) {
     CValue* pValue = m_pool.Make<CValue>();
-    pValue->m_strValue = std::move(strValue);
+    pValue->SetText(std::move(strValue));
     return pValue;
 }
 
-CValueList* CWorkingMemory::FindList(std::string_view key, std::uint32_t nKeyHash) const {
+const CValueList* CWorkingMemory::FindList(std::string_view key, std::uint32_t nKeyHash) const {
     CObject* const* ppObject = FindHashed(key, nKeyHash);
     if (ppObject == nullptr || *ppObject == nullptr ||
         !(*ppObject)->IsKindOf(&CValueList::classInfo))
         return nullptr;
-    return static_cast<CValueList*>(*ppObject);
+    return static_cast<const CValueList*>(*ppObject);
+}
+
+void CWorkingMemory::GetNextAssoc(CMapPosition& pos, std::string& rKey,
+                                  const CObject*& rValue) const {
+    CObject* pValue = nullptr;
+    CMapStringToOb::GetNextAssoc(pos, rKey, pValue);
+    rValue = pValue;
+}
+
+void CWorkingMemory::CSlotEdit::Add(std::string strValue) {
+    m_pList->Add(m_pMemory->MakeValue(std::move(strValue)));
+}
+
+void CWorkingMemory::CSlotEdit::RemoveAt(std::size_t n) {
+    m_pList->RemoveAt(n);
+}
+
+void CWorkingMemory::CSlotEdit::RemoveAll() {
+    m_pList->RemoveAll();
+}
+
+CWorkingMemory::CSlotEdit CWorkingMemory::Edit(std::string_view key, std::uint32_t nKeyHash) {
+    auto* pList = const_cast<CValueList*>(FindList(key, nKeyHash));
+    if (pList != nullptr)
+        Note(key, nKeyHash);
+    return CSlotEdit(*this, pList);
+}
+
+CWorkingMemory::CSlotEdit CWorkingMemory::Replace(std::string_view key, std::uint32_t nKeyHash) {
+    CValueList* pList = m_pool.Make<CValueList>();
+    Put(key, nKeyHash, pList);
+    return CSlotEdit(*this, pList);
+}
+
+void CWorkingMemory::AppendValue(std::string_view key, std::uint32_t nKeyHash,
+                                 std::string_view strValue, bool bUnlessHeld) {
+    auto* pList = const_cast<CValueList*>(FindList(key, nKeyHash));
+    if (pList == nullptr) {
+        SetValue(key, nKeyHash, strValue);
+        return;
+    }
+    if (bUnlessHeld) {
+        // A conclusion slot may hold many values: the last byte turns most of
+        // them away before a full comparison.
+        const std::size_t nLength = strValue.size();
+        for (std::size_t n = 0; n < pList->GetSize(); ++n) {
+            const CValue* pValue = pList->GetValue(n);
+            if (pValue == nullptr || pValue->GetText().size() != nLength)
+                continue;
+            const std::string& strHeld = pValue->GetText();
+            if (nLength == 0 || (strHeld.back() == strValue.back() &&
+                                 std::memcmp(strHeld.data(), strValue.data(), nLength) == 0))
+                return;
+        }
+    }
+    Note(key, nKeyHash);
+    pList->Add(MakeValue(std::string(strValue)));
+}
+
+void CWorkingMemory::SetValue(std::string_view key, std::uint32_t nKeyHash,
+                              std::string_view strValue) {
+    CValueList* pList = m_pool.Make<CValueList>();
+    pList->Add(MakeValue(std::string(strValue)));
+    Put(key, nKeyHash, pList);
+}
+
+void CWorkingMemory::SetValues(std::string_view key, std::uint32_t nKeyHash,
+                               std::vector<std::string>&& values) {
+    CValueList* pList = m_pool.Make<CValueList>();
+    for (std::string& strValue : values) pList->Add(MakeValue(std::move(strValue)));
+    Put(key, nKeyHash, pList);
+}
+
+void CWorkingMemory::SetValues(std::string_view key, const std::vector<std::string>& values) {
+    CValueList* pList = m_pool.Make<CValueList>();
+    for (const std::string& strValue : values) pList->Add(MakeValue(strValue));
+    Put(key, HashKey(key), pList);
+}
+
+void CWorkingMemory::SetValues(std::string_view key, std::uint32_t nKeyHash,
+                               const std::vector<std::string_view>& values) {
+    CValueList* pList = m_pool.Make<CValueList>();
+    for (std::string_view strValue : values) pList->Add(MakeValue(std::string(strValue)));
+    Put(key, nKeyHash, pList);
+}
+
+void CWorkingMemory::SetOther(std::string_view key, CObject* pObject) {
+    if (pObject != nullptr && pObject->IsKindOf(&CValueList::classInfo))
+        throw std::invalid_argument("a value list goes into working memory through Replace");
+    Put(key, HashKey(key), pObject);
 }
 
 void CWorkingMemory::Clear() {
@@ -54,32 +142,13 @@ void CWorkingMemory::Clear() {
 
 // Each write is noted before it is made (a failed one leaves a note too many,
 // never one too few). The map's version is followed only while the journal has
-// seen every change, so that one made around it, or a note that could not be
-// kept, stays seen.
-void CWorkingMemory::SetAt(std::string&& key, CObject* pValue) {
-    Note(key, HashKey(key));
+// seen every change, so that a note that could not be kept stays seen.
+void CWorkingMemory::Put(std::string_view key, std::uint32_t nKeyHash, CObject* pObject) {
+    Note(key, nKeyHash);
     const bool bSynced = GetVersion() == m_nMapVersion;
-    CMapStringToOb::SetAt(std::move(key), pValue);
+    CMapStringToOb::SetAt(key, pObject);
     if (bSynced)
         m_nMapVersion = GetVersion();
-}
-
-void CWorkingMemory::SetAt(std::string_view key, CObject* pValue) {
-    Note(key, HashKey(key));
-    const bool bSynced = GetVersion() == m_nMapVersion;
-    CMapStringToOb::SetAt(key, pValue);
-    if (bSynced)
-        m_nMapVersion = GetVersion();
-}
-
-CObject*& CWorkingMemory::operator[](std::string_view key) {
-    // The caller may set the value through the reference: noted as a change.
-    Note(key, HashKey(key));
-    const bool bSynced = GetVersion() == m_nMapVersion;
-    CObject*& rValue = CMapStringToOb::operator[](key);
-    if (bSynced)
-        m_nMapVersion = GetVersion();
-    return rValue;
 }
 
 bool CWorkingMemory::RemoveKey(std::string_view key) {
@@ -116,13 +185,9 @@ void CWorkingMemory::Serialize(CArchive& ar, const CRuntimeClass* pValueClass) {
     Restart();
 }
 
-void CWorkingMemory::NoteChanged(std::string_view key, std::uint32_t nKeyHash) {
-    Note(key, nKeyHash);
-}
-
 CWorkingMemory::CJournalMark CWorkingMemory::GetJournalMark() {
-    // A change around the journal left it behind the map: it starts afresh, so
-    // that readers look at everything once and can then trust it again.
+    // A note that could not be kept left the journal behind the map: it starts
+    // afresh, so that readers look at everything once and can then trust it again.
     if (GetVersion() != m_nMapVersion)
         Restart();
     m_nFresh = m_nNextSeq;

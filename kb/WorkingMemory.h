@@ -13,54 +13,108 @@ class CValue;
 class CValueList;
 
 // The working memory of a consultation: slot key ("concept-property") -> CValueList.
-// It is a name map, and it owns every value list and value made through it: make them
-// with MakeValueList / MakeValue and put them into the map or into a list; never delete
-// them. A value or list that is dropped from the map stays allocated until Clear (or the
-// working memory's destruction) releases everything at once, so a stale pointer never
-// dangles within one consultation and nothing is released twice.
+// It owns every value list and value made through it. A value or list that is dropped
+// from the map stays allocated until Clear (or the working memory's destruction)
+// releases everything at once, so a stale pointer never dangles within one
+// consultation and nothing is released twice.
 //
-// It keeps a journal of the slots that changed, so that a reader that looked at every
-// slot once (a repeated run of an inference) need look again only at those. The contract:
-// a slot is changed through this class's SetAt, operator[], RemoveKey, RemoveAll, Clear
-// or Serialize (each noted by itself), or, when a list already in the map is changed in
-// place (a value added, removed or its text changed), the change is told with
-// NoteChanged(key). A key added, replaced or removed through the base map's interface
-// is not noted, but is seen (the map's version moves) and makes every reader look at
-// everything once; an unnoted change inside a list goes unseen.
-class CWorkingMemory : public CMapStringToOb {
+// It is closed: readers see the slots, lists and values read-only, and every change
+// goes through the operations below, each of which tells the journal of the slots that
+// changed, so that a reader that looked at every slot once (a repeated run of an
+// inference) need look again only at those.
+class CWorkingMemory : private CMapStringToOb {
   public:
+    using CAssoc = CNameMap<CObject*>::CAssoc;
+    using const_iterator = CNameMap<CObject*>::const_iterator;
+
     CWorkingMemory();
     CWorkingMemory(const CWorkingMemory&) = delete;
     CWorkingMemory& operator=(const CWorkingMemory&) = delete;
 
-    CValueList* MakeValueList();
-    CValue* MakeValue(std::string strValue);
+    // Reading. An entry that holds no list counts as absent to every reader.
+    using CNameMap<CObject*>::HashKey;
+    using CNameMap<CObject*>::GetCount;
+    using CNameMap<CObject*>::GetSize;
+    using CNameMap<CObject*>::IsEmpty;
+    using CNameMap<CObject*>::Contains;
+    using CNameMap<CObject*>::GetVersion;
+    using CNameMap<CObject*>::ForEachEntry;
+    using CNameMap<CObject*>::GetStartPosition;
+    const_iterator begin() const { return CMapStringToOb::begin(); }
+    const_iterator end() const { return CMapStringToOb::end(); }
+    // Iteration as the map's, each entry read-only.
+    void GetNextAssoc(CMapPosition& pos, std::string& rKey, const CObject*& rValue) const;
+    // The same into a typed pointer; an entry that is not a T yields null.
+    template <class T>
+    void GetNextAssoc(CMapPosition& pos, std::string& rKey, const T*& rValue) const {
+        const CObject* pObject = nullptr;
+        GetNextAssoc(pos, rKey, pObject);
+        rValue = dynamic_cast<const T*>(pObject);
+    }
+    // The list under the key; null when the key is absent or holds no list.
+    const CValueList* FindList(std::string_view key) const { return FindList(key, HashKey(key)); }
+    // The same with the key's HashKey computed beforehand.
+    const CValueList* FindList(std::string_view key, std::uint32_t nKeyHash) const;
+
+    std::size_t GetPoolCount() const { return m_pool.GetCount(); }
 
     // Removes every slot and releases every value list and value made here.
     void Clear();
 
-    // The list under the key, its HashKey computed beforehand; null when the key
-    // is absent or holds no list (every reader takes such an entry as absent).
-    CValueList* FindList(std::string_view key, std::uint32_t nKeyHash) const;
+    // Changes, each told to the journal.
 
-    std::size_t GetPoolCount() const { return m_pool.GetCount(); }
+    // One slot's list changed in place. Made only by Edit and Replace, which tell
+    // the journal before any change; use it at once and let it go.
+    class CSlotEdit {
+      public:
+        CSlotEdit() = default;  // an empty edit
+        CSlotEdit(CSlotEdit&&) = default;
+        CSlotEdit& operator=(CSlotEdit&&) = default;
+        CSlotEdit(const CSlotEdit&) = delete;
+        CSlotEdit& operator=(const CSlotEdit&) = delete;
 
-    // The map's writes, each noted.
-    void SetAt(std::string&& key, CObject* pValue);
-    void SetAt(std::string_view key, CObject* pValue);
-    void SetAt(const std::string& key, CObject* pValue) { SetAt(std::string_view(key), pValue); }
-    void SetAt(const char* pszKey, CObject* pValue) { SetAt(std::string_view(pszKey), pValue); }
-    CObject*& operator[](std::string_view key);
+        explicit operator bool() const { return m_pList != nullptr; }
+        // The list as it stands; only for an edit that is not empty.
+        const CValueList& List() const { return *m_pList; }
+        void Add(std::string strValue);
+        void RemoveAt(std::size_t n);
+        void RemoveAll();
+
+      private:
+        friend class CWorkingMemory;
+        CSlotEdit(CWorkingMemory& memory, CValueList* pList) : m_pMemory(&memory), m_pList(pList) {}
+
+        CWorkingMemory* m_pMemory = nullptr;
+        CValueList* m_pList = nullptr;
+    };
+    // The slot's list to change in place; an empty edit (false) when the key is
+    // absent or holds no list.
+    CSlotEdit Edit(std::string_view key, std::uint32_t nKeyHash);
+    CSlotEdit Edit(std::string_view key) { return Edit(key, HashKey(key)); }
+    // A new empty list under the key, in the key's place when it is there already.
+    CSlotEdit Replace(std::string_view key, std::uint32_t nKeyHash);
+    CSlotEdit Replace(std::string_view key) { return Replace(key, HashKey(key)); }
+    // Adds the value at the end of the slot's list, or makes the slot a list of the
+    // value when absent; with bUnlessHeld, a list that holds the value already stays
+    // as it is (and nothing is told).
+    void AppendValue(std::string_view key, std::uint32_t nKeyHash, std::string_view strValue,
+                     bool bUnlessHeld);
+    // The slot holds exactly these values from now on (the list is made whole before
+    // it goes in).
+    void SetValues(std::string_view key, const std::vector<std::string>& values);
+    void SetValues(std::string_view key, std::uint32_t nKeyHash,
+                   const std::vector<std::string_view>& values);
+    void SetValues(std::string_view key, std::uint32_t nKeyHash, std::vector<std::string>&& values);
+    // The slot holds this one value from now on.
+    void SetValue(std::string_view key, std::uint32_t nKeyHash, std::string_view strValue);
+    // An entry that is not a list (read from a damaged file, say); readers take it
+    // as absent. A value list is put only through Replace or SetValues.
+    void SetOther(std::string_view key, CObject* pObject);
     bool RemoveKey(std::string_view key);
     void RemoveAll();
     // Loading replaces what the journal knew: every reader looks at everything next.
-    void Serialize(CArchive& ar) override;
+    void Serialize(CArchive& ar);
     void Serialize(CArchive& ar, const CRuntimeClass* pValueClass);
-
-    // Tells the journal that the slot under the key changed inside its list.
-    void NoteChanged(std::string_view key) { NoteChanged(key, HashKey(key)); }
-    // The same with the key's HashKey computed beforehand.
-    void NoteChanged(std::string_view key, std::uint32_t nKeyHash);
 
     // Moves at every change the journal is told of (each note, even one it
     // need not keep, and each new lineage), so that a reader may keep what it
@@ -79,8 +133,8 @@ class CWorkingMemory : public CMapStringToOb {
     CJournalMark GetJournalMark();
     // Calls f(key, hash) for every slot noted since the mark (a key may come more than
     // once), and returns true; or, without a call, returns false when the journal cannot
-    // tell: the mark is of another lineage, its notes were dropped (the journal keeps a
-    // bounded number), or the map was changed around the journal.
+    // tell: the mark is of another lineage, or its notes were dropped (the journal keeps
+    // a bounded number, and drops them all when room runs out).
     template <class F>
     bool ForEachChangeSince(const CJournalMark& mark, F&& f) const {
         if (mark.nJournal != m_nJournal || mark.nSeq < m_nFloor || mark.nSeq > m_nNextSeq ||
@@ -100,6 +154,9 @@ class CWorkingMemory : public CMapStringToOb {
         std::string strKey;
     };
 
+    CValue* MakeValue(std::string strValue);
+    // Puts the list under the key, noted.
+    void Put(std::string_view key, std::uint32_t nKeyHash, CObject* pObject);
     void Restart();
     void Note(std::string_view key, std::uint32_t nKeyHash) noexcept;
     void Append(std::string_view key, std::uint32_t nKeyHash);

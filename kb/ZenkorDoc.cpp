@@ -1,5 +1,7 @@
 #include "kb/ZenkorDoc.h"
 
+#include <atomic>
+
 #include "kb/Archive.h"
 #include "kb/Cluster.h"
 #include "kb/Concept.h"
@@ -15,6 +17,7 @@ CZenkorDoc::CZenkorDoc()
     m_pCurConcept = m_pEmptyConcept.get();
     m_pCurRule = m_pEmptyRule.get();
     m_pCurProperty = m_pEmptyProperty.get();
+    NewKbVersion();
 }
 
 CZenkorDoc::~CZenkorDoc() {
@@ -22,6 +25,8 @@ CZenkorDoc::~CZenkorDoc() {
 }
 
 void CZenkorDoc::Serialize(CArchive& ar) {
+    if (!ar.IsStoring())
+        NewKbVersion();
     ar.Dword(m_nHeader1);
     ar.Dword(m_nHeader2);
     m_mapInferences.Serialize(ar, &CInference::classInfo);
@@ -46,7 +51,13 @@ void CZenkorDoc::DeleteContents() {
     m_pCurConcept = m_pEmptyConcept.get();
     m_pCurRule = m_pEmptyRule.get();
     m_pCurProperty = m_pEmptyProperty.get();
+    NewKbVersion();
     CDocument::DeleteContents();
+}
+
+void CZenkorDoc::NewKbVersion() {
+    static std::atomic<std::uint64_t> s_nVersions{0};
+    m_nKbVersion = s_nVersions.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 void CZenkorDoc::BuildCaptionIndex() {

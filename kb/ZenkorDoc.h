@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kb/Document.h"
+#include "kb/KbChange.h"
 #include "kb/MapStringToOb.h"
 #include "kb/WorkingMemory.h"
 
@@ -46,6 +47,20 @@ class CZenkorDoc : public CDocument {
     // values of the previous one.
     void NewWorkingMemory();
 
+    // The knowledge base's texts that the engine's caches take as fixed (rule
+    // conditions and actions, property types) change only here, after the load:
+    // change(CKbChange&) sets them, and the knowledge-base version moves.
+    template <class F>
+    void ChangeKnowledgeBase(F&& change) {
+        CKbChange kbChange;
+        // Moved first: a change cut short has still changed what it reached.
+        NewKbVersion();
+        change(kbChange);
+    }
+    // Unique in the process for every loaded or changed state of a knowledge base:
+    // a cache made at one version is good for the document while it keeps it.
+    std::uint64_t GetKbVersion() const { return m_nKbVersion; }
+
     // Objects for m_mapAskable, owned by the document until ClearAskable.
     CConcept* MakeAskableConcept();
     CProperty* MakeAskableProperty();
@@ -79,6 +94,9 @@ class CZenkorDoc : public CDocument {
     std::vector<std::pair<std::string, std::string>> m_listRecordOrder;
 
   private:
+    void NewKbVersion();
+
+    std::uint64_t m_nKbVersion = 0;
     std::unique_ptr<CConcept> m_pEmptyConcept;
     std::unique_ptr<CRule> m_pEmptyRule;
     std::unique_ptr<CProperty> m_pEmptyProperty;

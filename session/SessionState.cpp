@@ -104,7 +104,7 @@ Json WorkingMemory(const CZenkorDoc* pDoc) {
         if (auto* pSlot = dynamic_cast<const CValueList*>(assoc.value)) {
             for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
                 const CValue* pValue = pSlot->GetValue(n);
-                values.push_back(Text(pValue ? pValue->m_strValue : std::string()));
+                values.push_back(Text(pValue ? pValue->GetText() : std::string()));
             }
         }
         slots[Text(assoc.key)] = std::move(values);

@@ -285,7 +285,7 @@ void ShootTreatment(CScreenshots& shots, const std::filesystem::path& runDir) {
             dlg.DoModal();
         },
         [](CDialog& dlg) {
-            for (const char* pszDisease : {"الصدأ", "البياض الدقيقي", "المن"}) {
+            for (const char* pszDisease : {"الصدأ", "البياض الدقيقي", "حشرات المن"}) {
                 SelectItem(dlg, 1125, pszDisease);
                 dlg.GetButton(1126).UserClick();
             }
@@ -293,7 +293,7 @@ void ShootTreatment(CScreenshots& shots, const std::filesystem::path& runDir) {
             SelectItem(dlg, 1127, "أمراض فطرية");
         });
 
-    const auto confirmed = {"الصدأ", "البياض الدقيقي", "المن", "العنكبوت الأحمر"};
+    const auto confirmed = {"الصدأ", "البياض الدقيقي", "حشرات المن", "العنكبوت الأحمر"};
     shots.Shoot(
         "alternatives",
         [&] {
@@ -303,7 +303,7 @@ void ShootTreatment(CScreenshots& shots, const std::filesystem::path& runDir) {
             dlg.DoModal();
         },
         [](CDialog& dlg) {
-            SelectItem(dlg, 1111, "المن");
+            SelectItem(dlg, 1111, "حشرات المن");
             SelectItem(dlg, 1112, "فلونيكاميد 50% WG");
             dlg.GetButton(2).UserClick();
             SelectItem(dlg, 1111, "الصدأ");
@@ -414,9 +414,9 @@ void ShootDiagnosis(CScreenshots& shots, const std::filesystem::path& runDir) {
         dlg.GetButton(1102).UserClick();
         // The signs of a closer look that confirm two of the expected pests.
         ChooseSymptom(dlg, "الأوراق", "فحص الأوراق بالعدسة",
-                      "بالعدسة بثرات بارزة مستديرة تنفجر عن جراثيم بنية محمرة");
+                      "بالعدسة بثرات تنفجر عن جراثيم بنية محمرة");
         ChooseSymptom(dlg, "الأوراق", "فحص الأوراق بالعدسة",
-                      "المسحوق الأبيض يزول بالمسح ويترك تحته نسيجاً مصفراً");
+                      "بالعدسة خيوط فطرية بيضاء وتحتها نسيج مصفر");
         SelectItem(dlg, 1097, "الصدأ");
     });
     shots.ShootWhere("diagnosis-picture", Open,
@@ -486,7 +486,7 @@ void ShootExplanation(CScreenshots& shots, const std::filesystem::path& runDir) 
                            Predict(dlg);
                            dlg.GetButton(1102).UserClick();
                            ChooseSymptom(dlg, "الأوراق", "فحص الأوراق بالعدسة",
-                                         "بالعدسة بثرات بارزة مستديرة تنفجر عن جراثيم بنية محمرة");
+                                         "بالعدسة بثرات تنفجر عن جراثيم بنية محمرة");
                            AskWhy(dlg, 1097);
                        }}},
                      IsExplanation, {}, true);

@@ -27,8 +27,8 @@ std::string Cp1256Text(const std::string& strUtf8) {
 Json ValuesOf(const CValueList& slot) {
     Json values = Json::array();
     for (std::size_t n = 0; n < slot.GetSize(); ++n) {
-        CValue* pValue = slot.GetValue(n);
-        values.push_back(Utf8(pValue ? pValue->m_strValue : std::string()));
+        const CValue* pValue = slot.GetValue(n);
+        values.push_back(Utf8(pValue ? pValue->GetText() : std::string()));
     }
     return values;
 }

@@ -67,7 +67,7 @@ Json PropertyJson(const std::string& strKey, const CProperty& p) {
                 {"caption", Utf8(p.m_strCaption)},
                 {"prompt", Utf8(p.m_strPrompt)},
                 {"text1", Utf8(p.m_strText1)},
-                {"type", Utf8(p.m_strType)},
+                {"type", Utf8(p.GetType())},
                 {"default", Utf8(p.m_strDefault)},
                 {"number1", p.m_nNumber1},
                 {"number2", p.m_nNumber2},
@@ -121,8 +121,8 @@ nlohmann::ordered_json KnowledgeBaseJson(const CZenkorDoc& doc) {
             rules.push_back(Json{{"key", Utf8(strRule)},
                                  {"name", Utf8(pRule->m_strName)},
                                  {"number", pRule->m_nNumber},
-                                 {"condition", Utf8(pRule->m_strCondition)},
-                                 {"action", Utf8(pRule->m_strAction)}});
+                                 {"condition", Utf8(pRule->GetCondition())},
+                                 {"action", Utf8(pRule->GetAction())}});
         }
         clusters.push_back(Json{{"key", Utf8(key)},
                                 {"name", Utf8(p->m_strName)},
@@ -151,7 +151,7 @@ nlohmann::ordered_json WorkingMemoryJson(const CDoc2& doc) {
                 const auto* pList = static_cast<const CValueList*>(pListObject);
                 Json values = Json::array();
                 for (std::size_t i = 0; i < pList->GetSize(); ++i)
-                    values.push_back(Utf8(pList->GetValue(i)->m_strValue));
+                    values.push_back(Utf8(pList->GetValue(i)->GetText()));
                 slots.push_back(Json::array({Utf8(strSlot), values}));
             }
         }

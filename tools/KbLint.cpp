@@ -105,6 +105,9 @@ class CLinter {
         LintUnreadPhenomena(m_source, m_listFindings);
         LintPestCoverage(m_source, m_listFindings);
         LintMaterialPrefixes(m_source, m_listFindings);
+        LintWaitingPeriods(m_source, m_listFindings);
+        LintSafetyAdvice(m_source, m_listFindings);
+        LintSignLengths(m_source, m_listFindings);
         std::stable_sort(m_listFindings.begin(), m_listFindings.end(),
                          [](const CLintFinding& a, const CLintFinding& b) {
                              // Findings about the whole knowledge base come last.

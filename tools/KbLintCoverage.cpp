@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <set>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "LintText.h"
 #include "engine/YoungPlantImages.h"
@@ -115,6 +117,73 @@ std::vector<std::pair<std::string, const CSourceConcept*>> Pests(const CKbSource
     return listPests;
 }
 
+// The concept whose caption this is; the caption index keeps the later one.
+const CSourceConcept* ByCaption(const CKbSource& source, const std::string& strCaption) {
+    const CSourceConcept* pFound = nullptr;
+    for (const CSourceConcept& kbConcept : source.m_listConcepts)
+        if (kbConcept.m_strCaption == strCaption)
+            pFound = &kbConcept;
+    return pFound;
+}
+
+std::string DefaultOf(const CSourceConcept& kbConcept, const std::string& strProperty) {
+    const CSourceProperty* pProperty = FindProperty(kbConcept, strProperty);
+    return pProperty ? pProperty->m_strDefault : std::string();
+}
+
+// The materials "Treated_By" offers a pest, each with the rules that offer it.
+std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> MaterialsOf(
+    const CKbSource& source, const CSourceConcept& pest) {
+    std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> listMaterials;
+    for (const CSourceCluster* pCluster : ClustersOf(source, "Treated_By"))
+        for (const CSourceRule& rule : pCluster->m_listRules)
+            for (const std::string& strMaterial :
+                 AssignedValues(rule.m_strAction, "@" + pest.m_strKey + ".Treated_By")) {
+                auto it = std::find_if(listMaterials.begin(), listMaterials.end(),
+                                       [&](const auto& entry) { return entry.first == strMaterial; });
+                if (it == listMaterials.end())
+                    it = listMaterials.insert(listMaterials.end(), {strMaterial, {}});
+                it->second.push_back(&rule);
+            }
+    return listMaterials;
+}
+
+// The pieces of advice "Recommend" gives a pest.
+std::vector<std::string> AdviceOf(const CKbSource& source, const std::string& strCaption) {
+    std::vector<std::string> listAdvice;
+    for (const CSourceCluster* pCluster : ClustersOf(source, "Recommend"))
+        for (const CSourceRule& rule : pCluster->m_listRules)
+            if (rule.m_strCondition.find(Quoted(strCaption)) != std::string::npos)
+                for (const std::string& strAdvice : AssignedValues(rule.m_strAction, "@Advices.Value"))
+                    listAdvice.push_back(strAdvice);
+    return listAdvice;
+}
+
+bool BeginsWith(const std::string& str, std::string_view strPrefix) {
+    return str.compare(0, strPrefix.size(), strPrefix) == 0;
+}
+
+// The waiting period a method states in days, or -1 when it states none.
+int WaitingDays(const std::string& strMethod) {
+    static const std::string strMark = "فترة الأمان ";
+    const std::size_t nAt = strMethod.find(strMark);
+    if (nAt == std::string::npos)
+        return -1;
+    int nDays = -1;
+    for (std::size_t n = nAt + strMark.size(); n < strMethod.size() && strMethod[n] >= '0' &&
+                                                strMethod[n] <= '9' && nDays < 1000;
+         ++n)
+        nDays = (nDays < 0 ? 0 : nDays * 10) + (strMethod[n] - '0');
+    return nDays;
+}
+
+// Characters, not bytes: the texts are UTF-8.
+std::size_t Characters(const std::string& str) {
+    return static_cast<std::size_t>(std::count_if(str.begin(), str.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 }  // namespace
 
 void LintConfirmationDeadEnds(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
@@ -196,11 +265,17 @@ void LintPestCoverage(const CKbSource& source, std::vector<CLintFinding>& listFi
                 bAdvised = bAdvised ||
                            (rule.m_strCondition.find(Quoted(strCaption)) != std::string::npos &&
                             rule.m_strAction.find("@Advices.Value=\"") != std::string::npos);
-        if (!bTreated)
+        const auto listAdvice = AdviceOf(source, strCaption);
+        const bool bNoCure =
+            std::any_of(listAdvice.begin(), listAdvice.end(),
+                        [](const std::string& strAdvice) { return BeginsWith(strAdvice, kNoCureAdvice); });
+        if (!bTreated && !bNoCure)
             listFindings.push_back({CLintFinding::Level::Warning, pPest->m_nLine, strWhere,
                                     "the pest " + Quoted(strCaption) +
                                         " has no material: no rule of \"Treated_By\" assigns "
-                                        "its \"Treated_By\", so the treatment programme is empty"});
+                                        "its \"Treated_By\", so the treatment programme is empty; "
+                                        "if nothing treats it, say so in an advice that begins "
+                                        "with " + Quoted(kNoCureAdvice)});
         if (!bAdvised)
             listFindings.push_back({CLintFinding::Level::Warning, pPest->m_nLine, strWhere,
                                     "the pest " + Quoted(strCaption) +
@@ -250,4 +325,96 @@ void LintMaterialPrefixes(const CKbSource& source, std::vector<CLintFinding>& li
                      "concept \"Pesticide\" property \"PesticiedsName\"",
                      "the material " + Quoted(strB) + " begins with the material " + Quoted(strA) +
                          ": once it is chosen, the alternatives screen refuses " + Quoted(strA)});
+}
+
+void LintWaitingPeriods(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
+    const CSourceProperty* pChosen = Lookup(source, "Pesticide", "PesticiedsName");
+    if (!pChosen)
+        return;
+    // The rules that offer each material, whichever pest they offer it to.
+    std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> listOffers;
+    for (const auto& [strCaption, pPest] : Pests(source))
+        for (auto& [strMaterial, listRules] : MaterialsOf(source, *pPest)) {
+            auto it = std::find_if(listOffers.begin(), listOffers.end(),
+                                   [&](const auto& entry) { return entry.first == strMaterial; });
+            if (it == listOffers.end())
+                it = listOffers.insert(listOffers.end(), {strMaterial, {}});
+            it->second.insert(it->second.end(), listRules.begin(), listRules.end());
+        }
+    for (const auto& [strMaterial, strText] : pChosen->m_listAllowedValues) {
+        const CSourceConcept* pMaterial = ByCaption(source, strMaterial);
+        if (!pMaterial)
+            continue;
+        const std::string strMethod = DefaultOf(*pMaterial, "Application_Method");
+        const int nDays = WaitingDays(strMethod);
+        if (nDays <= kLongWaitingDays || strMethod.find(kHarvestLine) != std::string::npos)
+            continue;
+        auto it = std::find_if(listOffers.begin(), listOffers.end(),
+                               [&](const auto& entry) { return entry.first == strMaterial; });
+        const bool bAgeGated =
+            it != listOffers.end() &&
+            std::all_of(it->second.begin(), it->second.end(), [](const CSourceRule* pRule) {
+                return pRule->m_strCondition.find("@plant.age") != std::string::npos;
+            });
+        if (!bAgeGated)
+            listFindings.push_back(
+                {CLintFinding::Level::Warning, pMaterial->m_nLine,
+                 "concept " + Quoted(pMaterial->m_strKey),
+                 "the material " + Quoted(strMaterial) + " has a waiting period of " +
+                     std::to_string(nDays) +
+                     " days, but green beans are picked every few days: say " +
+                     Quoted(kHarvestLine) +
+                     " in its method, or offer it only in rules that test \"@plant.age\""});
+    }
+}
+
+void LintSafetyAdvice(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
+    for (const auto& [strCaption, pPest] : Pests(source)) {
+        std::string strChemical;
+        for (const auto& [strMaterial, listRules] : MaterialsOf(source, *pPest)) {
+            const CSourceConcept* pMaterial = ByCaption(source, strMaterial);
+            const std::string strMethod =
+                pMaterial ? DefaultOf(*pMaterial, "Application_Method") : std::string();
+            if (strChemical.empty() && (strMethod.find("FRAC") != std::string::npos ||
+                                        strMethod.find("IRAC") != std::string::npos))
+                strChemical = strMaterial;
+        }
+        if (strChemical.empty())
+            continue;
+        const auto listAdvice = AdviceOf(source, strCaption);
+        if (std::none_of(listAdvice.begin(), listAdvice.end(), [](const std::string& strAdvice) {
+                return BeginsWith(strAdvice, kSafetyAdvice);
+            }))
+            listFindings.push_back(
+                {CLintFinding::Level::Warning, pPest->m_nLine, "concept " + Quoted(pPest->m_strKey),
+                 "the pest " + Quoted(strCaption) + " is treated with " + Quoted(strChemical) +
+                     ", but none of its advice begins with " + Quoted(kSafetyAdvice) +
+                     ": the grower is not told how to spray it safely"});
+    }
+}
+
+void LintSignLengths(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
+    // What the confirmation phase offers besides the grower's own picks.
+    std::set<std::string> setCompared;  // concept "." property
+    for (const CSourceCluster* pCluster : ClustersOf(source, "Confirm"))
+        for (const CSourceRule& rule : pCluster->m_listRules)
+            for (const CClause& clause : Clauses(rule.m_strCondition))
+                if (clause.m_bQuoted)
+                    setCompared.insert(clause.m_strConcept + "." + clause.m_strProperty);
+    for (const CSourceConcept& kbConcept : source.m_listConcepts)
+        for (const CSourceProperty& property : kbConcept.m_listProperties) {
+            if (!IsUserProperty(property) &&
+                !setCompared.count(kbConcept.m_strKey + "." + property.m_strKey))
+                continue;
+            for (const auto& [strValue, strText] : property.m_listAllowedValues)
+                if (Characters(strValue) > kMaxSignLength)
+                    listFindings.push_back(
+                        {CLintFinding::Level::Warning, property.m_nLine,
+                         "concept " + Quoted(kbConcept.m_strKey) + " property " +
+                             Quoted(property.m_strKey),
+                         "the sign " + Quoted(strValue) + " has " +
+                             std::to_string(Characters(strValue)) + " characters: the diagnosis "
+                             "lists cut or wrap what is longer than " +
+                             std::to_string(kMaxSignLength)});
+        }
 }

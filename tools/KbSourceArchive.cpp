@@ -80,7 +80,10 @@ bool BuildKbDocument(const CKbSource& source, CZenkorDoc& doc,
             pProperty->m_strCaption = enc(property.m_strCaption, nPropLine, strProp + " caption");
             pProperty->m_strPrompt = enc(property.m_strPrompt, nPropLine, strProp + " prompt");
             pProperty->m_strText1 = enc(property.m_strText1, nPropLine, strProp + " text1");
-            pProperty->m_strType = enc(property.m_strType, nPropLine, strProp + " type");
+            doc.ChangeKnowledgeBase([&](CKbChange& change) {
+                change.SetPropertyType(*pProperty,
+                                       enc(property.m_strType, nPropLine, strProp + " type"));
+            });
             pProperty->m_strDefault = enc(property.m_strDefault, nPropLine, strProp + " default");
             pProperty->m_nNumber1 = property.m_nNumber1;
             pProperty->m_nNumber2 = property.m_nNumber2;
@@ -105,8 +108,11 @@ bool BuildKbDocument(const CKbSource& source, CZenkorDoc& doc,
             auto* pRule = doc.MakeObject<CRule>();
             const std::string strRule = strWhat + " rule \"" + rule.m_strKey + "\"";
             pRule->m_strName = enc(rule.m_strName, rule.m_nLine, strRule);
-            pRule->m_strCondition = enc(rule.m_strCondition, rule.m_nConditionLine, strRule);
-            pRule->m_strAction = enc(rule.m_strAction, rule.m_nActionLine, strRule);
+            doc.ChangeKnowledgeBase([&](CKbChange& change) {
+                change.SetCondition(*pRule,
+                                    enc(rule.m_strCondition, rule.m_nConditionLine, strRule));
+                change.SetAction(*pRule, enc(rule.m_strAction, rule.m_nActionLine, strRule));
+            });
             pRule->m_nNumber = rule.m_nNumber;
             pCluster->m_mapRules.SetAt(enc(rule.m_strKey, rule.m_nLine, strRule), pRule);
             mapRules[rule.m_strKey] = pRule;
@@ -123,9 +129,8 @@ bool BuildKbDocument(const CKbSource& source, CZenkorDoc& doc,
                         break;
                     }
                     case CSourceListItem::Kind::Value:
-                        list.AddTail(doc.MakeObject<CValue>());
-                        static_cast<CValue*>(list.GetTail())->m_strValue =
-                            enc(item.m_strText, item.m_nLine, strWhat + " list value");
+                        list.AddTail(doc.MakeStoredValue(
+                            enc(item.m_strText, item.m_nLine, strWhat + " list value")));
                         break;
                 }
             }
@@ -154,14 +159,12 @@ bool BuildWmDocument(const CWmSource& source, CDoc2& doc, std::vector<CSourceErr
         pMemory->m_strName = enc(memory.m_strName, memory.m_nLine, strWhat);
         pMemory->m_pSlots = std::make_unique<CMapStringToOb>();
         for (const CSourceSlot& slot : memory.m_listSlots) {
-            auto* pList = doc.MakeObject<CValueList>();
             const std::string strSlot = strWhat + " slot \"" + slot.m_strKey + "\"";
-            for (const std::string& strValue : slot.m_listValues) {
-                auto* pValue = doc.MakeObject<CValue>();
-                pValue->m_strValue = enc(strValue, slot.m_nLine, strSlot);
-                pList->m_values.Add(pValue);
-            }
-            pMemory->m_pSlots->SetAt(enc(slot.m_strKey, slot.m_nLine, strSlot), pList);
+            std::vector<std::string> values;
+            for (const std::string& strValue : slot.m_listValues)
+                values.push_back(enc(strValue, slot.m_nLine, strSlot));
+            pMemory->m_pSlots->SetAt(enc(slot.m_strKey, slot.m_nLine, strSlot),
+                                     doc.MakeStoredList(values));
         }
         doc.m_mapMemories.SetAt(enc(memory.m_strKey, memory.m_nLine, strWhat), pMemory);
     }
@@ -209,7 +212,7 @@ bool ReadKbDocument(const CZenkorDoc& doc, const std::string& strFile, CKbSource
             property.m_strCaption = Dec(pProperty->m_strCaption);
             property.m_strPrompt = Dec(pProperty->m_strPrompt);
             property.m_strText1 = Dec(pProperty->m_strText1);
-            property.m_strType = Dec(pProperty->m_strType);
+            property.m_strType = Dec(pProperty->GetType());
             property.m_strDefault = Dec(pProperty->m_strDefault);
             property.m_nNumber1 = pProperty->m_nNumber1;
             property.m_nNumber2 = pProperty->m_nNumber2;
@@ -239,8 +242,8 @@ bool ReadKbDocument(const CZenkorDoc& doc, const std::string& strFile, CKbSource
             CSourceRule rule;
             rule.m_strKey = Dec(strRuleKey);
             rule.m_strName = Dec(pRule->m_strName);
-            rule.m_strCondition = Dec(pRule->m_strCondition);
-            rule.m_strAction = Dec(pRule->m_strAction);
+            rule.m_strCondition = Dec(pRule->GetCondition());
+            rule.m_strAction = Dec(pRule->GetAction());
             rule.m_nNumber = pRule->m_nNumber;
             mapRuleKeys.emplace(pRule, rule.m_strKey);
             cluster.m_listRules.push_back(std::move(rule));
@@ -256,7 +259,7 @@ bool ReadKbDocument(const CZenkorDoc& doc, const std::string& strFile, CKbSource
                     item.m_strText = it->second;
                 } else if (const auto* pValue = dynamic_cast<const CValue*>(pItem)) {
                     item.m_kind = CSourceListItem::Kind::Value;
-                    item.m_strText = Dec(pValue->m_strValue);
+                    item.m_strText = Dec(pValue->GetText());
                 } else {
                     const CRuntimeClass* pClass = pItem->GetRuntimeClass();
                     listErrors.push_back({strFile, 0,
@@ -304,7 +307,7 @@ bool ReadWmDocument(const CDoc2& doc, const std::string& strFile, CWmSource& sou
                 if (const auto* pList = dynamic_cast<const CValueList*>(pListObject))
                     for (std::size_t i = 0; i < pList->GetSize(); ++i)
                         if (const CValue* pValue = pList->GetValue(i))
-                            slot.m_listValues.push_back(Dec(pValue->m_strValue));
+                            slot.m_listValues.push_back(Dec(pValue->GetText()));
                 memory.m_listSlots.push_back(std::move(slot));
             }
         source.m_listMemories.push_back(std::move(memory));

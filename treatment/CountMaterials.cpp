@@ -15,7 +15,7 @@ std::size_t CountMaterials(CZenkorDoc& doc, std::string_view strDiseaseCaption) 
     }
     if (pMaterials->GetSize() == 1) {
         StoreValue(doc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
-                   kTypeMultiValue, pMaterials->GetValue(0)->m_strValue, EMultiValueRepeat::Skip);
+                   kTypeMultiValue, pMaterials->GetValue(0)->GetText(), EMultiValueRepeat::Skip);
     }
     return pMaterials->GetSize();
 }

@@ -14,8 +14,8 @@ CConcept* FindConceptByCaption(const CZenkorDoc& doc, std::string_view strCaptio
     return pConcept;
 }
 
-CValueList* FindCaptionSlot(const CZenkorDoc& doc, std::string_view strCaption,
-                            std::string_view strProperty) {
+const CValueList* FindCaptionSlot(const CZenkorDoc& doc, std::string_view strCaption,
+                                  std::string_view strProperty) {
     const CConcept* pConcept = FindConceptByCaption(doc, strCaption);
     if (pConcept == nullptr) {
         return nullptr;
@@ -31,7 +31,7 @@ std::vector<std::string> SlotValues(const CValueList* pSlot) {
     if (pSlot != nullptr) {
         listValues.reserve(pSlot->GetSize());
         for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
-            listValues.push_back(pSlot->GetValue(n)->m_strValue);
+            listValues.push_back(pSlot->GetValue(n)->GetText());
         }
     }
     return listValues;

@@ -19,8 +19,8 @@ CConcept* FindConceptByCaption(const CZenkorDoc& doc, std::string_view strCaptio
 
 // The slot concept name + "-" + strProperty of the concept with this caption;
 // null when the caption or the slot is missing.
-CValueList* FindCaptionSlot(const CZenkorDoc& doc, std::string_view strCaption,
-                            std::string_view strProperty);
+const CValueList* FindCaptionSlot(const CZenkorDoc& doc, std::string_view strCaption,
+                                  std::string_view strProperty);
 
 // A copy of the slot's values in slot order; empty when the slot is missing.
 // A copy, so that the caller may change working memory while it walks them.

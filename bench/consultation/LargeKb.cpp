@@ -45,7 +45,8 @@ CProperty& AddProperty(CZenkorDoc& doc, CConcept& owner, const std::string& strN
     CProperty* pProperty = doc.MakeObject<CProperty>();
     pProperty->m_strName = strName;
     pProperty->m_strCaption = strCaption;
-    pProperty->m_strType = pszType;
+    doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetPropertyType(*pProperty, pszType); });
     owner.m_mapProperties.SetAt(strName, pProperty);
     return *pProperty;
 }
@@ -78,8 +79,8 @@ void AddRule(CZenkorDoc& doc, CCluster& cluster, const std::string& strName,
              const std::string& strCondition, const std::string& strAction) {
     CRule* pRule = doc.MakeObject<CRule>();
     pRule->m_strName = strName;
-    pRule->m_strCondition = strCondition;
-    pRule->m_strAction = strAction;
+    doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetCondition(*pRule, strCondition); });
+    doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetAction(*pRule, strAction); });
     cluster.m_mapRules.SetAt(strName, pRule);
 }
 

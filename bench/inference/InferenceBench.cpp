@@ -67,7 +67,8 @@ class CGeneratedBase {
             for (int p = 0; p < kProperties; ++p) {
                 CProperty* pProperty = m_doc.MakeObject<CProperty>();
                 pProperty->m_strName = Name("p", p);
-                pProperty->m_strType = TypeOf(p);
+                m_doc.ChangeKnowledgeBase(
+                    [&](CKbChange& change) { change.SetPropertyType(*pProperty, TypeOf(p)); });
                 pConcept->m_mapProperties.SetAt(pProperty->m_strName, pProperty);
             }
             m_doc.m_mapConcepts.SetAt(pConcept->m_strName, pConcept);
@@ -75,7 +76,9 @@ class CGeneratedBase {
         CConcept* pOut = m_doc.MakeObject<CConcept>();
         for (int p = 0; p < 20; ++p) {
             CProperty* pProperty = m_doc.MakeObject<CProperty>();
-            pProperty->m_strType = p % 2 ? "real" : "Multi-Value";
+            m_doc.ChangeKnowledgeBase([&](CKbChange& change) {
+                change.SetPropertyType(*pProperty, p % 2 ? "real" : "Multi-Value");
+            });
             pOut->m_mapProperties.SetAt(Name("r", p), pProperty);
         }
         m_doc.m_mapConcepts.SetAt("out", pOut);
@@ -85,11 +88,14 @@ class CGeneratedBase {
         for (int r = 0; r < nRules; ++r) {
             CRule* pRule = m_doc.MakeObject<CRule>();
             pRule->m_strName = Name("rule", r);
-            pRule->m_strCondition = Condition(r);
+            m_doc.ChangeKnowledgeBase(
+                [&](CKbChange& change) { change.SetCondition(*pRule, Condition(r)); });
             int nOut = r % 20;
-            pRule->m_strAction = nOut % 2
-                                     ? "@out." + Name("r", nOut) + "=@c1.p1*2;"
-                                     : "@out." + Name("r", nOut) + "=\"" + Name("x", r % 7) + "\";";
+            m_doc.ChangeKnowledgeBase([&](CKbChange& change) {
+                change.SetAction(*pRule, nOut % 2 ? "@out." + Name("r", nOut) + "=@c1.p1*2;"
+                                                  : "@out." + Name("r", nOut) + "=\"" +
+                                                        Name("x", r % 7) + "\";");
+            });
             pCluster->m_mapRules.SetAt(pRule->m_strName, pRule);
         }
         m_doc.m_mapClusters.SetAt("generated", pCluster);

@@ -37,7 +37,8 @@ std::vector<std::uint8_t> GenerateLargeKb(CZenkorDoc& doc) {
             pProperty->m_strName = "property" + std::to_string(p);
             pProperty->m_strCaption = strCaption;
             pProperty->m_strPrompt = strPrompt;
-            pProperty->m_strType = strType[p];
+            doc.ChangeKnowledgeBase(
+                [&](CKbChange& change) { change.SetPropertyType(*pProperty, strType[p]); });
             pProperty->m_strDefault = strValue + "0";
             for (int v = 0; v < kValues; ++v)
                 pProperty->m_mapAllowedValues.SetAt(strValue + std::to_string(v), "");
@@ -54,9 +55,13 @@ std::vector<std::uint8_t> GenerateLargeKb(CZenkorDoc& doc) {
             int n = k * kRulesPerCluster + r;
             std::string strConcept = "concept" + std::to_string(n % kConcepts);
             pRule->m_strName = "rule" + std::to_string(n);
-            pRule->m_strCondition = "@" + strConcept + ".property1==\"" + strValue + "3\" && @" +
-                                    strConcept + ".property2>=4";
-            pRule->m_strAction = "@disorders.suspected=\"" + strConcept + "\";";
+            doc.ChangeKnowledgeBase([&](CKbChange& change) {
+                change.SetCondition(*pRule, "@" + strConcept + ".property1==\"" + strValue +
+                                                "3\" && @" + strConcept + ".property2>=4");
+            });
+            doc.ChangeKnowledgeBase([&](CKbChange& change) {
+                change.SetAction(*pRule, "@disorders.suspected=\"" + strConcept + "\";");
+            });
             pRule->m_nNumber = static_cast<std::uint32_t>(n);
             pCluster->m_mapRules.SetAt(pRule->m_strName, pRule);
         }

@@ -112,7 +112,8 @@ std::vector<std::uint8_t> OurKnowledgeBase(int nRules) {
         for (int p = 0; p < 10; ++p) {
             CProperty* pProperty = doc.MakeObject<CProperty>();
             pProperty->m_strName = Property(p);
-            pProperty->m_strType = "nominal";
+            doc.ChangeKnowledgeBase(
+                [&](CKbChange& change) { change.SetPropertyType(*pProperty, "nominal"); });
             pConcept->m_mapProperties.SetAt(pProperty->m_strName, pProperty);
         }
         doc.m_mapConcepts.SetAt(pConcept->m_strName, pConcept);
@@ -121,7 +122,8 @@ std::vector<std::uint8_t> OurKnowledgeBase(int nRules) {
     pDiagnosis->m_strName = "diagnosis";
     CProperty* pSuspected = doc.MakeObject<CProperty>();
     pSuspected->m_strName = "suspected";
-    pSuspected->m_strType = "Multi-Value";
+    doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetPropertyType(*pSuspected, "Multi-Value"); });
     pDiagnosis->m_mapProperties.SetAt("suspected", pSuspected);
     doc.m_mapConcepts.SetAt("diagnosis", pDiagnosis);
 
@@ -132,10 +134,14 @@ std::vector<std::uint8_t> OurKnowledgeBase(int nRules) {
         pRule->m_strName = "r" + std::to_string(r);
         int a = SlotA(r);
         int b = SlotB(r);
-        pRule->m_strCondition = "@" + Concept(a) + "." + Property(a) + "==\"" + Value(ValueOf(a)) +
-                                "\" && @" + Concept(b) + "." + Property(b) + "==\"" +
-                                Value(ComparedB(r)) + "\"";
-        pRule->m_strAction = "@diagnosis.suspected=\"" + Conclusion(r) + "\";";
+        doc.ChangeKnowledgeBase([&](CKbChange& change) {
+            change.SetCondition(*pRule, "@" + Concept(a) + "." + Property(a) + "==\"" +
+                                            Value(ValueOf(a)) + "\" && @" + Concept(b) + "." +
+                                            Property(b) + "==\"" + Value(ComparedB(r)) + "\"");
+        });
+        doc.ChangeKnowledgeBase([&](CKbChange& change) {
+            change.SetAction(*pRule, "@diagnosis.suspected=\"" + Conclusion(r) + "\";");
+        });
         pCluster->m_mapRules.SetAt(pRule->m_strName, pRule);
     }
     doc.m_mapClusters.SetAt("pridect", pCluster);

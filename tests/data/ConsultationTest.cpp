@@ -71,7 +71,7 @@ class Consultation : public ::testing::Test {
         Texts list;
         if (const CValueList* pSlot = FindSlot(m_doc, strConcept + "-" + strProperty))
             for (std::size_t i = 0; i < pSlot->GetSize(); ++i)
-                list.push_back(Cp1256::ToUtf8(pSlot->GetValue(i)->m_strValue));
+                list.push_back(Cp1256::ToUtf8(pSlot->GetValue(i)->GetText()));
         return list;
     }
 
@@ -162,7 +162,7 @@ TEST_F(Consultation, RustWithFourAlternativeMaterials) {
 
     const auto offered = StartConfirmation();
     EXPECT_EQ(offered.at("leaves").at("check"),
-              Texts{"بالعدسة بثرات بارزة مستديرة تنفجر عن جراثيم بنية محمرة"});
+              Texts{"بالعدسة بثرات تنفجر عن جراثيم بنية محمرة"});
     EXPECT_EQ(offered.at("leaves").at("coating"), Texts{"مسحوق بني يلوث اليد عند اللمس"});
     EXPECT_EQ(offered.at("pods").at("symptoms"), Texts{"بثرات بنية محمرة على القرون"});
     EXPECT_FALSE(offered.count("weather")) << "a condition alone confirms nothing";
@@ -171,7 +171,7 @@ TEST_F(Consultation, RustWithFourAlternativeMaterials) {
 
     Choose("leaves", "coating", "مسحوق بني يلوث اليد عند اللمس");
     EXPECT_TRUE(Slot("disorders", "confirmed").empty()) << "two symptoms are not a sign";
-    Choose("leaves", "check", "بالعدسة بثرات بارزة مستديرة تنفجر عن جراثيم بنية محمرة");
+    Choose("leaves", "check", "بالعدسة بثرات تنفجر عن جراثيم بنية محمرة");
     EXPECT_EQ(Slot("disorders", "confirmed"), Texts{"الصدأ"});
 
     TreatmentTable();
@@ -183,11 +183,19 @@ TEST_F(Consultation, RustWithFourAlternativeMaterials) {
     const Texts advice = Slot("Advices", "Value");
     for (const char* psz : {"تجنب الري بالرش وتقليل رطوبة المجموع الخضري",
                             "مراعاة فترة الأمان المكتوبة لكل مادة بين آخر معاملة والجمع، فالقرون "
-                            "الخضراء تجمع كل بضعة أيام"})
+                            "الخضراء تجمع كل بضعة أيام، وما زادت فترة أمانه على 3 أيام لا يستخدم "
+                            "بعد بدء الجمع"})
         EXPECT_NE(std::find(advice.begin(), advice.end(), psz), advice.end()) << psz;
+    EXPECT_TRUE(std::any_of(advice.begin(), advice.end(), [](const std::string& str) {
+        return str.rfind("للسلامة عند الرش", 0) == 0;
+    })) << "a sprayed pest is told how to spray safely";
     EXPECT_EQ(Default("Mancozeb", "Concentration"),
-              "2.5 جم لكل لتر ماء، أي 500 جم في 200 لتر ماء للفدان (119 جم للدونم، 1.19 كجم "
+              "2.5 جم لكل لتر ماء، أي 500 جم في 200 لتر ماء للفدان (21 جم للقيراط، 1.19 كجم "
               "للهكتار)");
+    // Long waiting period, and not for the export trade.
+    EXPECT_NE(Default("Mancozeb", "Application_Method").find("لا تستخدم بعد بدء الجمع"),
+              std::string::npos);
+    EXPECT_NE(Default("Mancozeb", "Application_Method").find("الاتحاد الأوروبي"), std::string::npos);
     EXPECT_NE(Default("Mancozeb", "Application_Method").find("FRAC M03"), std::string::npos);
     EXPECT_NE(Default("Mancozeb", "Application_Method").find("فترة الأمان 7 أيام"),
               std::string::npos);
@@ -203,9 +211,9 @@ TEST_F(Consultation, YoungPlantWithZincDeficiencyAndOneMaterial) {
     Choose("leaves", "color", "اصفرار بين العروق مع صغر حجم الأوراق");
     EXPECT_EQ(Slot("disorders", "suspected"), Texts{"نقص الزنك"});
     const auto offered = StartConfirmation();
-    EXPECT_EQ(offered.at("soil").at("check"), Texts{"تحليل التربة يبين نقص الزنك الميسر"});
+    EXPECT_EQ(offered.at("soil").at("check"), Texts{"تحليل الأوراق أو التربة يبين نقص الزنك"});
 
-    Choose("soil", "check", "تحليل التربة يبين نقص الزنك الميسر");
+    Choose("soil", "check", "تحليل الأوراق أو التربة يبين نقص الزنك");
     EXPECT_EQ(Slot("disorders", "confirmed"), Texts{"نقص الزنك"});
 
     TreatmentTable();
@@ -222,26 +230,25 @@ TEST_F(Consultation, SpiderMiteAndAphidsShareMaterialsAndAdvice) {
     OpenDiagnosis("1/10/2026");
     Choose("leaves", "spots", "نقط صفراء دقيقة متجمعة");
     Choose("leaves", "pests", "حشرات صغيرة خضراء أو سوداء في مستعمرات");
-    EXPECT_EQ(Sorted(Slot("disorders", "suspected")), Sorted({"العنكبوت الأحمر", "المن"}));
+    EXPECT_EQ(Sorted(Slot("disorders", "suspected")), Sorted({"العنكبوت الأحمر", "حشرات المن"}));
 
     StartConfirmation();
-    Choose("leaves", "check", "نقط دقيقة تتحرك على ورقة بيضاء عند نفض الأوراق فوقها");
+    Choose("leaves", "check", "بالعدسة أكاروسات ببقعتين داكنتين ونسيج حريري");
     EXPECT_EQ(Slot("disorders", "confirmed"), Texts{"العنكبوت الأحمر"});
     Choose("leaves", "check", "جلود انسلاخ بيضاء للمن على الأوراق وتحتها");
-    EXPECT_EQ(Sorted(Slot("disorders", "confirmed")), Sorted({"العنكبوت الأحمر", "المن"}));
+    EXPECT_EQ(Sorted(Slot("disorders", "confirmed")), Sorted({"العنكبوت الأحمر", "حشرات المن"}));
 
     TreatmentTable();
     EXPECT_EQ(Sorted(Slot("BeanSpider", "Treated_By")),
-              Sorted({"أبامكتين 1.8% EC", "هكسيثيازوكس 5% EC", "سبيروميسيفين 24% SC",
-                      "كبريت ميكروني 80% WG"}));
+              Sorted({"أبامكتين 1.8% EC", "هكسيثيازوكس 5% EC", "سبيروميسيفين 24% SC"}));
     EXPECT_EQ(Sorted(Slot("Aphids", "Treated_By")),
               Sorted({"أسيتامبريد 20% SP", "فلونيكاميد 50% WG", "زيت معدني صيفي 95% EC"}));
-    EXPECT_EQ(Slot("MineralOil", "Treat_Disorder"), Texts{"المن"});
+    EXPECT_EQ(Slot("MineralOil", "Treat_Disorder"), Texts{"حشرات المن"});
     // Advice the two share is recommended once.
     const std::string strWeeds = "إزالة الحشائش داخل الحقل وحوله لأنها عائل للآفات والفيروسات";
     const Texts advice = Slot("Advices", "Value");
     EXPECT_EQ(std::count(advice.begin(), advice.end(), strWeeds), 1);
-    EXPECT_EQ(PestsOfAdvice(strWeeds), Sorted({"العنكبوت الأحمر", "المن"}));
+    EXPECT_EQ(PestsOfAdvice(strWeeds), Sorted({"العنكبوت الأحمر", "حشرات المن"}));
     EXPECT_EQ(PestsOfAdvice("تجنب تعطيش النباتات لأن الجفاف يشجع العنكبوت الأحمر"),
               Texts{"العنكبوت الأحمر"});
 }
@@ -251,8 +258,8 @@ TEST_F(Consultation, BothBlightsAreTreatedWithOneCopperProductOfTheGrowersChoice
     Choose("leaves", "spots", "بقع مائية تتحول إلى بنية بحافة صفراء");
     Choose("leaves", "spots", "بقع مائية صغيرة محاطة بهالة صفراء واسعة");
     StartConfirmation();
-    Choose("leaves", "check", "إفراز بكتيري أصفر لزج على البقع في الصباح");
-    Choose("leaves", "check", "إفراز بكتيري كريمي فاتح على البقع مع اصفرار أوراق القمة");
+    Choose("leaves", "check", "إفراز بكتيري أصفر لزج على البقع صباحاً");
+    Choose("leaves", "check", "إفراز كريمي على البقع واصفرار أوراق القمة");
     EXPECT_EQ(Sorted(Slot("disorders", "confirmed")),
               Sorted({"اللفحة البكتيرية العادية", "لفحة الهالة"}));
     TreatmentTable();
@@ -281,7 +288,7 @@ TEST_F(Consultation, CancelledDateAsksNothingElseWhileSymptomsChange) {
     Choose("leaves", "coating", "مسحوق أبيض دقيقي");
     EXPECT_EQ(Slot("disorders", "suspected"), Texts{"البياض الدقيقي"});
     StartConfirmation();
-    Choose("leaves", "check", "المسحوق الأبيض يزول بالمسح ويترك تحته نسيجاً مصفراً");
+    Choose("leaves", "check", "بالعدسة خيوط فطرية بيضاء وتحتها نسيج مصفر");
     EXPECT_EQ(Slot("disorders", "confirmed"), Texts{"البياض الدقيقي"});
     EXPECT_EQ(m_listPrompts, Texts{"plant.sowing_date"});
 }
@@ -306,8 +313,8 @@ TEST_F(Consultation, EveryPestCanBeExpectedConfirmedAndTreated) {
         for (const auto& [strRule, pRuleObject] :
              static_cast<const CCluster*>(pConfirmCluster)->m_mapRules) {
             const auto* pRule = static_cast<const CRule*>(pRuleObject);
-            if (pRule->m_strAction.find("\"" + strCaption + "\"") != std::string::npos) {
-                strCondition = pRule->m_strCondition;
+            if (pRule->GetAction().find("\"" + strCaption + "\"") != std::string::npos) {
+                strCondition = pRule->GetCondition();
                 break;
             }
         }
@@ -334,8 +341,14 @@ TEST_F(Consultation, EveryPestCanBeExpectedConfirmedAndTreated) {
                   confirmed.end())
             << Cp1256::ToUtf8(strCaption) << " is not confirmed";
         TreatmentTable();
-        EXPECT_FALSE(Slot(pPest->m_strName, "Treated_By").empty()) << pPest->m_strName;
-        EXPECT_FALSE(Slot("Advices", "Value").empty()) << pPest->m_strName;
+        // Nothing treats a virus or a weather damage: the advice says so instead.
+        const Texts advice = Slot("Advices", "Value");
+        EXPECT_FALSE(advice.empty()) << pPest->m_strName;
+        if (Slot(pPest->m_strName, "Treated_By").empty()) {
+            EXPECT_TRUE(std::any_of(advice.begin(), advice.end(), [](const std::string& str) {
+                return str.rfind("لا علاج", 0) == 0;
+            })) << pPest->m_strName << " has no material and no advice that says nothing cures it";
+        }
         for (const std::string& strMaterial : Slot(pPest->m_strName, "Treated_By")) {
             const CConcept* pMaterial = nullptr;
             ASSERT_TRUE(m_doc.m_mapByCaption.Lookup(Cp(strMaterial), pMaterial)) << strMaterial;
@@ -346,7 +359,7 @@ TEST_F(Consultation, EveryPestCanBeExpectedConfirmedAndTreated) {
         }
         ++nPests;
     }
-    EXPECT_GE(nPests, 34u);
+    EXPECT_GE(nPests, 50u);
     EXPECT_EQ(m_listPrompts.size(), nPests) << "one sowing-date question per case, nothing else";
 }
 

@@ -29,6 +29,22 @@ if(pages GREATER 1)
   execute_process(COMMAND uconv -f UTF-8 -t UTF-8 -x Any-NFKC INPUT_FILE ${PDF}.page2.txt
     OUTPUT_VARIABLE page2 RESULT_VARIABLE status)
   string(STRIP "${page2}" page2)
+  # A row that straddles the break leaves its last line of page 1 in page 2's text,
+  # clipped away above the header: drop it before looking.
+  execute_process(COMMAND pdftotext -f 1 -l 1 -enc UTF-8 ${PDF} -
+    OUTPUT_VARIABLE page1 RESULT_VARIABLE status)
+  string(STRIP "${page1}" page1)
+  string(REGEX REPLACE "^.*\n" "" last1 "${page1}")
+  file(WRITE ${PDF}.last1.txt "${last1}")
+  execute_process(COMMAND uconv -f UTF-8 -t UTF-8 -x Any-NFKC INPUT_FILE ${PDF}.last1.txt
+    OUTPUT_VARIABLE last1 RESULT_VARIABLE status)
+  string(STRIP "${last1}" last1)
+  string(LENGTH "${last1}" length1)
+  string(SUBSTRING "${page2}" 0 ${length1} head2)
+  if(length1 GREATER 0 AND head2 STREQUAL last1)
+    string(SUBSTRING "${page2}" ${length1} -1 page2)
+    string(STRIP "${page2}" page2)
+  endif()
   set(found FALSE)
   foreach(word IN LISTS HEADER_WORDS)
     string(FIND "${page2}" "${word}" at)

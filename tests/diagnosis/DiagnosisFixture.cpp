@@ -182,7 +182,7 @@ std::optional<std::vector<std::string>> CDiagnosisFixture::Slot(std::string_view
     }
     std::vector<std::string> listValues;
     for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
-        listValues.push_back(pSlot->GetValue(n)->m_strValue);
+        listValues.push_back(pSlot->GetValue(n)->GetText());
     }
     return listValues;
 }

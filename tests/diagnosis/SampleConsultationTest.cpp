@@ -65,7 +65,7 @@ TEST(SampleConsultationTest, FromSymptomsToTheTreatmentTableAndANewCase) {
 
         ASSERT_TRUE(dlg.GetButton(1102).UserClick());
         ASSERT_TRUE(Choose(dlg, Ar("الأوراق"), Ar("فحص الأوراق بالعدسة"),
-                           Ar("بالعدسة بثرات بارزة مستديرة تنفجر عن جراثيم بنية محمرة")));
+                           Ar("بالعدسة بثرات تنفجر عن جراثيم بنية محمرة")));
         EXPECT_EQ(Items(dlg.m_wndConfirmed), Strings{Ar("الصدأ")});
         // Rust has alternatives: the grower picks one, then reads the programme.
         backend.Expect(161, [](CDialog& alternatives) {

@@ -191,14 +191,14 @@ CSlots SlotsOf(const CZenkorDoc& doc) {
     CSlots slots;
     for (CMapPosition pos = doc.m_pWorkingMemory->GetStartPosition(); pos;) {
         std::string strKey;
-        CValueList* pList = nullptr;
+        const CValueList* pList = nullptr;
         doc.m_pWorkingMemory->GetNextAssoc(pos, strKey, pList);
         EXPECT_NE(pList, nullptr) << strKey;
         if (pList == nullptr)
             continue;
         std::vector<std::string>& values = slots[strKey];
         for (std::size_t n = 0; n < pList->GetSize(); ++n)
-            values.push_back(pList->GetValue(n)->m_strValue);
+            values.push_back(pList->GetValue(n)->GetText());
     }
     return slots;
 }

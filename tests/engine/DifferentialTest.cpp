@@ -3,7 +3,8 @@
 // documents opened from the same bytes, one with a fast path and one with
 // every condition translated as text and every rule fired. After every step
 // working memory (slot order, values, present-but-empty slots), the prompts
-// shown and the document's cursors must be identical.
+// shown in order (with their kinds, and the working memory each was shown
+// over) and the document's cursors must be identical.
 //  - compiled conditions: two documents kept side by side;
 //  - repeated runs that fire only what a change reaches: after every step,
 //    a full textual run from a fresh copy of the working memory; with the
@@ -220,23 +221,32 @@ struct CConsultation {
         view.SetClock(&clock);
         view.GetCompiledConditions().SetEnabled(bCompiled);
         view.GetIncrementalRuns().SetEnabled(bIncremental);
+        // Each prompt with its kind and the working memory it was shown over:
+        // a rule that asks sees what the rules before it left.
         port.SetRecorder([this](const CQueuedPromptPort::CRecord& record) {
-            listPrompts.push_back(record.strConcept + "." + record.strProperty + "=" +
-                                  record.strAnswer + "|" + record.strRejected);
+            listPrompts.push_back(std::to_string(static_cast<int>(record.nKind)) + ":" +
+                                  record.strConcept + "." + record.strProperty + "=" +
+                                  record.strAnswer + "|" + record.strRejected + " over " + Slots());
         });
         pDoc->NewWorkingMemory();
     }
 
-    // Everything a run may have changed, as text.
-    std::string State() const {
+    // Working memory's slots in order, with their values, as text.
+    std::string Slots() const {
         std::string state;
         for (const auto& assoc : *pDoc->m_pWorkingMemory) {
             state += assoc.key + "{";
             if (auto* pSlot = dynamic_cast<const CValueList*>(assoc.value))
                 for (std::size_t n = 0; n < pSlot->GetSize(); ++n)
-                    state += pSlot->GetValue(n)->m_strValue + "|";
+                    state += pSlot->GetValue(n)->GetText() + "|";
             state += "}";
         }
+        return state;
+    }
+
+    // Everything a run may have changed, as text.
+    std::string State() const {
+        std::string state = Slots();
         state += " concept=" + pDoc->m_pCurConcept->m_strName +
                  " property=" + pDoc->m_pCurProperty->m_strName +
                  " rule=" + pDoc->m_pCurRule->m_strName + " prompts:";
@@ -315,12 +325,11 @@ void CopyConsultation(const CConsultation& from, CConsultation& to) {
     for (const auto& assoc : *from.pDoc->m_pWorkingMemory) slots.push_back(&assoc);
     // A new key goes to the front of its bucket: inserted last to first.
     for (auto it = slots.rbegin(); it != slots.rend(); ++it) {
-        CValueList* pCopy = doc.m_pWorkingMemory->MakeValueList();
+        std::vector<std::string> values;
         if (auto* pSlot = dynamic_cast<const CValueList*>((*it)->value))
             for (std::size_t n = 0; n < pSlot->GetSize(); ++n)
-                pCopy->m_values.Add(
-                    doc.m_pWorkingMemory->MakeValue(pSlot->GetValue(n)->m_strValue));
-        doc.m_pWorkingMemory->SetAt((*it)->key, pCopy);
+                values.push_back(pSlot->GetValue(n)->GetText());
+        doc.m_pWorkingMemory->SetValues((*it)->key, values);
     }
     doc.m_mapConcepts.Lookup(from.pDoc->m_pCurConcept->m_strName, doc.m_pCurConcept);
     for (const auto& entry : doc.m_mapConcepts)
@@ -340,27 +349,29 @@ struct CSaved {
     std::size_t nWatchedFirings = 0;  // firings recorded in watched runs that left rules out
 };
 
-// A slot changed as a screen may change it, in its value list and texts
-// directly, past every function of the engine: a text rewritten (the list
-// keeps its size and objects), a value taken out or one added; the change is
-// told to working memory's journal, as its contract asks.
+// A slot changed in place as a screen may change it, through working
+// memory's own edit: a value replaced (the list made anew with the others
+// kept), a value taken out or one added.
 void EditInPlace(Random& random, CZenkorDoc& doc, const CSlotName& slot, const std::string& value) {
     const std::string strKey = SlotKey(slot.strConcept, slot.strProperty);
-    CObject** ppObject = doc.m_pWorkingMemory->Find(strKey);
-    auto* pSlot = ppObject ? dynamic_cast<CValueList*>(*ppObject) : nullptr;
-    if (pSlot == nullptr)
+    CWorkingMemory::CSlotEdit edit = doc.m_pWorkingMemory->Edit(strKey);
+    if (!edit)
         return;
-    doc.m_pWorkingMemory->NoteChanged(strKey);
     int nEdit = Pick(random, 3);
-    if (pSlot->GetSize() == 0 || nEdit == 0) {
-        pSlot->m_values.Add(doc.m_pWorkingMemory->MakeValue(value));
+    const std::size_t nSize = edit.List().GetSize();
+    if (nSize == 0 || nEdit == 0) {
+        edit.Add(value);
         return;
     }
-    auto nAt = static_cast<std::size_t>(Pick(random, static_cast<int>(pSlot->GetSize())));
-    if (nEdit == 1)
-        pSlot->GetValue(nAt)->m_strValue = value;
-    else
-        pSlot->m_values.RemoveAt(nAt);
+    auto nAt = static_cast<std::size_t>(Pick(random, static_cast<int>(nSize)));
+    if (nEdit == 1) {
+        std::vector<std::string> values;
+        for (std::size_t n = 0; n < nSize; ++n)
+            values.push_back(n == nAt ? value : edit.List().GetValue(n)->GetText());
+        doc.m_pWorkingMemory->SetValues(strKey, values);
+    } else {
+        edit.RemoveAt(nAt);
+    }
 }
 
 // How many random consultations to run; FULBEX_DIFFERENTIAL_SEEDS asks for
@@ -371,6 +382,16 @@ unsigned SeedCount() {
         return 3000;
     unsigned long nSeeds = std::strtoul(pszSeeds, nullptr, 10);
     return nSeeds == 0 || nSeeds > 10000000 ? 3000u : static_cast<unsigned>(nSeeds);
+}
+
+// A queued answer, or this for a prompt cancelled.
+const std::string kCancel = "(cancel)";
+
+void Queue(CQueuedPromptPort& port, const std::string& strAnswer) {
+    if (strAnswer == kCancel)
+        port.QueueCancel();
+    else
+        port.QueueAnswer(strAnswer);
 }
 
 void RunIncrementalSequence(unsigned nSeed, CSaved& nSaved) {
@@ -412,8 +433,9 @@ void RunIncrementalSequence(unsigned nSeed, CSaved& nSaved) {
                 EditInPlace(random, doc, slot, value);
         }
         for (int n = Pick(random, 3); n > 0; --n) {
-            queued.push_back(PickOf(random, kAnswers));
-            incremental.port.QueueAnswer(queued.back());
+            // Now and then a prompt closed without OK.
+            queued.push_back(Pick(random, 6) == 0 ? kCancel : PickOf(random, kAnswers));
+            Queue(incremental.port, queued.back());
         }
         if (Pick(random, 4) != 0)
             for (const CSlotName& out : kb.Outputs())
@@ -422,7 +444,7 @@ void RunIncrementalSequence(unsigned nSeed, CSaved& nSaved) {
         CConsultation full(bytes, false, false);
         CopyConsultation(incremental, full);
         for (std::size_t n = queued.size() - incremental.port.Pending(); n < queued.size(); ++n)
-            full.port.QueueAnswer(queued[n]);
+            Queue(full.port, queued[n]);
         incremental.listPrompts.clear();
         int nWatch = Pick(random, 5);  // 0, 1: the first recorder; 2: the second; else none
         CConclusionRecorder* pRecorder = nWatch <= 1   ? &recorders[0]

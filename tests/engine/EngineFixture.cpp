@@ -33,19 +33,16 @@ CEngineTest::CEngineTest() : m_doc(m_kb.Doc()) {
 
 std::vector<std::string> CEngineTest::Slot(const std::string& strConcept,
                                            const std::string& strProperty) {
-    CValueList* pSlot = nullptr;
-    if (!m_doc.m_pWorkingMemory->Lookup(strConcept + "-" + strProperty, pSlot))
+    const CValueList* pSlot = m_doc.m_pWorkingMemory->FindList(strConcept + "-" + strProperty);
+    if (pSlot == nullptr)
         return {"<absent>"};
     std::vector<std::string> values;
     for (std::size_t n = 0; n < pSlot->GetSize(); ++n)
-        values.push_back(pSlot->GetValue(n)->m_strValue);
+        values.push_back(pSlot->GetValue(n)->GetText());
     return values;
 }
 
 void CEngineTest::SetSlot(const std::string& strConcept, const std::string& strProperty,
                           std::vector<std::string> values) {
-    CWorkingMemory& memory = *m_doc.m_pWorkingMemory;
-    CValueList* pSlot = memory.MakeValueList();
-    for (auto& value : values) pSlot->m_values.Add(memory.MakeValue(std::move(value)));
-    memory.SetAt(strConcept + "-" + strProperty, pSlot);
+    m_doc.m_pWorkingMemory->SetValues(strConcept + "-" + strProperty, values);
 }

@@ -136,7 +136,7 @@ TEST_F(CollectTest, RecordsWhatWorkingMemoryDoesNotSettle) {
     EXPECT_EQ(pLeaf->m_strCaption, "Leaf");
     auto* pSymptom = dynamic_cast<CProperty*>(*pLeaf->m_mapProperties.Find("symptom"));
     EXPECT_EQ(pSymptom->m_strCaption, "Symptom");
-    EXPECT_TRUE(pSymptom->m_strType.empty());  // only name and caption are copied
+    EXPECT_TRUE(pSymptom->GetType().empty());  // only name and caption are copied
     EXPECT_TRUE(m_listPrompts.empty());
     EXPECT_EQ(Slot("plant", "kind"), Values{"<absent>"});
 }
@@ -183,12 +183,14 @@ TEST_F(CompiledFiringTest, ConditionsFollowTheKnowledgeBaseBetweenRuns) {
     ASSERT_TRUE(pLeaf->m_mapProperties.Lookup("spots", pSpots));
 
     EXPECT_FALSE(Held());  // a nominal slot compares its first value
-    pSpots->m_strType = "Multi-Value";
+    m_doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetPropertyType(*pSpots, "Multi-Value"); });
     EXPECT_TRUE(Held());  // a "Multi-Value" clause asks whether the slot holds the value
     m_kb.Property(*pLeaf, "spots", "nominal");  // a new property object in its place
     EXPECT_FALSE(Held());
-    EXPECT_EQ(m_doc.m_pCurProperty->m_strType, "nominal");
-    m_pRule->m_strCondition = "@leaf.spots==\"no\"";
+    EXPECT_EQ(m_doc.m_pCurProperty->GetType(), "nominal");
+    m_doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetCondition(*m_pRule, "@leaf.spots==\"no\""); });
     EXPECT_TRUE(Held());
     // The firings that find a change take the textual path once; the others are compiled.
     EXPECT_GE(m_view.GetCompiledConditions().GetCompiledFirings(), 2u);
@@ -202,8 +204,10 @@ TEST_F(CompiledFiringTest, ARuleWhoseConditionKeepsChangingStaysRight) {
         m_kb.Rule(*m_pCluster, "q", "@leaf.spots==\"yes\"", "@disorders.suspected=\"q\";");
     for (int n = 0; n < 3000; ++n) {
         std::string padding(static_cast<std::size_t>(n % 40), ' ');
-        m_pRule->m_strCondition =
-            "@leaf.spots==\"" + std::string(n % 2 ? "yes" : "no") + "\"" + padding;
+        m_doc.ChangeKnowledgeBase([&](CKbChange& change) {
+            change.SetCondition(
+                *m_pRule, "@leaf.spots==\"" + std::string(n % 2 ? "yes" : "no") + "\"" + padding);
+        });
         RemoveValues(m_doc, "disorders", "suspected");
         FireCluster(*m_pCluster, m_doc);
         Values expected = n % 2 ? Values{"rot", "q"} : Values{"q"};
@@ -213,7 +217,7 @@ TEST_F(CompiledFiringTest, ARuleWhoseConditionKeepsChangingStaysRight) {
         std::sort(expected.begin(), expected.end());
         ASSERT_EQ(got, expected) << "change " << n;
     }
-    EXPECT_EQ(other.m_strCondition, "@leaf.spots==\"yes\"");
+    EXPECT_EQ(other.GetCondition(), "@leaf.spots==\"yes\"");
 }
 
 }  // namespace
@@ -225,18 +229,25 @@ TEST_F(CompiledFiringTest, AnAbsentSlotThatAsksNobodyIsDecidedCompiled) {
     // its clause is asked about: "" == "spots" fails, "" == "" holds.
     SetSlot("leaf", "spots", {"yes"});
     std::size_t nBefore = m_view.GetCompiledConditions().GetCompiledFirings();
-    m_pRule->m_strCondition = "@leaf.symptom==\"spots\" && @leaf.spots==\"yes\"";
+    m_doc.ChangeKnowledgeBase([&](CKbChange& change) {
+        change.SetCondition(*m_pRule, "@leaf.symptom==\"spots\" && @leaf.spots==\"yes\"");
+    });
     EXPECT_FALSE(Held());
     EXPECT_EQ(m_doc.m_pCurProperty->m_strName, "symptom");  // asked about last
-    m_pRule->m_strCondition = "@leaf.symptom==\"\" && @leaf.spots==\"yes\"";
+    m_doc.ChangeKnowledgeBase([&](CKbChange& change) {
+        change.SetCondition(*m_pRule, "@leaf.symptom==\"\" && @leaf.spots==\"yes\"");
+    });
     EXPECT_TRUE(Held());
     // Not asked about when the other clause fails: the cursor stays at spots.
-    m_pRule->m_strCondition = "@leaf.symptom==\"\" && @leaf.spots==\"no\"";
+    m_doc.ChangeKnowledgeBase([&](CKbChange& change) {
+        change.SetCondition(*m_pRule, "@leaf.symptom==\"\" && @leaf.spots==\"no\"");
+    });
     EXPECT_FALSE(Held());
     EXPECT_EQ(m_doc.m_pCurProperty->m_strName, "spots");
     EXPECT_EQ(m_view.GetCompiledConditions().GetCompiledFirings(), nBefore + 3);
     // A slot whose type prompts is asked of the user: the textual path.
-    m_pRule->m_strCondition = "@plant.stage==\"seedling\"";
+    m_doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetCondition(*m_pRule, "@plant.stage==\"seedling\""); });
     Held();
     EXPECT_EQ(m_view.GetCompiledConditions().GetCompiledFirings(), nBefore + 3);
 }
@@ -288,7 +299,8 @@ TEST_F(CompiledFiringTest, TextsComparedByTheirFirstBytesStillCompareWhole) {
     CCompiledConditions& compiled = m_view.GetCompiledConditions();
     for (const CCase& c : cases) {
         SetSlot("leaf", "spots", {c.pszValue});
-        m_pRule->m_strCondition = c.pszCondition;
+        m_doc.ChangeKnowledgeBase(
+            [&](CKbChange& change) { change.SetCondition(*m_pRule, c.pszCondition); });
         compiled.SetEnabled(true);
         EXPECT_EQ(Held(), c.bHeld) << c.pszValue << " / " << c.pszCondition;
         compiled.SetEnabled(false);
@@ -324,28 +336,20 @@ TEST_F(CompiledFiringTest, AReadStandsOnlyUntilItsSlotChangesDuringARun) {
     // the first fired, the slot changes to "no" in each way working memory
     // allows. The second must read the new value.
     m_kb.Rule(*m_pCluster, "s", "@leaf.spots==\"no\"", "@disorders.suspected=\"dry\";");
-    auto newList = [this](const char* pszValue) {
-        CValueList* pList = m_doc.m_pWorkingMemory->MakeValueList();
-        pList->m_values.Add(m_doc.m_pWorkingMemory->MakeValue(pszValue));
-        return pList;
-    };
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
-        {"a value replaced, told",
+        {"a value replaced in place",
          [&] {
-             auto* pList = static_cast<CValueList*>(*m_doc.m_pWorkingMemory->Find("leaf-spots"));
-             pList->m_values.SetAt(0, m_doc.m_pWorkingMemory->MakeValue("no"));
-             m_doc.m_pWorkingMemory->NoteChanged("leaf-spots");
+             CWorkingMemory::CSlotEdit edit = m_doc.m_pWorkingMemory->Edit("leaf-spots");
+             edit.RemoveAt(0);
+             edit.Add("no");
          }},
-        {"the list replaced", [&] { m_doc.m_pWorkingMemory->SetAt("leaf-spots", newList("no")); }},
-        {"the list replaced around the journal",
-         [&] {
-             static_cast<CMapStringToOb&>(*m_doc.m_pWorkingMemory)
-                 .SetAt("leaf-spots", newList("no"));
-         }},
+        {"the list replaced", [&] { m_doc.m_pWorkingMemory->SetValues("leaf-spots", {"no"}); }},
+        {"the list replaced, then filled",
+         [&] { m_doc.m_pWorkingMemory->Replace("leaf-spots").Add("no"); }},
         {"another working memory",
          [&] {
              m_doc.NewWorkingMemory();
-             m_doc.m_pWorkingMemory->SetAt("leaf-spots", newList("no"));
+             m_doc.m_pWorkingMemory->SetValues("leaf-spots", {"no"});
          }},
     };
     for (const auto& [pszChange, change] : changes) {
@@ -381,8 +385,10 @@ TEST_F(CompiledFiringTest, ARunFollowsTheClusterItsRulesAreListedIn) {
     EXPECT_EQ(run(), (Values{"q", "rot"}));
     CRule& other = *m_kb.Make<CRule>();
     other.m_strName = "r";
-    other.m_strCondition = "@leaf.spots==\"yes\"";
-    other.m_strAction = "@disorders.suspected=\"other\";";
+    m_doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetCondition(other, "@leaf.spots==\"yes\""); });
+    m_doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetAction(other, "@disorders.suspected=\"other\";"); });
     m_pCluster->m_mapRules.SetAt("r", &other);  // the same place, another rule
     EXPECT_EQ(run(), (Values{"other", "q"}));
     m_pCluster->m_mapRules.SetAt("r", m_kb.Make<CConcept>());  // not a rule: skipped

@@ -7,8 +7,10 @@
 #include "EngineFixture.h"
 #include "engine/ConclusionRecorder.h"
 #include "engine/Engine.h"
+#include "kb/Cluster.h"
 #include "kb/Concept.h"
 #include "kb/Property.h"
+#include "kb/Rule.h"
 #include "kb/WorkingMemory.h"
 
 namespace {
@@ -69,6 +71,33 @@ TEST_F(CRepeatedRunTest, TheRecorderIsFollowedAndKeepsEveryConclusion) {
     EXPECT_EQ(Fired(), 4u);
 }
 
+TEST_F(CRepeatedRunTest, ATextChangedAfterARunIsFiredAsItNowReads) {
+    // A rule's condition and a property's type changed in memory after a run:
+    // the next run must not give back what the record kept.
+    AssignValue(m_doc, "leaf", "symptom", "spots");
+    EXPECT_EQ(Predict(), (std::vector<std::string>{"r1", "r4"}));
+    CCluster* pCluster = nullptr;
+    ASSERT_TRUE(m_doc.m_mapClusters.Lookup("diagnose", pCluster));
+    CRule* pRule = nullptr;
+    ASSERT_TRUE(pCluster->m_mapRules.Lookup("r1", pRule));
+    m_doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetCondition(*pRule, "@leaf.symptom==\"wilt\""); });
+    EXPECT_EQ(Predict(), (std::vector<std::string>{"r4"}));
+    EXPECT_EQ(Slot("disorders", "suspected"), (std::vector<std::string>{"noted"}));
+
+    CProperty* pSuspected = nullptr;
+    CConcept* pDisorders = nullptr;
+    ASSERT_TRUE(m_doc.m_mapConcepts.Lookup("disorders", pDisorders));
+    ASSERT_TRUE(pDisorders->m_mapProperties.Lookup("suspected", pSuspected));
+    AssignValue(m_doc, "leaf", "symptom", "wilt");  // r1 and r2 both conclude
+    EXPECT_EQ(Predict(), (std::vector<std::string>{"r1", "r2", "r4"}));
+    m_doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetPropertyType(*pSuspected, "string"); });
+    Predict();
+    // One value now: each conclusion replaces the one before.
+    EXPECT_EQ(Slot("disorders", "suspected"), (std::vector<std::string>{"noted"}));
+}
+
 TEST_F(CRepeatedRunTest, ARuleReplacedInItsClusterIsFiredInsteadOfTheOldOne) {
     // The same number of rules, one of them another object: the record made
     // for the old one no longer serves.
@@ -78,8 +107,10 @@ TEST_F(CRepeatedRunTest, ARuleReplacedInItsClusterIsFiredInsteadOfTheOldOne) {
     ASSERT_TRUE(m_doc.m_mapClusters.Lookup("diagnose", pCluster));
     CRule& other = *m_kb.Make<CRule>();
     other.m_strName = "r1";
-    other.m_strCondition = "@leaf.symptom==\"spots\"";
-    other.m_strAction = "@disorders.suspected=\"blight\";";
+    m_doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetCondition(other, "@leaf.symptom==\"spots\""); });
+    m_doc.ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetAction(other, "@disorders.suspected=\"blight\";"); });
     pCluster->m_mapRules.SetAt("r1", &other);
     Predict();
     EXPECT_EQ(Slot("disorders", "suspected"), (std::vector<std::string>{"blight", "noted"}));

@@ -118,8 +118,8 @@ TEST_F(RobustnessTest, AnyTextEnds) {
         const std::string computed = EvaluateArithmetic(m_rule, text);
         EXPECT_TRUE(std::regex_match(computed, twoDecimals)) << computed;
         SharesAskMarker(m_rule, text, previous);
-        fired.m_strCondition = text;
-        fired.m_strAction = text;
+        m_doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetCondition(fired, text); });
+        m_doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetAction(fired, text); });
         FireCluster(cluster, m_doc);
         CollectConditionValues(m_doc, "c", "");
         nAsked += m_listPrompts.size();

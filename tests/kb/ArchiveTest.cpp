@@ -159,8 +159,8 @@ TEST(ArchiveObjects, NumberingSharesOneCounterAndBackReferencesShare) {
                   &pool),
               std::nullopt);
     ASSERT_NE(p1, nullptr);
-    EXPECT_EQ(static_cast<CValue*>(p1)->m_strValue, "first");
-    EXPECT_EQ(static_cast<CValue*>(p2)->m_strValue, "second");
+    EXPECT_EQ(static_cast<CValue*>(p1)->GetText(), "first");
+    EXPECT_EQ(static_cast<CValue*>(p2)->GetText(), "second");
     EXPECT_EQ(p3, p1);
     EXPECT_EQ(p4, nullptr);
     ASSERT_EQ(pool.GetCount(), 2u);

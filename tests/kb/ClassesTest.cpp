@@ -36,11 +36,12 @@ std::optional<EArchiveFailure> LoadKind(const Bytes& bytes) {
 
 TEST(StoredForm, PropertyFieldsComeInStoredOrder) {
     CProperty p;
+    CZenkorDoc doc;
     p.m_strName = "n";
     p.m_strCaption = "c";
     p.m_strPrompt = "p";
     p.m_strText1 = "t";
-    p.m_strType = "integer";
+    doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetPropertyType(p, "integer"); });
     p.m_nNumber2 = 2;
     p.m_nNumber3 = 3;
     p.m_strDefault = "d";
@@ -77,11 +78,35 @@ TEST(StoredForm, PropertyFieldsComeInStoredOrder) {
     EXPECT_EQ(read.m_strDefault, "d");
 }
 
+// What the engine takes as fixed while a knowledge base is loaded cannot be
+// assigned past CZenkorDoc::ChangeKnowledgeBase.
+template <class Rule>
+concept RuleTextsWritable = requires(Rule& rule) {
+    rule.m_strCondition = "";
+}
+|| requires(Rule& rule) {
+    rule.m_strAction = "";
+};
+template <class Property>
+concept PropertyTypeWritable = requires(Property& property) {
+    property.m_strType = "";
+};
+template <class Change>
+concept ChangeMadeAnywhere = requires {
+    Change();
+};
+static_assert(!RuleTextsWritable<CRule>);
+static_assert(!PropertyTypeWritable<CProperty>);
+static_assert(!ChangeMadeAnywhere<CKbChange>);
+
 TEST(StoredForm, OtherClassesInStoredOrder) {
     CRule rule;
+    CZenkorDoc doc;
     rule.m_strName = "r";
-    rule.m_strCondition = "c";
-    rule.m_strAction = "a";
+    doc.ChangeKnowledgeBase([&](CKbChange& change) {
+        change.SetCondition(rule, "c");
+        change.SetAction(rule, "a");
+    });
     rule.m_nNumber = 9;  // after the action
     EXPECT_EQ(StoredForm(rule), CByteWriter().Text("r").Text("c").Text("a").Dword(9).GetBytes());
     EXPECT_EQ(rule.GetCondition(), "c");

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "KbFixture.h"
+#include "kb/Archive.h"
+#include "kb/ObArray.h"
 #include "kb/ReportPort.h"
 
 using namespace Fixture;
@@ -23,6 +25,22 @@ class CDoc2Files : public ::testing::Test {
     CTempDir m_dir;
     std::filesystem::path m_previous;
 };
+
+// Stores as a value list whose elements are any objects: a list the program
+// itself never makes, for files damaged that way.
+class CRawValueList : public CObject {
+  public:
+    const CRuntimeClass* GetRuntimeClass() const override { return &CValueList::classInfo; }
+    void Serialize(CArchive& ar) override { m_items.Serialize(ar, nullptr); }
+    CObArray m_items;
+};
+
+// Puts a raw list of these items under the key of the memory's slot map.
+void RawSlot(CWmBuilder& wm, std::initializer_list<CObject*> items) {
+    auto* pRaw = wm.Doc().MakeObject<CRawValueList>();
+    for (CObject* pItem : items) pRaw->m_items.Add(pItem);
+    wm.Memory("m").m_pSlots->SetAt("k", pRaw);
+}
 
 Bytes TwoMemories() {
     CWmBuilder wm;
@@ -89,7 +107,7 @@ TEST(Doc2, SharedValueListIsOneObjectAndRoundTrips) {
     ASSERT_TRUE(pSecond->m_pSlots->Lookup("aphid-leaves", pB));
     EXPECT_EQ(pA, pB);
     ASSERT_EQ(pA->GetSize(), 2u);
-    EXPECT_EQ(pA->GetValue(1)->m_strValue, Cp1256Of("القرون"));
+    EXPECT_EQ(pA->GetValue(1)->GetText(), Cp1256Of("القرون"));
     EXPECT_EQ(pDoc->StoreToBytes(), bytes);
 }
 
@@ -118,10 +136,9 @@ TEST(Doc2, TypedPlaces) {
          }},
         {"value list",
          [](CWmBuilder& wm) {
-             wm.Slot(wm.Memory("m"), "k", {"v"}).m_values.Add(wm.Doc().MakeObject<CRule>());
+             RawSlot(wm, {wm.Doc().MakeStoredValue("v"), wm.Doc().MakeObject<CRule>()});
          }},
-        {"value list, null",
-         [](CWmBuilder& wm) { wm.Slot(wm.Memory("m"), "k", {}).m_values.Add(nullptr); }},
+        {"value list, null", [](CWmBuilder& wm) { RawSlot(wm, {nullptr}); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pszWhere);

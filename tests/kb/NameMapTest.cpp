@@ -181,7 +181,7 @@ TEST(NameMap, SixteenBitKeysSurviveTheObjectsReadAfterThem) {
     map.Serialize(ar);
     CValue* pValue = nullptr;
     ASSERT_TRUE(map.Lookup("\xC8\xC7", pValue));
-    EXPECT_EQ(pValue->m_strValue, "A");
+    EXPECT_EQ(pValue->GetText(), "A");
     std::vector<std::string> keys;
     for (const auto& [key, p] : map) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"\xC8\xC7", "b"}));

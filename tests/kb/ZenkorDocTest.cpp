@@ -248,11 +248,10 @@ TEST(ZenkorDocWorkingMemory, NewWorkingMemoryReleasesThePrevious) {
     doc.NewWorkingMemory();
     ASSERT_NE(doc.m_pWorkingMemory, nullptr);
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
-    CValueList* pList = pMemory->MakeValueList();
-    pList->m_values.Add(pMemory->MakeValue("yes"));
-    pList->m_values.Add(pMemory->MakeValue("no"));
-    pMemory->SetAt("aphid-leaves", pList);
-    EXPECT_EQ(pList->GetValue(1)->m_strValue, "no");
+    pMemory->SetValues("aphid-leaves", {"yes", "no"});
+    const CValueList* pList = pMemory->FindList("aphid-leaves");
+    ASSERT_NE(pList, nullptr);
+    EXPECT_EQ(pList->GetValue(1)->GetText(), "no");
     EXPECT_EQ(pMemory->GetPoolCount(), 3u);
 
     doc.NewWorkingMemory();

@@ -34,7 +34,7 @@ CProperty& CKbBuilder::Property(CConcept& owner, const std::string& strName,
                                 std::initializer_list<std::string> sources) {
     CProperty* p = m_pDoc->MakeObject<CProperty>();
     p->m_strName = strName;
-    p->m_strType = strType;
+    m_pDoc->ChangeKnowledgeBase([&](CKbChange& change) { change.SetPropertyType(*p, strType); });
     for (const auto& value : allowed) p->m_mapAllowedValues.SetAt(value, "");
     for (const auto& source : sources) p->m_listSources.AddTail(source);
     owner.m_mapProperties.SetAt(strName, p);
@@ -53,8 +53,10 @@ CRule& CKbBuilder::Rule(CCluster& cluster, const std::string& strName,
                         std::uint32_t nNumber) {
     CRule* p = m_pDoc->MakeObject<CRule>();
     p->m_strName = strName;
-    p->m_strCondition = strCondition;
-    p->m_strAction = strAction;
+    m_pDoc->ChangeKnowledgeBase([&](CKbChange& change) {
+        change.SetCondition(*p, strCondition);
+        change.SetAction(*p, strAction);
+    });
     p->m_nNumber = nNumber;
     cluster.m_mapRules.SetAt(strName, p);
     return *p;
@@ -139,12 +141,7 @@ CWMemory& CWmBuilder::Memory(const std::string& strName) {
 
 CValueList& CWmBuilder::Slot(CWMemory& memory, const std::string& strSlotKey,
                              std::initializer_list<std::string> values) {
-    CValueList* pList = m_pDoc->MakeObject<CValueList>();
-    for (const auto& value : values) {
-        CValue* pValue = m_pDoc->MakeObject<CValue>();
-        pValue->m_strValue = value;
-        pList->m_values.Add(pValue);
-    }
+    CValueList* pList = m_pDoc->MakeStoredList(std::vector<std::string>(values));
     if (memory.m_pSlots == nullptr)
         memory.m_pSlots = std::make_unique<CMapStringToOb>();
     memory.m_pSlots->SetAt(strSlotKey, pList);

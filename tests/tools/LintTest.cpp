@@ -141,6 +141,24 @@ const CRow kRows[] = {
      "  BeanSpider:\n    number: 141\n    properties:\n      Treated_By: {type: Multi-Value, "
      "values: [كبريت]}\n  Sulfur: {number: 201, caption: كبريت}\n",
      L::Warning, 18, "the material has no default \"Concentration\""},
+#define TEBUCONAZOLE(METHOD)                                                                    \
+    "  Pesticide:\n    number: 2\n    properties:\n      PesticiedsName: {type: Multi-Value, "   \
+    "values: [تيبوكونازول]}\n  Tebuconazole:\n    number: 203\n    caption: تيبوكونازول\n"      \
+    "    properties:\n      Application_Method: {type: string, default: '" METHOD "'}\n"
+    {"long waiting period without a harvest line",
+     TEBUCONAZOLE("رش. فترة الأمان 14 يوماً قبل الجمع."), L::Warning, 18,
+     "has a waiting period of 14 days"},
+#define SPRAYED_PEST                                                                            \
+    "      confirmed: {type: Multi-Value, values: [الصدأ]}\n  Rust: {number: 101, caption: "     \
+    "الصدأ}\n  Tebuconazole: {number: 203, caption: تيبوكونازول, properties: "                  \
+    "{Application_Method: {type: string, default: 'FRAC 3'}}}\nclusters:\n  Treated_By:\n"      \
+    "    rules:\n      t: {if: '1==1', then: '@Rust.Treated_By=\"تيبوكونازول\";'}\n"
+    {"sprayed pest without safety advice", SPRAYED_PEST, L::Warning, 15,
+     "none of its advice begins with \"للسلامة\""},
+    {"sign over 45 characters",
+     "  stems: {number: 24, properties: {lesions: {type: Multi-Value, values: "
+     "['نمو أبيض كالمروحة عند سطح التربة مع حبيبات صغيرة'], sources: [User]}}}\n",
+     L::Warning, 14, "has 48 characters"},
 };
 
 TEST(Lint, OneFindingPerFault) {
@@ -190,6 +208,42 @@ TEST(Lint, ConfirmationSignAndPodsOnlyPestAreClean) {
             << finding.Format("t.yaml");
         EXPECT_EQ(finding.m_strMessage.find("the twelve"), std::string::npos)
             << finding.Format("t.yaml");
+    }
+}
+
+// What answers each of the checks above: the harvest line or a waiting period of 3 days,
+// the safety advice, a cure-less pest that says so, and a sign of exactly 45 characters.
+TEST(Lint, AnsweredTreatmentFindingsAreClean) {
+    const struct {
+        const char* pszName;
+        std::string strExtra;
+        const char* pszAbsent;
+    } kCases[] = {
+        {"harvest line", TEBUCONAZOLE("فترة الأمان 14 يوماً قبل الجمع، لا تستخدم بعد بدء الجمع."),
+         "waiting period"},
+        {"short waiting period", TEBUCONAZOLE("فترة الأمان 3 أيام قبل الجمع."), "waiting period"},
+        {"safety advice",
+         SPRAYED_PEST "  Recommend:\n    rules:\n      a: {if: '@disorders.confirmed==\"الصدأ\"', "
+                      "then: '@Advices.Value=\"للسلامة عند الرش: قفازات\";'}\n",
+         "begins with \"للسلامة\""},
+        {"no cure",
+         "      confirmed: {type: Multi-Value, values: [الصدأ]}\n  Rust: {number: 101, caption: "
+         "الصدأ}\nclusters:\n  Recommend:\n    rules:\n      a: {if: "
+         "'@disorders.confirmed==\"الصدأ\"', then: '@Advices.Value=\"لا علاج للمصاب\";'}\n",
+         "has no material"},
+        {"45 characters",
+         "  stems: {number: 24, properties: {lesions: {type: Multi-Value, values: "
+         "['نمو أبيض كالمروحة عند سطح التربة وحبيبات صغير'], sources: [User]}}}\n",
+         "characters"},
+    };
+    for (const auto& testCase : kCases) {
+        CKbSource source;
+        std::vector<CSourceError> listErrors;
+        ASSERT_TRUE(ReadKbSource(std::string(kBase) + testCase.strExtra, "t.yaml", source, listErrors))
+            << testCase.pszName;
+        for (const CLintFinding& finding : LintKb(source))
+            EXPECT_EQ(finding.m_strMessage.find(testCase.pszAbsent), std::string::npos)
+                << testCase.pszName << ": " << finding.Format("t.yaml");
     }
 }
 

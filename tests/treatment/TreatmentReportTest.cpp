@@ -83,7 +83,8 @@ TEST_F(TreatmentReportTest, ReadsTheSowingDateAgeAndRecordedSymptoms) {
     auto* pSpots = m_pDoc->MakeObject<CProperty>();
     pSpots->m_strName = "spots";
     pSpots->m_strCaption = Ar("البقع");
-    pSpots->m_strType = "Multi-Value";
+    (*m_pDoc).ChangeKnowledgeBase(
+        [&](CKbChange& change) { change.SetPropertyType(*pSpots, "Multi-Value"); });
     pSpots->m_mapAllowedValues.SetAt(Ar("بثرات بنية"), "");
     pPlant->m_mapProperties.SetAt("spots", pSpots);
     AssignValue(*m_pDoc, "disorders", "spots", Ar("بثرات بنية"));

@@ -84,7 +84,7 @@ class CTreatmentFixture : public ::testing::Test {
         }
         std::vector<std::string> list;
         for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
-            list.push_back(pSlot->GetValue(n)->m_strValue);
+            list.push_back(pSlot->GetValue(n)->GetText());
         }
         return list;
     }
