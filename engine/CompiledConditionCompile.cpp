@@ -11,6 +11,7 @@
 #include "engine/WorkingMemoryOps.h"
 #include "kb/Concept.h"
 #include "kb/Property.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Rule.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
@@ -135,9 +136,9 @@ bool CCompiledConditions::IsComparisonChain(const std::vector<CCompiledCondition
 }
 
 CCompiledCondition::EUse CCompiledCondition::UseOf(std::string_view strType) {
-    if (strType == "Multi-Value")
+    if (IsMultiValueType(strType))
         return EUse::MultiValue;
-    if (strType == "integer" || strType == "real" || strType == "date")
+    if (IsBareType(strType))
         return EUse::Unquoted;
     return EUse::Quoted;
 }
