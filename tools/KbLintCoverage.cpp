@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "LintText.h"
+#include "engine/SystemNames.h"
 #include "engine/YoungPlantImages.h"
+#include "kb/PropertyTypes.h"
 
 namespace {
 
@@ -64,6 +66,9 @@ const CSourceProperty* Lookup(const CKbSource& source, const std::string& strCon
     const CSourceConcept* pConcept = source.FindConcept(strConcept);
     return pConcept ? FindProperty(*pConcept, strProperty) : nullptr;
 }
+const CSourceProperty* Lookup(const CKbSource& source, const CSystemSlot& slot) {
+    return Lookup(source, std::string(slot.strConcept), std::string(slot.strProperty));
+}
 
 // The values an action assigns to a reference, e.g. the pests of "@disorders.suspected".
 std::vector<std::string> AssignedValues(const std::string& strAction, const std::string& strToken) {
@@ -103,7 +108,7 @@ std::vector<const CSourceCluster*> ClustersOf(const CKbSource& source, const std
 // the caption of a concept.
 std::vector<std::pair<std::string, const CSourceConcept*>> Pests(const CKbSource& source) {
     std::vector<std::pair<std::string, const CSourceConcept*>> listPests;
-    const CSourceProperty* pConfirmed = Lookup(source, "disorders", "confirmed");
+    const CSourceProperty* pConfirmed = Lookup(source, kConfirmedSlot);
     if (!pConfirmed)
         return listPests;
     for (const auto& [strCaption, strText] : pConfirmed->m_listAllowedValues) {
@@ -135,12 +140,13 @@ std::string DefaultOf(const CSourceConcept& kbConcept, const std::string& strPro
 std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> MaterialsOf(
     const CKbSource& source, const CSourceConcept& pest) {
     std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> listMaterials;
-    for (const CSourceCluster* pCluster : ClustersOf(source, "Treated_By"))
+    for (const CSourceCluster* pCluster : ClustersOf(source, std::string(kInferenceTreatedBy)))
         for (const CSourceRule& rule : pCluster->m_listRules)
             for (const std::string& strMaterial :
                  AssignedValues(rule.m_strAction, "@" + pest.m_strKey + ".Treated_By")) {
-                auto it = std::find_if(listMaterials.begin(), listMaterials.end(),
-                                       [&](const auto& entry) { return entry.first == strMaterial; });
+                auto it =
+                    std::find_if(listMaterials.begin(), listMaterials.end(),
+                                 [&](const auto& entry) { return entry.first == strMaterial; });
                 if (it == listMaterials.end())
                     it = listMaterials.insert(listMaterials.end(), {strMaterial, {}});
                 it->second.push_back(&rule);
@@ -151,10 +157,11 @@ std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> MaterialsOf
 // The pieces of advice "Recommend" gives a pest.
 std::vector<std::string> AdviceOf(const CKbSource& source, const std::string& strCaption) {
     std::vector<std::string> listAdvice;
-    for (const CSourceCluster* pCluster : ClustersOf(source, "Recommend"))
+    for (const CSourceCluster* pCluster : ClustersOf(source, std::string(kInferenceRecommend)))
         for (const CSourceRule& rule : pCluster->m_listRules)
             if (rule.m_strCondition.find(Quoted(strCaption)) != std::string::npos)
-                for (const std::string& strAdvice : AssignedValues(rule.m_strAction, "@Advices.Value"))
+                for (const std::string& strAdvice :
+                     AssignedValues(rule.m_strAction, "@Advices.Value"))
                     listAdvice.push_back(strAdvice);
     return listAdvice;
 }
@@ -170,9 +177,8 @@ int WaitingDays(const std::string& strMethod) {
     if (nAt == std::string::npos)
         return -1;
     int nDays = -1;
-    for (std::size_t n = nAt + strMark.size(); n < strMethod.size() && strMethod[n] >= '0' &&
-                                                strMethod[n] <= '9' && nDays < 1000;
-         ++n)
+    for (std::size_t n = nAt + strMark.size();
+         n < strMethod.size() && strMethod[n] >= '0' && strMethod[n] <= '9' && nDays < 1000; ++n)
         nDays = (nDays < 0 ? 0 : nDays * 10) + (strMethod[n] - '0');
     return nDays;
 }
@@ -187,7 +193,7 @@ std::size_t Characters(const std::string& str) {
 }  // namespace
 
 void LintConfirmationDeadEnds(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
-    const CSourceCluster* pConfirm = source.FindCluster("Confirm");
+    const CSourceCluster* pConfirm = source.FindCluster(std::string(kInferenceConfirm));
     if (!pConfirm)
         return;
     std::set<std::string> setSeen;
@@ -209,8 +215,8 @@ void LintConfirmationDeadEnds(const CKbSource& source, std::vector<CLintFinding>
                         const CSourceProperty* pProperty =
                             Lookup(source, clause.m_strConcept, clause.m_strProperty);
                         if (pProperty && clause.m_bQuoted && !IsUserProperty(*pProperty) &&
-                            (pProperty->m_strType == "Multi-Value" ||
-                             pProperty->m_strType == "nominal"))
+                            (IsMultiValueType(pProperty->m_strType) ||
+                             pProperty->m_strType == kTypeNominal))
                             bSurvives = true;
                     }
                 }
@@ -251,11 +257,12 @@ void LintUnreadPhenomena(const CKbSource& source, std::vector<CLintFinding>& lis
 }
 
 void LintPestCoverage(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
-    const auto listTreatment = ClustersOf(source, "Treated_By");
-    const auto listRecommend = ClustersOf(source, "Recommend");
+    const auto listTreatment = ClustersOf(source, std::string(kInferenceTreatedBy));
+    const auto listRecommend = ClustersOf(source, std::string(kInferenceRecommend));
     for (const auto& [strCaption, pPest] : Pests(source)) {
         const std::string strWhere = "concept " + Quoted(pPest->m_strKey);
-        const std::string strTreated = "@" + pPest->m_strKey + ".Treated_By=\"";
+        const std::string strTreated =
+            "@" + pPest->m_strKey + "." + std::string(kTreatedBy) + "=\"";
         bool bTreated = false, bAdvised = false;
         for (const CSourceCluster* pCluster : listTreatment)
             for (const CSourceRule& rule : pCluster->m_listRules)
@@ -266,16 +273,17 @@ void LintPestCoverage(const CKbSource& source, std::vector<CLintFinding>& listFi
                            (rule.m_strCondition.find(Quoted(strCaption)) != std::string::npos &&
                             rule.m_strAction.find("@Advices.Value=\"") != std::string::npos);
         const auto listAdvice = AdviceOf(source, strCaption);
-        const bool bNoCure =
-            std::any_of(listAdvice.begin(), listAdvice.end(),
-                        [](const std::string& strAdvice) { return BeginsWith(strAdvice, kNoCureAdvice); });
+        const bool bNoCure = std::any_of(
+            listAdvice.begin(), listAdvice.end(),
+            [](const std::string& strAdvice) { return BeginsWith(strAdvice, kNoCureAdvice); });
         if (!bTreated && !bNoCure)
             listFindings.push_back({CLintFinding::Level::Warning, pPest->m_nLine, strWhere,
                                     "the pest " + Quoted(strCaption) +
                                         " has no material: no rule of \"Treated_By\" assigns "
                                         "its \"Treated_By\", so the treatment programme is empty; "
                                         "if nothing treats it, say so in an advice that begins "
-                                        "with " + Quoted(kNoCureAdvice)});
+                                        "with " +
+                                        Quoted(kNoCureAdvice)});
         if (!bAdvised)
             listFindings.push_back({CLintFinding::Level::Warning, pPest->m_nLine, strWhere,
                                     "the pest " + Quoted(strCaption) +
@@ -314,7 +322,7 @@ void LintPestCoverage(const CKbSource& source, std::vector<CLintFinding>& listFi
 }
 
 void LintMaterialPrefixes(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
-    const CSourceProperty* pChosen = Lookup(source, "Pesticide", "PesticiedsName");
+    const CSourceProperty* pChosen = Lookup(source, kChosenMaterialsSlot);
     if (!pChosen)
         return;
     for (const auto& [strA, strTextA] : pChosen->m_listAllowedValues)
@@ -328,7 +336,7 @@ void LintMaterialPrefixes(const CKbSource& source, std::vector<CLintFinding>& li
 }
 
 void LintWaitingPeriods(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
-    const CSourceProperty* pChosen = Lookup(source, "Pesticide", "PesticiedsName");
+    const CSourceProperty* pChosen = Lookup(source, kChosenMaterialsSlot);
     if (!pChosen)
         return;
     // The rules that offer each material, whichever pest they offer it to.
@@ -396,7 +404,7 @@ void LintSafetyAdvice(const CKbSource& source, std::vector<CLintFinding>& listFi
 void LintSignLengths(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
     // What the confirmation phase offers besides the grower's own picks.
     std::set<std::string> setCompared;  // concept "." property
-    for (const CSourceCluster* pCluster : ClustersOf(source, "Confirm"))
+    for (const CSourceCluster* pCluster : ClustersOf(source, std::string(kInferenceConfirm)))
         for (const CSourceRule& rule : pCluster->m_listRules)
             for (const CClause& clause : Clauses(rule.m_strCondition))
                 if (clause.m_bQuoted)
@@ -408,13 +416,13 @@ void LintSignLengths(const CKbSource& source, std::vector<CLintFinding>& listFin
                 continue;
             for (const auto& [strValue, strText] : property.m_listAllowedValues)
                 if (Characters(strValue) > kMaxSignLength)
-                    listFindings.push_back(
-                        {CLintFinding::Level::Warning, property.m_nLine,
-                         "concept " + Quoted(kbConcept.m_strKey) + " property " +
-                             Quoted(property.m_strKey),
-                         "the sign " + Quoted(strValue) + " has " +
-                             std::to_string(Characters(strValue)) + " characters: the diagnosis "
-                             "lists cut or wrap what is longer than " +
-                             std::to_string(kMaxSignLength)});
+                    listFindings.push_back({CLintFinding::Level::Warning, property.m_nLine,
+                                            "concept " + Quoted(kbConcept.m_strKey) + " property " +
+                                                Quoted(property.m_strKey),
+                                            "the sign " + Quoted(strValue) + " has " +
+                                                std::to_string(Characters(strValue)) +
+                                                " characters: the diagnosis "
+                                                "lists cut or wrap what is longer than " +
+                                                std::to_string(kMaxSignLength)});
         }
 }
