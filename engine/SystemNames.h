@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The names the program itself gives a knowledge base's parts: the inferences
@@ -29,6 +30,11 @@ struct CSystemSlot {
                strKey.substr(strConcept.size() + 1) == strProperty;
     }
 };
+
+// The slot as a rule refers to it: "@concept.property".
+inline std::string ValueReference(const CSystemSlot& slot) {
+    return std::string("@").append(slot.strConcept).append(".").append(slot.strProperty);
+}
 
 inline constexpr CSystemSlot kSuspectedSlot{"disorders", "suspected", "disorders-suspected"};
 inline constexpr CSystemSlot kConfirmedSlot{"disorders", "confirmed", "disorders-confirmed"};

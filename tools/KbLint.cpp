@@ -584,8 +584,8 @@ class CLinter {
         const CSourceCluster* pConfirm = m_source.FindCluster(std::string(kInferenceConfirm));
         if (!pConfirm)
             return;
-        const auto mapConfirmed = AssignedTo("@disorders.confirmed", pConfirm);
-        for (const auto& [strPest, pRule] : AssignedTo("@disorders.suspected", nullptr))
+        const auto mapConfirmed = AssignedTo(ValueReference(kConfirmedSlot), pConfirm);
+        for (const auto& [strPest, pRule] : AssignedTo(ValueReference(kSuspectedSlot), nullptr))
             if (!mapConfirmed.count(strPest))
                 Add(CLintFinding::Level::Warning, pRule->m_nActionLine,
                     "rule " + Quoted(pRule->m_strKey),

@@ -143,10 +143,9 @@ std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> MaterialsOf
     for (const CSourceCluster* pCluster : ClustersOf(source, std::string(kInferenceTreatedBy)))
         for (const CSourceRule& rule : pCluster->m_listRules)
             for (const std::string& strMaterial :
-                 AssignedValues(rule.m_strAction, "@" + pest.m_strKey + ".Treated_By")) {
-                auto it =
-                    std::find_if(listMaterials.begin(), listMaterials.end(),
-                                 [&](const auto& entry) { return entry.first == strMaterial; });
+                 AssignedValues(rule.m_strAction, "@" + pest.m_strKey + "." + std::string(kTreatedBy))) {
+                auto it = std::find_if(listMaterials.begin(), listMaterials.end(),
+                                       [&](const auto& entry) { return entry.first == strMaterial; });
                 if (it == listMaterials.end())
                     it = listMaterials.insert(listMaterials.end(), {strMaterial, {}});
                 it->second.push_back(&rule);
@@ -160,8 +159,7 @@ std::vector<std::string> AdviceOf(const CKbSource& source, const std::string& st
     for (const CSourceCluster* pCluster : ClustersOf(source, std::string(kInferenceRecommend)))
         for (const CSourceRule& rule : pCluster->m_listRules)
             if (rule.m_strCondition.find(Quoted(strCaption)) != std::string::npos)
-                for (const std::string& strAdvice :
-                     AssignedValues(rule.m_strAction, "@Advices.Value"))
+                for (const std::string& strAdvice : AssignedValues(rule.m_strAction, ValueReference(kAdviceSlot)))
                     listAdvice.push_back(strAdvice);
     return listAdvice;
 }
@@ -177,8 +175,9 @@ int WaitingDays(const std::string& strMethod) {
     if (nAt == std::string::npos)
         return -1;
     int nDays = -1;
-    for (std::size_t n = nAt + strMark.size();
-         n < strMethod.size() && strMethod[n] >= '0' && strMethod[n] <= '9' && nDays < 1000; ++n)
+    for (std::size_t n = nAt + strMark.size(); n < strMethod.size() && strMethod[n] >= '0' &&
+                                                strMethod[n] <= '9' && nDays < 1000;
+         ++n)
         nDays = (nDays < 0 ? 0 : nDays * 10) + (strMethod[n] - '0');
     return nDays;
 }
@@ -200,13 +199,13 @@ void LintConfirmationDeadEnds(const CKbSource& source, std::vector<CLintFinding>
     for (const CSourceCluster& cluster : source.m_listClusters)
         for (const CSourceRule& rule : cluster.m_listRules)
             for (const std::string& strPest :
-                 AssignedValues(rule.m_strAction, "@disorders.suspected")) {
+                 AssignedValues(rule.m_strAction, ValueReference(kSuspectedSlot))) {
                 if (!setSeen.insert(strPest).second)
                     continue;
                 const CSourceRule* pFirst = nullptr;
                 bool bSurvives = false;
                 for (const CSourceRule& confirm : pConfirm->m_listRules) {
-                    if (!Assigns(confirm, "@disorders.confirmed", strPest))
+                    if (!Assigns(confirm, ValueReference(kConfirmedSlot), strPest))
                         continue;
                     pFirst = pFirst ? pFirst : &confirm;
                     // A clause the confirmation walk offers but the prediction phase does
@@ -261,8 +260,7 @@ void LintPestCoverage(const CKbSource& source, std::vector<CLintFinding>& listFi
     const auto listRecommend = ClustersOf(source, std::string(kInferenceRecommend));
     for (const auto& [strCaption, pPest] : Pests(source)) {
         const std::string strWhere = "concept " + Quoted(pPest->m_strKey);
-        const std::string strTreated =
-            "@" + pPest->m_strKey + "." + std::string(kTreatedBy) + "=\"";
+        const std::string strTreated = "@" + pPest->m_strKey + "." + std::string(kTreatedBy) + "=\"";
         bool bTreated = false, bAdvised = false;
         for (const CSourceCluster* pCluster : listTreatment)
             for (const CSourceRule& rule : pCluster->m_listRules)
@@ -271,19 +269,18 @@ void LintPestCoverage(const CKbSource& source, std::vector<CLintFinding>& listFi
             for (const CSourceRule& rule : pCluster->m_listRules)
                 bAdvised = bAdvised ||
                            (rule.m_strCondition.find(Quoted(strCaption)) != std::string::npos &&
-                            rule.m_strAction.find("@Advices.Value=\"") != std::string::npos);
+                            rule.m_strAction.find(ValueReference(kAdviceSlot) + "=\"") != std::string::npos);
         const auto listAdvice = AdviceOf(source, strCaption);
-        const bool bNoCure = std::any_of(
-            listAdvice.begin(), listAdvice.end(),
-            [](const std::string& strAdvice) { return BeginsWith(strAdvice, kNoCureAdvice); });
+        const bool bNoCure =
+            std::any_of(listAdvice.begin(), listAdvice.end(),
+                        [](const std::string& strAdvice) { return BeginsWith(strAdvice, kNoCureAdvice); });
         if (!bTreated && !bNoCure)
             listFindings.push_back({CLintFinding::Level::Warning, pPest->m_nLine, strWhere,
                                     "the pest " + Quoted(strCaption) +
                                         " has no material: no rule of \"Treated_By\" assigns "
                                         "its \"Treated_By\", so the treatment programme is empty; "
                                         "if nothing treats it, say so in an advice that begins "
-                                        "with " +
-                                        Quoted(kNoCureAdvice)});
+                                        "with " + Quoted(kNoCureAdvice)});
         if (!bAdvised)
             listFindings.push_back({CLintFinding::Level::Warning, pPest->m_nLine, strWhere,
                                     "the pest " + Quoted(strCaption) +
@@ -294,7 +291,7 @@ void LintPestCoverage(const CKbSource& source, std::vector<CLintFinding>& listFi
         bool bYoung = false;
         for (const CSourceCluster& cluster : source.m_listClusters)
             for (const CSourceRule& rule : cluster.m_listRules) {
-                if (!Assigns(rule, "@disorders.suspected", strCaption))
+                if (!Assigns(rule, ValueReference(kSuspectedSlot), strCaption))
                     continue;
                 bool bPods = false;
                 for (const CClause& clause : Clauses(rule.m_strCondition)) {
@@ -416,13 +413,13 @@ void LintSignLengths(const CKbSource& source, std::vector<CLintFinding>& listFin
                 continue;
             for (const auto& [strValue, strText] : property.m_listAllowedValues)
                 if (Characters(strValue) > kMaxSignLength)
-                    listFindings.push_back({CLintFinding::Level::Warning, property.m_nLine,
-                                            "concept " + Quoted(kbConcept.m_strKey) + " property " +
-                                                Quoted(property.m_strKey),
-                                            "the sign " + Quoted(strValue) + " has " +
-                                                std::to_string(Characters(strValue)) +
-                                                " characters: the diagnosis "
-                                                "lists cut or wrap what is longer than " +
-                                                std::to_string(kMaxSignLength)});
+                    listFindings.push_back(
+                        {CLintFinding::Level::Warning, property.m_nLine,
+                         "concept " + Quoted(kbConcept.m_strKey) + " property " +
+                             Quoted(property.m_strKey),
+                         "the sign " + Quoted(strValue) + " has " +
+                             std::to_string(Characters(strValue)) + " characters: the diagnosis "
+                             "lists cut or wrap what is longer than " +
+                             std::to_string(kMaxSignLength)});
         }
 }
