@@ -6,7 +6,6 @@
 // asked, each the way its type is asked.
 #include <algorithm>
 #include <random>
-#include <regex>
 
 #include "EngineFixture.h"
 #include "engine/Action.h"
@@ -97,7 +96,18 @@ TEST_F(RobustnessTest, AnyTextEnds) {
                    kind == std::string(row[2]);
         });
     };
-    const std::regex twoDecimals("-?[0-9]+\\.[0-9]{2}");
+    // -?[0-9]+\.[0-9][0-9]
+    const auto hasTwoDecimals = [](const std::string& s) {
+        const std::size_t nDigits = s.size() - (s.empty() || s[0] != '-' ? 0 : 1);
+        const std::size_t nDot = s.find('.');
+        const auto digits = [&](std::size_t from, std::size_t to) {
+            return from < to && std::all_of(s.begin() + static_cast<std::ptrdiff_t>(from),
+                                            s.begin() + static_cast<std::ptrdiff_t>(to),
+                                            [](char c) { return c >= '0' && c <= '9'; });
+        };
+        return nDot != std::string::npos && nDot + 3 == s.size() &&
+               digits(s.size() - nDigits, nDot) && digits(nDot + 1, s.size());
+    };
     std::string previous;
     std::size_t nAsked = 0;
     for (int n = 0; n < 3000; ++n) {
@@ -116,7 +126,7 @@ TEST_F(RobustnessTest, AnyTextEnds) {
         })) << dated;
         ExecuteAction(m_rule, text);
         const std::string computed = EvaluateArithmetic(m_rule, text);
-        EXPECT_TRUE(std::regex_match(computed, twoDecimals)) << computed;
+        EXPECT_TRUE(hasTwoDecimals(computed)) << computed;
         SharesAskMarker(m_rule, text, previous);
         m_doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetCondition(fired, text); });
         m_doc.ChangeKnowledgeBase([&](CKbChange& change) { change.SetAction(fired, text); });
