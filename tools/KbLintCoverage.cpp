@@ -340,8 +340,10 @@ void LintWaitingPeriods(const CKbSource& source, std::vector<CLintFinding>& list
     std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> listOffers;
     for (const auto& [strCaption, pPest] : Pests(source))
         for (auto& [strMaterial, listRules] : MaterialsOf(source, *pPest)) {
+            // A named copy: clang before 16 cannot capture a structured binding.
+            const std::string& strOffered = strMaterial;
             auto it = std::find_if(listOffers.begin(), listOffers.end(),
-                                   [&](const auto& entry) { return entry.first == strMaterial; });
+                                   [&](const auto& entry) { return entry.first == strOffered; });
             if (it == listOffers.end())
                 it = listOffers.insert(listOffers.end(), {strMaterial, {}});
             it->second.insert(it->second.end(), listRules.begin(), listRules.end());
@@ -354,8 +356,9 @@ void LintWaitingPeriods(const CKbSource& source, std::vector<CLintFinding>& list
         const int nDays = WaitingDays(strMethod);
         if (nDays <= kLongWaitingDays || strMethod.find(kHarvestLine) != std::string::npos)
             continue;
+        const std::string& strChosen = strMaterial;
         auto it = std::find_if(listOffers.begin(), listOffers.end(),
-                               [&](const auto& entry) { return entry.first == strMaterial; });
+                               [&](const auto& entry) { return entry.first == strChosen; });
         const bool bAgeGated =
             it != listOffers.end() &&
             std::all_of(it->second.begin(), it->second.end(), [](const CSourceRule* pRule) {
