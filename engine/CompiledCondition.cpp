@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/Action.h"
+#include "engine/ClauseText.h"
 #include "engine/FiringRecorder.h"
 #include "engine/Notation.h"
 #include "engine/Translation.h"
@@ -22,10 +23,6 @@ namespace {
 bool IsPlainNumber(std::string_view value) {
     return !value.empty() && std::all_of(value.begin(), value.end(),
                                          [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
-}
-
-bool HoldsCapital(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
 }
 
 // The types whose absent slot is asked of the user.
@@ -49,15 +46,6 @@ bool Holds(CTcl80::Op op, int nOrder) {
         default:
             return nOrder != 0;
     }
-}
-
-// A text's first eight bytes (zero beyond its end): two texts of one length
-// up to eight bytes are equal exactly when their words are.
-std::uint64_t TextWord(const CExprOperand& operand) {
-    std::uint64_t nWord = 0;
-    if (operand.nKind == CExprOperand::Str && operand.nLen > 0)
-        std::memcpy(&nWord, operand.pText, std::min<std::size_t>(operand.nLen, sizeof nWord));
-    return nWord;
 }
 
 // Whether the comparison holds between the operands, as the interpreter

@@ -339,16 +339,17 @@ void LintWaitingPeriods(const CKbSource& source, std::vector<CLintFinding>& list
     // The rules that offer each material, whichever pest they offer it to.
     std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> listOffers;
     for (const auto& [strCaption, pPest] : Pests(source))
-        for (auto& [strMaterial, listRules] : MaterialsOf(source, *pPest)) {
-            // A named copy: clang before 16 cannot capture a structured binding.
-            const std::string& strOffered = strMaterial;
+        for (auto& [strOffered, listRules] : MaterialsOf(source, *pPest)) {
+            // A lambda may not name a structured binding (clang before 16).
+            const std::string& strMaterial = strOffered;
             auto it = std::find_if(listOffers.begin(), listOffers.end(),
-                                   [&](const auto& entry) { return entry.first == strOffered; });
+                                   [&](const auto& entry) { return entry.first == strMaterial; });
             if (it == listOffers.end())
                 it = listOffers.insert(listOffers.end(), {strMaterial, {}});
             it->second.insert(it->second.end(), listRules.begin(), listRules.end());
         }
-    for (const auto& [strMaterial, strText] : pChosen->m_listAllowedValues) {
+    for (const auto& allowed : pChosen->m_listAllowedValues) {
+        const std::string& strMaterial = allowed.first;
         const CSourceConcept* pMaterial = ByCaption(source, strMaterial);
         if (!pMaterial)
             continue;
@@ -356,9 +357,8 @@ void LintWaitingPeriods(const CKbSource& source, std::vector<CLintFinding>& list
         const int nDays = WaitingDays(strMethod);
         if (nDays <= kLongWaitingDays || strMethod.find(kHarvestLine) != std::string::npos)
             continue;
-        const std::string& strChosen = strMaterial;
         auto it = std::find_if(listOffers.begin(), listOffers.end(),
-                               [&](const auto& entry) { return entry.first == strChosen; });
+                               [&](const auto& entry) { return entry.first == strMaterial; });
         const bool bAgeGated =
             it != listOffers.end() &&
             std::all_of(it->second.begin(), it->second.end(), [](const CSourceRule* pRule) {
