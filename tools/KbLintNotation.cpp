@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "LintText.h"
+#include "engine/Action.h"
 #include "engine/Notation.h"
 #include "engine/Tcl80.h"
 #include "kb/PropertyTypes.h"
@@ -345,8 +346,11 @@ std::vector<CNotationFinding> CheckCondition(const CKbSource& source,
     return listFindings;
 }
 
-std::vector<CNotationFinding> CheckAction(const CKbSource& source, const std::string& strAction,
-                                          std::vector<CAssignment>& listAssignments) {
+namespace {
+
+std::vector<CNotationFinding> CheckActionGrammar(const CKbSource& source,
+                                                 const std::string& strAction,
+                                                 std::vector<CAssignment>& listAssignments) {
     std::vector<CNotationFinding> listFindings;
     CChecker checker(strAction, "action", listFindings);
     const std::string& a = strAction;
@@ -461,5 +465,27 @@ std::vector<CNotationFinding> CheckAction(const CKbSource& source, const std::st
             checker.Grammar(mapped, ", the value of " + strToken))
             checker.Divisions(mapped);
     }
+    return listFindings;
+}
+
+}  // namespace
+
+std::vector<CNotationFinding> CheckAction(const CKbSource& source, const std::string& strAction,
+                                          std::vector<CAssignment>& listAssignments) {
+    std::vector<CNotationFinding> listFindings =
+        CheckActionGrammar(source, strAction, listAssignments);
+    for (const CNotationFinding& finding : listFindings)
+        if (finding.bError)
+            return listFindings;
+    // The engine's own reader must find the same assignments, or the action
+    // does otherwise than it reads.
+    const std::vector<CActionTarget> targets = ReadActionTargets(strAction);
+    bool bSame = targets.size() == listAssignments.size();
+    for (std::size_t n = 0; bSame && n < targets.size(); ++n)
+        bSame = targets[n].strConcept == listAssignments[n].strConcept &&
+                targets[n].strProperty == listAssignments[n].strProperty;
+    if (!bSame)
+        listFindings.push_back(
+            {true, 0, "action: the engine reads its assignments otherwise than they are written"});
     return listFindings;
 }
