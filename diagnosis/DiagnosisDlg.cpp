@@ -2,8 +2,9 @@
 
 #include "diagnosis/DiagnosisIds.h"
 #include "diagnosis/PlantAge.h"
-#include "diagnosis/YoungPlantImages.h"
 #include "engine/Engine.h"
+#include "engine/SystemNames.h"
+#include "engine/YoungPlantImages.h"
 #include "kb/Concept.h"
 #include "kb/Cp1256.h"
 #include "kb/Property.h"
@@ -75,7 +76,7 @@ bool CDiagnosisDlg::OnInitDialog() {
 }
 
 void CDiagnosisDlg::CalculatePlantAge() {
-    RunInference(*m_pDoc, "CalculateAge");
+    RunInference(*m_pDoc, kInferenceCalculateAge);
     const std::optional<int> nAge = ReadPlantAge(*m_pDoc);
     m_bPlantAgeKnown = nAge.has_value();
     m_nPlantAge = nAge.value_or(0);

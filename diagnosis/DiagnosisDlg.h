@@ -83,7 +83,6 @@ class CDiagnosisDlg : public CDialog {
     // whether to discard the case with Yes; its default answer keeps the case.
     bool MayDiscardCase();
     void OnTreatmentTable();
-    void ClearTreatmentSlots(std::string_view strConcept, std::string_view strProperty);
 
     // Pictures and help.
     bool IsImageAllowed(std::string_view strName) const;

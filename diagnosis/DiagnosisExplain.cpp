@@ -4,6 +4,7 @@
 #include "diagnosis/DiagnosisIds.h"
 #include "diagnosis/ExplanationDlg.h"
 #include "diagnosis/PestExplanation.h"
+#include "engine/SystemNames.h"
 #include "kb/Cp1256.h"
 
 using namespace Diagnosis;
@@ -43,7 +44,8 @@ void CDiagnosisDlg::OnWhy(CListBox& list) {
     dlg.m_strPest = list.GetText(nPest);
     CPestExplanation explanation = ExplainPest(
         *m_pDoc, bConfirmed ? m_recConfirmation : m_recPrediction,
-        bConfirmed ? "confirmed" : "suspected", dlg.m_strPest, RecordedSymptoms(), bConfirmation,
+        std::string(bConfirmed ? kConfirmedSlot.strProperty : kSuspectedSlot.strProperty),
+        dlg.m_strPest, RecordedSymptoms(), bConfirmation,
         [this](std::string_view strCaption) { return IsElementOffered(strCaption); });
     dlg.m_listReasons = std::move(explanation.listReasons);
     dlg.m_listSigns = std::move(explanation.listSigns);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include "kb/PropertyTypes.h"
 
 // Control ids of the diagnosis screen (dialog 149) and the knowledge-base
 // vocabulary its four source files share.
@@ -30,7 +33,7 @@ constexpr int kPodsFromAge = 45;
 constexpr int kYoungPlantAge = 45;
 
 constexpr const char* kUserSource = "User";
-constexpr const char* kMultiValue = "Multi-Value";
+constexpr std::string_view kMultiValue = kTypeMultiValue;
 
 // "القرون" in Windows-1256.
 const std::string& PodsCaption();

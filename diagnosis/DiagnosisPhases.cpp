@@ -3,19 +3,21 @@
 #include "diagnosis/DiagnosisDlg.h"
 #include "diagnosis/DiagnosisIds.h"
 #include "engine/Engine.h"
+#include "engine/SystemNames.h"
 #include "kb/Concept.h"
 #include "kb/Cp1256.h"
 #include "kb/Property.h"
 #include "kb/ZenkorDoc.h"
 #include "platform/Backend.h"
 #include "treatment/OpenTreatmentScreens.h"
+#include "treatment/TreatmentPreparation.h"
 
 using namespace Diagnosis;
 
 void CDiagnosisDlg::OnConfirmedDiseases() {
     BuildConfirmationElements();
     m_wndConfirmed.ResetContent();
-    RemoveValues(*m_pDoc, "disorders", "confirmed");
+    RemoveValues(*m_pDoc, kConfirmedSlot.strConcept, kConfirmedSlot.strProperty);
     m_recConfirmation.Clear();
     m_nPhase = kPhaseConfirmation;
     GetButton(IDC_CONFIRMED_DISEASES).EnableWindow(false);
@@ -29,7 +31,7 @@ void CDiagnosisDlg::BuildConfirmationElements() {
     m_wndPhenomena.ResetContent();
     ClearSelectableConcepts();
     for (int n = 0; n < m_wndExpected.GetCount(); ++n) {
-        CollectConditionValues(*m_pDoc, "Confirm", m_wndExpected.GetText(n));
+        CollectConditionValues(*m_pDoc, kInferenceConfirm, m_wndExpected.GetText(n));
     }
     for (const auto& [strName, pObject] : m_pDoc->m_mapAskable) {
         const CConcept* pCopy = dynamic_cast<const CConcept*>(pObject);
@@ -65,27 +67,6 @@ bool CDiagnosisDlg::MayDiscardCase() {
 }
 
 void CDiagnosisDlg::OnTreatmentTable() {
-    ClearTreatmentSlots("disorders", "confirmed");
-    ClearTreatmentSlots("BeanSpider", "Treated_By");
-    RemoveValues(*m_pDoc, "Pesticide", "PesticiedsName");
-    RemoveValues(*m_pDoc, "Advices", "Value");
-    RunInference(*m_pDoc, "Treated_By");
-    RunInference(*m_pDoc, "Treat");
-    RunInference(*m_pDoc, "Recommend");
+    PrepareTreatment(*m_pDoc, ETreatmentReset::RemoveKnownSlots);
     OpenTreatmentScreens(*m_pDoc);
-}
-
-void CDiagnosisDlg::ClearTreatmentSlots(std::string_view strConcept, std::string_view strProperty) {
-    CConcept* pConcept = nullptr;
-    CProperty* pProperty = nullptr;
-    if (!m_pDoc->m_mapConcepts.Lookup(strConcept, pConcept) ||
-        !pConcept->m_mapProperties.Lookup(strProperty, pProperty)) {
-        return;
-    }
-    for (const auto& [strKey, strText] : pProperty->m_mapAllowedValues) {
-        if (const CConcept* pTreated = ConceptOfCaption(strKey)) {
-            RemoveValues(*m_pDoc, pTreated->m_strName, "Treated_By");
-            RemoveValues(*m_pDoc, pTreated->m_strName, "Treat_Disorder");
-        }
-    }
 }

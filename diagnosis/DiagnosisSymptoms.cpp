@@ -5,6 +5,8 @@
 #include <algorithm>
 #include "diagnosis/DiagnosisIds.h"
 #include "engine/Engine.h"
+#include "engine/Notation.h"
+#include "engine/SystemNames.h"
 #include "kb/Concept.h"
 #include "kb/Property.h"
 #include "kb/Value.h"
@@ -18,13 +20,6 @@ namespace {
 constexpr long kColElement = 0;
 constexpr long kColProperty = 1;
 constexpr long kColValue = 2;
-
-std::string SlotKey(std::string_view strConcept, std::string_view strProperty) {
-    std::string strKey;
-    strKey.reserve(strConcept.size() + 1 + strProperty.size());
-    strKey.append(strConcept).append(1, '-').append(strProperty);
-    return strKey;
-}
 
 }  // namespace
 
@@ -211,25 +206,25 @@ void CDiagnosisDlg::ReevaluateDiagnosis() {
 
 void CDiagnosisDlg::PredictPests() {
     m_wndExpected.ResetContent();
-    RemoveValues(*m_pDoc, "disorders", "suspected");
+    RemoveValues(*m_pDoc, kSuspectedSlot.strConcept, kSuspectedSlot.strProperty);
     m_recPrediction.Clear();
     {
         CRecordingScope recording(*m_pDoc, m_recPrediction);
-        RunInference(*m_pDoc, "pridect");
+        RunInference(*m_pDoc, kInferencePredict);
     }
-    FillPestList("disorders", "suspected");
+    FillPestList(kSuspectedSlot.strConcept, kSuspectedSlot.strProperty);
     GetButton(IDC_CONFIRMED_DISEASES).EnableWindow(m_wndExpected.GetCount() > 0);
 }
 
 void CDiagnosisDlg::ConfirmPests() {
     m_wndConfirmed.ResetContent();
-    RemoveValues(*m_pDoc, "disorders", "confirmed");
+    RemoveValues(*m_pDoc, kConfirmedSlot.strConcept, kConfirmedSlot.strProperty);
     m_recConfirmation.Clear();
     {
         CRecordingScope recording(*m_pDoc, m_recConfirmation);
-        RunInference(*m_pDoc, "Confirm");
+        RunInference(*m_pDoc, kInferenceConfirm);
     }
-    FillPestList("disorders", "confirmed");
+    FillPestList(kConfirmedSlot.strConcept, kConfirmedSlot.strProperty);
 }
 
 void CDiagnosisDlg::FillPestList(std::string_view strConcept, std::string_view strProperty) {

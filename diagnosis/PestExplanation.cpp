@@ -5,6 +5,7 @@
 #include "engine/ConclusionRecorder.h"
 #include "engine/ConditionWalk.h"
 #include "engine/Notation.h"
+#include "engine/SystemNames.h"
 #include "engine/WorkingMemoryOps.h"
 #include "kb/Concept.h"
 #include "kb/Cp1256.h"
@@ -111,14 +112,15 @@ CPestExplanation ExplainPest(CZenkorDoc& doc, const CConclusionRecorder& recorde
                              const std::vector<CSymptomRow>& listSymptoms,
                              bool bConfirmationPhase, const CElementOffered& isOffered) {
     CPestExplanation explanation;
-    for (const CRuleFiring* pFiring : recorder.Concluding("disorders", strProperty, strPest))
+    for (const CRuleFiring* pFiring :
+         recorder.Concluding(kConfirmedSlot.strConcept, strProperty, strPest))
         explanation.listReasons.push_back(ReasonLine(*pFiring, listSymptoms));
     if (explanation.listReasons.empty())
         explanation.listReasons.push_back(Words(kNoRecord));
 
     std::vector<std::string> listSeen;
     std::vector<std::string> listOpen;
-    InspectClusterConditions(doc, "Confirm", strPest, [&](const CConditionClause& clause) {
+    InspectClusterConditions(doc, kInferenceConfirm, strPest, [&](const CConditionClause& clause) {
         if (!clause.bCompared)
             return;
         const std::string strSign =

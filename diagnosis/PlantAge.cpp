@@ -3,12 +3,13 @@
 #include <cctype>
 #include <climits>
 
+#include "engine/SystemNames.h"
 #include "engine/WorkingMemoryOps.h"
 #include "kb/StringList.h"
 
 std::optional<int> ReadPlantAge(CZenkorDoc& doc) {
     CStringList listAge;
-    GetValues(doc, "plant", "age", listAge);
+    GetValues(doc, kPlantAgeSlot.strConcept, kPlantAgeSlot.strProperty, listAge);
     if (listAge.IsEmpty()) {
         return std::nullopt;
     }

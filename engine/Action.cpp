@@ -8,33 +8,13 @@
 #include "engine/Tcl80.h"
 #include "engine/Translation.h"
 #include "engine/WorkingMemoryOps.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Rule.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
 #include "kb/ZenkorDoc.h"
 
 namespace {
-
-// Where a property name ends in an arithmetic expression: = space ( , ) - + / *
-// A function object, so that reading a name inlines the test.
-struct CArithmeticNameEnd {
-    bool operator()(char c) const {
-        switch (c) {
-            case '=':
-            case ' ':
-            case '(':
-            case ',':
-            case ')':
-            case '-':
-            case '+':
-            case '/':
-            case '*':
-                return true;
-            default:
-                return false;
-        }
-    }
-};
 
 // Whether a value holds one of ( ) + - / * and so is computed.
 bool HoldsArithmetic(std::string_view value) {
@@ -72,7 +52,50 @@ std::string_view QuotedValue(std::string_view value) {
     return value.substr(0, value.find('"'));
 }
 
+// Finds the assignment whose "@" is the first in `rest`: p, dot and end are
+// its "@", its "." and the end of its property name (the first "=" or blank).
+// False when none is left: no "@" or no "." after it.
+bool FindAssignment(std::string_view rest, std::size_t& p, std::size_t& dot, std::size_t& end) {
+    p = rest.find('@');
+    if (p == std::string_view::npos)
+        return false;
+    dot = rest.find('.', p + 1);
+    if (dot == std::string_view::npos)
+        return false;
+    end = dot + 1;
+    while (end < rest.size() && rest[end] != '=' && rest[end] != ' ') ++end;
+    return true;
+}
+
+// What follows the name found at p..end, blanks trimmed. The name's first
+// occurrence is the one at p, since no "@" comes before it; removed, it
+// leaves the text before it (usually none) joined to what follows it, in
+// `action`, which `rest` views.
+std::string_view AfterName(std::string& action, std::string_view rest, std::size_t p,
+                           std::size_t end) {
+    if (p == 0)
+        return TrimBlanks(rest.substr(end));
+    std::string joined;
+    joined.reserve(rest.size() - (end - p));
+    joined.append(rest.substr(0, p)).append(rest.substr(end));
+    action = std::move(joined);
+    return TrimBlanks(action);
+}
+
 }  // namespace
+
+std::vector<CActionTarget> ReadActionTargets(std::string_view strAction) {
+    std::vector<CActionTarget> targets;
+    std::string action(strAction);
+    std::string_view rest = action;
+    std::size_t p = 0, dot = 0, end = 0;
+    while (FindAssignment(rest, p, dot, end)) {
+        targets.push_back({std::string(rest.substr(p + 1, dot - p - 1)),
+                           std::string(rest.substr(dot + 1, end - dot - 1))});
+        ReadAssignedValue(AfterName(action, rest, p, end), rest);
+    }
+    return targets;
+}
 
 bool IsComputedValue(std::string_view strValue) {
     return HoldsArithmetic(strValue);
@@ -81,14 +104,10 @@ bool IsComputedValue(std::string_view strValue) {
 bool ReadAction(std::string_view strAction, std::vector<CActionStep>& steps) {
     steps.clear();
     std::string_view rest = strAction;
-    for (std::size_t p = rest.find('@'); p != std::string_view::npos; p = rest.find('@')) {
-        std::size_t dot = rest.find('.', p + 1);
-        if (dot == std::string_view::npos)
-            break;  // no reference can follow
+    std::size_t p = 0, dot = 0, end = 0;
+    while (FindAssignment(rest, p, dot, end)) {
         if (p != 0)
             return false;
-        std::size_t end = dot + 1;
-        while (end < rest.size() && rest[end] != '=' && rest[end] != ' ') ++end;
         CActionStep step;
         step.strConcept = rest.substr(1, dot - 1);
         step.strProperty = rest.substr(dot + 1, end - dot - 1);
@@ -113,33 +132,15 @@ void ExecuteAction(CRule& rule, std::string_view strAction, CRuleBuffers& buffer
     std::string_view rest = action;
     std::string strConcept;
     std::string strProperty;
-    for (std::size_t p = rest.find('@'); p != std::string_view::npos; p = rest.find('@')) {
-        std::size_t dot = rest.find('.', p + 1);
-        if (dot == std::string_view::npos)
-            break;  // no reference can follow
-        std::size_t end = dot + 1;
-        while (end < rest.size() && rest[end] != '=' && rest[end] != ' ') ++end;
+    std::size_t p = 0, dot = 0, end = 0;
+    while (FindAssignment(rest, p, dot, end)) {
         AssignBytes(strConcept, rest.data() + p + 1, dot - p - 1);
         AssignBytes(strProperty, rest.data() + dot + 1, end - dot - 1);
-
-        // The token's first occurrence is the one at p, since no "@" comes
-        // before it. Removed, it leaves the text before it (usually none)
-        // joined to what follows it.
-        std::string_view after;
-        if (p == 0) {
-            after = TrimBlanks(rest.substr(end));
-        } else {
-            std::string joined;
-            joined.reserve(rest.size() - (end - p));
-            joined.append(rest.substr(0, p)).append(rest.substr(end));
-            action = std::move(joined);
-            after = TrimBlanks(action);
-        }
-        std::string_view value = ReadAssignedValue(after, rest);
+        std::string_view value = ReadAssignedValue(AfterName(action, rest, p, end), rest);
 
         std::string_view strType = LookupType(doc, strConcept, strProperty);
         std::string strValue;
-        if (strType == "nominal" || strType == "string" || strType == "Multi-Value") {
+        if (IsQuotedType(strType)) {
             strValue.assign(QuotedValue(value));
         } else if (HoldsArithmetic(value)) {
             strValue = EvaluateArithmetic(rule, value);

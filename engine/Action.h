@@ -33,6 +33,17 @@ struct CActionStep {
 // text comes before an assignment, which ExecuteAction reads otherwise.
 bool ReadAction(std::string_view strAction, std::vector<CActionStep>& steps);
 
+// A slot an action assigns.
+struct CActionTarget {
+    std::string strConcept;
+    std::string strProperty;
+};
+
+// The slots ExecuteAction assigns for this action, in order, whatever text
+// comes before an assignment: the one reader of actions for those who ask
+// what a rule concludes without running it.
+std::vector<CActionTarget> ReadActionTargets(std::string_view strAction);
+
 // Whether ExecuteAction computes a value written so (with EvaluateArithmetic).
 bool IsComputedValue(std::string_view strValue);
 

@@ -9,6 +9,7 @@
 #include "engine/Tcl80.h"
 #include "engine/WorkingMemoryOps.h"
 #include "kb/Property.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Rule.h"
 #include "kb/ValueList.h"
 #include "kb/ZenkorDoc.h"
@@ -82,7 +83,7 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
     while (text.NextReference('$', CConditionNameEnd(), ref)) {
         CProperty* pProperty = LookupProperty(doc, ref.Concept(), ref.Property());
         std::string strType = pProperty ? pProperty->GetType() : std::string();
-        bool bUnquoted = strType == "integer" || strType == "real" || strType == "date";
+        const bool bUnquoted = IsBareType(strType);
         if (const CValueList* pSlot = FindSlot(doc, CSlotKey(ref.Concept(), ref.Property()))) {
             text.ReplaceAll(ref.strToken, OperandOf(PeekFirstValue(*pSlot), bUnquoted), false);
             continue;
@@ -98,26 +99,32 @@ std::string AskUser(CRule& rule, std::string_view strClause) {
             request.strPrompt = pProperty->m_strPrompt;
         // Only the three prompting types reach the user; any other type
         // gives empty text, a function of the absent slot alone.
-        bool bPrompts = strType == "nominal" || strType == "date" || bUnquoted;
-        if (bPrompts) {
+        const EAskedAs nAskedAs = AskedAs(strType);
+        if (nAskedAs != EAskedAs::Never) {
             if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
                 pRecorder->OnOutside();
         }
-        if (strType == "nominal") {
-            request.nKind = PromptKind::List;
-            for (const auto& assoc : pProperty->m_mapAllowedValues)
-                request.listValues.push_back(assoc.key);
-            answer = env.port.AskList(request);
-            replacement = OperandOf(answer, false);
-        } else if (strType == "date") {
-            request.nKind = PromptKind::Date;
-            answer = env.port.AskDate(request);
-            replacement = OperandOf(answer, true);
-        } else if (strType == "real" || strType == "integer") {
-            request.nKind = PromptKind::Text;
-            // Typed as the user likes: it goes in as a value, never as code.
-            answer = env.port.AskText(request);
-            replacement = OperandOf(answer, true);
+        switch (nAskedAs) {
+            case EAskedAs::List:
+                request.nKind = PromptKind::List;
+                for (const auto& assoc : pProperty->m_mapAllowedValues)
+                    request.listValues.push_back(assoc.key);
+                answer = env.port.AskList(request);
+                replacement = OperandOf(answer, false);
+                break;
+            case EAskedAs::Date:
+                request.nKind = PromptKind::Date;
+                answer = env.port.AskDate(request);
+                replacement = OperandOf(answer, true);
+                break;
+            case EAskedAs::Text:
+                request.nKind = PromptKind::Text;
+                // Typed as the user likes: it goes in as a value, never as code.
+                answer = env.port.AskText(request);
+                replacement = OperandOf(answer, true);
+                break;
+            case EAskedAs::Never:
+                break;
         }
         if (!answer.empty())
             AssignValue(doc, ref.Concept(), ref.Property(), answer);

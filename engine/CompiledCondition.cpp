@@ -5,12 +5,14 @@
 #include <utility>
 
 #include "engine/Action.h"
+#include "engine/ClauseText.h"
 #include "engine/FiringRecorder.h"
 #include "engine/Notation.h"
 #include "engine/Translation.h"
 #include "engine/WorkingMemoryOps.h"
 #include "kb/Concept.h"
 #include "kb/Property.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Rule.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
@@ -23,13 +25,9 @@ bool IsPlainNumber(std::string_view value) {
                                          [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
 
-bool HoldsCapital(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
-}
-
 // The types whose absent slot is asked of the user.
 bool Prompts(std::string_view strType) {
-    return strType == "nominal" || strType == "date" || strType == "integer" || strType == "real";
+    return AskedAs(strType) != EAskedAs::Never;
 }
 
 // Whether a comparison operator holds for operands ordered so.
@@ -48,15 +46,6 @@ bool Holds(CTcl80::Op op, int nOrder) {
         default:
             return nOrder != 0;
     }
-}
-
-// A text's first eight bytes (zero beyond its end): two texts of one length
-// up to eight bytes are equal exactly when their words are.
-std::uint64_t TextWord(const CExprOperand& operand) {
-    std::uint64_t nWord = 0;
-    if (operand.nKind == CExprOperand::Str && operand.nLen > 0)
-        std::memcpy(&nWord, operand.pText, std::min<std::size_t>(operand.nLen, sizeof nWord));
-    return nWord;
 }
 
 // Whether the comparison holds between the operands, as the interpreter
@@ -679,9 +668,9 @@ void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pE
         // not the references: the key is copied out before.
         std::string_view strKey = ref.strKey;
         std::uint32_t nKeyHash = ref.nKeyHash;
-        if (strType == "Multi-Value") {
+        if (IsMultiValueType(strType)) {
             StoreHeld(m_listShared[step.nShared], step, doc);
-        } else if (strType == "nominal" || strType == "string") {
+        } else if (IsQuotedType(strType)) {
             StoreValueAt(doc, strKey, nKeyHash, strType, m_texts[step.nQuoted],
                          EMultiValueRepeat::Skip);
         } else if (step.bComputed) {
@@ -697,7 +686,6 @@ void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pE
 void CCompiledConditions::StoreHeld(CSharedRef& ref, const CStep& step, CZenkorDoc& doc) {
     // Where the slot was last found holding the value: a look there settles
     // most stores of a value many rules conclude.
-    static const std::string kMultiValue = "Multi-Value";
     const std::string& strValue = m_texts[step.nQuoted];
     CHeld& held = m_held[step.nHeld];
     const CValueList* pSlot = SlotOf(ref, doc);
@@ -711,7 +699,7 @@ void CCompiledConditions::StoreHeld(CSharedRef& ref, const CStep& step, CZenkorD
         }
     }
     std::uint32_t nKeyHash = ref.nKeyHash;
-    StoreValueAt(doc, ref.strKey, nKeyHash, kMultiValue, strValue, EMultiValueRepeat::Skip);
+    StoreValueAt(doc, ref.strKey, nKeyHash, kTypeMultiValue, strValue, EMultiValueRepeat::Skip);
     held = CHeld{};
     pSlot = SlotOf(m_listShared[step.nShared], doc);
     for (std::size_t n = 0; pSlot && n < pSlot->GetSize(); ++n) {

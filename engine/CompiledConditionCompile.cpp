@@ -5,12 +5,14 @@
 #include <utility>
 
 #include "engine/Action.h"
+#include "engine/ClauseText.h"
 #include "engine/FiringRecorder.h"
 #include "engine/Notation.h"
 #include "engine/Translation.h"
 #include "engine/WorkingMemoryOps.h"
 #include "kb/Concept.h"
 #include "kb/Property.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Rule.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
@@ -45,10 +47,6 @@ struct COccurrence {
     std::string strValue;       // "Multi-Value": the compared value
 };
 
-bool HoldsCapital(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
-}
-
 bool IsComparison(CTcl80::Op op) {
     switch (op) {
         case CTcl80::Op::Lt:
@@ -61,50 +59,6 @@ bool IsComparison(CTcl80::Op op) {
         default:
             return false;
     }
-}
-
-// Whether a comparison operator holds for operands ordered so.
-bool Holds(CTcl80::Op op, int nOrder) {
-    switch (op) {
-        case CTcl80::Op::Lt:
-            return nOrder < 0;
-        case CTcl80::Op::Gt:
-            return nOrder > 0;
-        case CTcl80::Op::Le:
-            return nOrder <= 0;
-        case CTcl80::Op::Ge:
-            return nOrder >= 0;
-        case CTcl80::Op::Eq:
-            return nOrder == 0;
-        default:
-            return nOrder != 0;
-    }
-}
-
-// A text's first eight bytes (zero beyond its end): two texts of one length
-// up to eight bytes are equal exactly when their words are.
-std::uint64_t TextWord(const CExprOperand& operand) {
-    std::uint64_t nWord = 0;
-    if (operand.nKind == CExprOperand::Str && operand.nLen > 0)
-        std::memcpy(&nWord, operand.pText, std::min<std::size_t>(operand.nLen, sizeof nWord));
-    return nWord;
-}
-
-// Whether the comparison holds between the operands, as the interpreter
-// compares them, with each operand's TextWord at hand; two texts compared for
-// equality need no ordering. In line where rules are decided: it runs for
-// every clause of every rule.
-inline bool CompareWithWords(CTcl80::Op op, const CExprOperand& a, std::uint64_t nWordA,
-                             const CExprOperand& b, std::uint64_t nWordB) {
-    if ((op == CTcl80::Op::Eq || op == CTcl80::Op::Ne) && a.nKind == CExprOperand::Str &&
-        b.nKind == CExprOperand::Str) {
-        constexpr std::size_t kWord = sizeof nWordA;
-        bool bEqual =
-            a.nLen == b.nLen && nWordA == nWordB &&
-            (a.nLen <= kWord || std::memcmp(a.pText + kWord, b.pText + kWord, a.nLen - kWord) == 0);
-        return bEqual == (op == CTcl80::Op::Eq);
-    }
-    return Holds(op, CTcl80::CompareOperands(a, b));
 }
 
 }  // namespace
@@ -135,9 +89,9 @@ bool CCompiledConditions::IsComparisonChain(const std::vector<CCompiledCondition
 }
 
 CCompiledCondition::EUse CCompiledCondition::UseOf(std::string_view strType) {
-    if (strType == "Multi-Value")
+    if (IsMultiValueType(strType))
         return EUse::MultiValue;
-    if (strType == "integer" || strType == "real" || strType == "date")
+    if (IsBareType(strType))
         return EUse::Unquoted;
     return EUse::Quoted;
 }

@@ -5,6 +5,7 @@
 #include "engine/WorkingMemoryOps.h"
 #include "kb/Cluster.h"
 #include "kb/Property.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Rule.h"
 #include "kb/ValueList.h"
 #include "kb/ZenkorDoc.h"
@@ -38,7 +39,7 @@ void CConclusionRecorder::OnRuleFired(const CCluster* pCluster, const CRule& rul
         if (clause.bCompared && clause.pProperty) {
             if (const CValueList* pSlot =
                     FindSlot(doc, SlotKey(clause.strConcept, clause.strProperty))) {
-                seen.bMatched = clause.pProperty->GetType() == "Multi-Value"
+                seen.bMatched = IsMultiValueType(clause.pProperty->GetType())
                                     ? SlotHolds(*pSlot, clause.strValue)
                                     : PeekFirstValue(*pSlot) == clause.strValue;
             }

@@ -4,6 +4,7 @@
 #include "engine/WorkingMemoryOps.h"
 #include "kb/Cluster.h"
 #include "kb/Property.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Rule.h"
 #include "kb/ValueList.h"
 #include "kb/ZenkorDoc.h"
@@ -24,7 +25,7 @@ void WalkConditionClauses(CZenkorDoc& doc, std::string condition,
         clause.pProperty = pProperty;
         clause.pConcept = pProperty ? doc.m_pCurConcept : nullptr;
         std::string strType = pProperty ? pProperty->GetType() : std::string();
-        if (strType != "Multi-Value" && strType != "nominal") {
+        if (!IsMultiValueType(strType) && strType != kTypeNominal) {
             fn(clause);
             ReplaceAll(condition, token, "1");
             continue;
@@ -41,7 +42,7 @@ void WalkConditionClauses(CZenkorDoc& doc, std::string condition,
             clause.bCompared = true;
             const CValueList* pSlot = FindSlot(doc, SlotKey(clause.strConcept, clause.strProperty));
             clause.bSettled = pSlot != nullptr &&
-                              (strType != "Multi-Value" || SlotHolds(*pSlot, clause.strValue));
+                              (!IsMultiValueType(strType) || SlotHolds(*pSlot, clause.strValue));
         }
         fn(clause);
         ReplaceAll(condition, text, "1");

@@ -34,6 +34,29 @@ struct CConditionNameEnd {
     bool operator()(char c) const { return IsConditionOperator(c); }
 };
 
+// The characters that end a property name in an arithmetic value: = space ( , ) - + / *
+inline bool IsArithmeticNameEnd(char c) {
+    switch (c) {
+        case '=':
+        case ' ':
+        case '(':
+        case ',':
+        case ')':
+        case '-':
+        case '+':
+        case '/':
+        case '*':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The same as a function object, so that reading a name inlines the test.
+struct CArithmeticNameEnd {
+    bool operator()(char c) const { return IsArithmeticNameEnd(c); }
+};
+
 std::string SlotKey(std::string_view strConcept, std::string_view strProperty);
 
 // The same key built in place, for looking a slot up or setting it: no

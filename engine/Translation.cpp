@@ -13,6 +13,7 @@
 #include "engine/RuleEnvironment.h"
 #include "engine/Tcl80.h"
 #include "engine/WorkingMemoryOps.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Rule.h"
 #include "kb/ValueList.h"
 #include "kb/ZenkorDoc.h"
@@ -20,7 +21,7 @@
 namespace {
 
 bool IsUnquotedType(std::string_view strType) {
-    return strType == "integer" || strType == "real" || strType == "date";
+    return IsBareType(strType);
 }
 
 // A "Multi-Value" clause: the token, the operator up to the next double
@@ -181,7 +182,7 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition, CRule
         }
         // Compared as a view: its length first, not a strlen and a compare.
         std::string_view strType = LookupType(doc, ref.Concept(), ref.Property());
-        if (strType == "Multi-Value") {
+        if (IsMultiValueType(strType)) {
             ReadClause(text, ref, clause);
             bool bMember = clause.bQuoted && SlotHolds(*pSlot, clause.strValue);
             const char* pszResult =

@@ -6,6 +6,7 @@
 #include "engine/Notation.h"
 #include "kb/Concept.h"
 #include "kb/Property.h"
+#include "kb/PropertyTypes.h"
 #include "kb/StringList.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
@@ -124,7 +125,7 @@ void StoreValueAt(CZenkorDoc& doc, std::string_view strSlotKey, std::uint32_t nK
     CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return;
-    const bool bMultiValue = strType == "Multi-Value";
+    const bool bMultiValue = IsMultiValueType(strType);
     if (CFiringRecorder* pRecorder = CFiringRecorder::Current()) {
         using EStore = CFiringRecorder::EStore;
         EStore nStore = !bMultiValue                        ? EStore::Replace

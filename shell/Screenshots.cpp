@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
-#include <QProcess>
 #include <QFont>
 #include <QImage>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPainter>
+#include <QProcess>
+#include <QPushButton>
 #include <QWidget>
 
 #include <cstdio>
@@ -29,7 +29,9 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/InterpreterView.h"
+#include "engine/SystemNames.h"
 #include "kb/Cp1256.h"
+#include "kb/PropertyTypes.h"
 #include "kb/ZenkorDoc.h"
 #include "platform/Dialog.h"
 #include "platform/qt/QtBackend.h"
@@ -258,11 +260,11 @@ void ConfirmForTreatment(CZenkorDoc& doc, std::initializer_list<const char*> lis
     doc.NewWorkingMemory();
     doc.BuildCaptionIndex();
     for (const char* pszDisease : listDiseases) {
-        AssignValue(doc, "disorders", "confirmed", Ar(pszDisease));
+        AssignValue(doc, kConfirmedSlot.strConcept, kConfirmedSlot.strProperty, Ar(pszDisease));
     }
-    RunInference(doc, "Treated_By");
-    RunInference(doc, "Treat");
-    RunInference(doc, "Recommend");
+    RunInference(doc, kInferenceTreatedBy);
+    RunInference(doc, kInferenceTreat);
+    RunInference(doc, kInferenceRecommend);
 }
 
 // The three treatment screens over the sample knowledge base of RUN_DIR.
@@ -314,12 +316,12 @@ void ShootTreatment(CScreenshots& shots, const std::filesystem::path& runDir) {
             for (const char* pszDisease : confirmed) {
                 CountMaterials(doc, Ar(pszDisease));
             }
-            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value",
-                       Ar("كبريت ميكروني 80% WG"), EMultiValueRepeat::Skip);
-            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("مانكوزيب 80% WP"),
-                       EMultiValueRepeat::Skip);
-            StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value", Ar("فلونيكاميد 50% WG"),
-                       EMultiValueRepeat::Skip);
+            StoreValue(doc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
+                       kTypeMultiValue, Ar("كبريت ميكروني 80% WG"), EMultiValueRepeat::Skip);
+            StoreValue(doc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
+                       kTypeMultiValue, Ar("مانكوزيب 80% WP"), EMultiValueRepeat::Skip);
+            StoreValue(doc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
+                       kTypeMultiValue, Ar("فلونيكاميد 50% WG"), EMultiValueRepeat::Skip);
             CTreatmentDlg dlg;
             dlg.m_pDoc = &doc;
             dlg.DoModal();

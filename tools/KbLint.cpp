@@ -4,7 +4,11 @@
 #include "KbLintNotation.h"
 #include "KbSourcePosition.h"
 #include "LintText.h"
+#include "engine/Action.h"
+#include "engine/Notation.h"
+#include "engine/SystemNames.h"
 #include "kb/ImageOb.h"
+#include "kb/PropertyTypes.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,8 +18,15 @@
 
 namespace {
 
-const char* const kTypes[] = {"nominal", "string", "real", "integer", "date", "Multi-Value"};
-const char* const kMultiValue = "Multi-Value";
+constexpr std::string_view kMultiValue = kTypeMultiValue;
+
+// "nominal, string, real, integer, date, Multi-Value"
+std::string TypeNames() {
+    std::string strNames;
+    for (const CPropertyType& type : kPropertyTypes)
+        strNames.append(strNames.empty() ? "" : ", ").append(type.strName);
+    return strNames;
+}
 
 // Characters that end a property name in a condition reference.
 bool IsConditionOperator(char c) {
@@ -59,14 +70,13 @@ bool IsAllowed(const CSourceProperty& property, const std::string& strValue) {
 }
 
 bool AsksFor(const CSourceProperty& property) {
-    return property.m_strType == "nominal" || property.m_strType == "date" ||
-           property.m_strType == "real" || property.m_strType == "integer";
+    return AskedAs(property.m_strType) != EAskedAs::Never;
 }
 
 class CLinter {
   public:
     CLinter(const CKbSource& source, const CLintOptions& options)
-        : m_source(source), m_options(options) {}
+        : m_source(source), m_options(options), m_trial(source) {}
 
     std::vector<CLintFinding> Run() {
         CollectDiagnosisClusters();
@@ -118,6 +128,9 @@ class CLinter {
         const CSourceConcept* pConcept = m_source.FindConcept(strConcept);
         return pConcept ? FindProperty(*pConcept, strProperty) : nullptr;
     }
+    const CSourceProperty* Lookup(const CSystemSlot& slot) {
+        return Lookup(std::string(slot.strConcept), std::string(slot.strProperty));
+    }
 
     const CSourceConcept* ConceptByCaption(const std::string& strCaption) {
         const CSourceConcept* pFound = nullptr;
@@ -129,30 +142,20 @@ class CLinter {
 
     // The clusters that the diagnosis screen runs while the grower picks symptoms.
     void CollectDiagnosisClusters() {
-        for (const char* pszInference : {"pridect", "Confirm"})
-            if (const CSourceInference* pInference = m_source.FindInference(pszInference))
+        for (std::string_view strInference : {kInferencePredict, kInferenceConfirm})
+            if (const CSourceInference* pInference =
+                    m_source.FindInference(std::string(strInference)))
                 for (const std::string& strCluster : pInference->m_listClusters)
                     m_setDiagnosisClusters.insert(strCluster);
-        m_setDiagnosisClusters.insert("Confirm");
+        m_setDiagnosisClusters.insert(std::string(kInferenceConfirm));
     }
 
     // Slots that some rule concludes; such a value is not the grower's to give.
     void CollectAssignedProperties() {
         for (const CSourceCluster& cluster : m_source.m_listClusters)
             for (const CSourceRule& rule : cluster.m_listRules) {
-                const std::string& strAction = rule.m_strAction;
-                for (std::size_t nAt = strAction.find('@'); nAt != std::string::npos;
-                     nAt = strAction.find('@', nAt + 1)) {
-                    const std::size_t nDot = strAction.find('.', nAt);
-                    if (nDot == std::string::npos)
-                        break;
-                    std::size_t nEnd = nDot + 1;
-                    while (nEnd < strAction.size() && strAction[nEnd] != '=' &&
-                           !IsBlank(strAction[nEnd]))
-                        ++nEnd;
-                    m_setAssigned.insert(strAction.substr(nAt + 1, nDot - nAt - 1) + "-" +
-                                         strAction.substr(nDot + 1, nEnd - nDot - 1));
-                }
+                for (const CActionTarget& target : ReadActionTargets(rule.m_strAction))
+                    m_setAssigned.insert(SlotKey(target.strConcept, target.strProperty));
             }
     }
 
@@ -164,11 +167,9 @@ class CLinter {
                 "a concept name with a blank or a '.' cannot be referred to in a rule");
         for (const CSourceProperty& property : kbConcept.m_listProperties) {
             const std::string strWhere = strConcept + " property " + Quoted(property.m_strKey);
-            if (std::find(std::begin(kTypes), std::end(kTypes), property.m_strType) ==
-                std::end(kTypes))
+            if (FindPropertyType(property.m_strType) == nullptr)
                 Add(CLintFinding::Level::Error, property.m_nLine, strWhere,
-                    "type " + Quoted(property.m_strType) +
-                        " is not one of nominal, string, real, integer, date, Multi-Value");
+                    "type " + Quoted(property.m_strType) + " is not one of " + TypeNames());
             const std::size_t nBad = property.m_strKey.find_first_of("=><+-%&|*/)!.( \t\r\n;,");
             if (nBad != std::string::npos)
                 Add(CLintFinding::Level::Error, property.m_nLine, strWhere,
@@ -210,8 +211,8 @@ class CLinter {
         const std::string& strText = rule.m_strCondition;
         const int nLine = rule.m_nConditionLine;
         const bool bDiagnosis = m_setDiagnosisClusters.count(cluster.m_strKey) > 0;
-        const bool bConfirm = cluster.m_strKey == "Confirm";
-        for (const CNotationFinding& finding : CheckConditionGrammar(m_source, strText))
+        const bool bConfirm = cluster.m_strKey == kInferenceConfirm;
+        for (const CNotationFinding& finding : CheckCondition(m_source, strText, m_trial))
             AddAt(finding.bError, rule, true, finding.nOffset, strWhere, finding.strMessage);
         for (std::size_t nAt = strText.find('@'); nAt != std::string::npos;
              nAt = strText.find('@', nAt + 1)) {
@@ -282,13 +283,13 @@ class CLinter {
                 "condition: the clause " + Quoted(Trim(strClause)) +
                     " holds a parenthesis: when the value has to be asked, the engine replaces "
                     "the clause with its parenthesis and the condition no longer reads");
-        if ((property.m_strType == "nominal" || property.m_strType == "string") &&
+        if ((property.m_strType == kTypeNominal || property.m_strType == kTypeString) &&
             !property.m_strDefault.empty() && !IsNumber(property.m_strDefault))
             Add(CLintFinding::Level::Warning, nLine, strWhere,
                 "condition: the first rule that reads " + Quoted(strToken) +
                     " while it has no value gets its default " + Quoted(property.m_strDefault) +
                     " without quotes, so that comparison is never true");
-        if (property.m_strType != "nominal" && property.m_strType != kMultiValue)
+        if (property.m_strType != kTypeNominal && property.m_strType != kMultiValue)
             return;
         // After the token: blanks, an operator, blanks, then the quoted value.
         std::size_t nPos = strText.find_first_of("=><!", nAt);
@@ -391,14 +392,14 @@ class CLinter {
                 continue;
             }
             const std::string& strType = pProperty->m_strType;
-            if (strType == "nominal" || strType == kMultiValue) {
+            if (strType == kTypeNominal || strType == kMultiValue) {
                 const std::size_t nClose = strValue.find('"', 1);
                 if (!strValue.empty() && strValue.front() == '"' && nClose != std::string::npos)
                     LintValue(nLine, strWhere, "action", strToken, strValue.substr(1, nClose - 1),
                               *pProperty);
                 continue;
             }
-            if (strType == "string" || strValue.find_first_of("()+-/*") == std::string::npos)
+            if (strType == kTypeString || strValue.find_first_of("()+-/*") == std::string::npos)
                 continue;
             // Arithmetic: the references it reads must exist.
             for (std::size_t nRef = strValue.find('@'); nRef != std::string::npos;
@@ -438,7 +439,7 @@ class CLinter {
         }
         for (const CSourceCluster& cluster : m_source.m_listClusters) {
             // The confirmation phase reads the rules of "Confirm" by the cluster's name.
-            if (setNamed.count(cluster.m_strKey) || cluster.m_strKey == "Confirm")
+            if (setNamed.count(cluster.m_strKey) || cluster.m_strKey == kInferenceConfirm)
                 continue;
             Add(CLintFinding::Level::Warning, cluster.m_nLine,
                 "cluster " + Quoted(cluster.m_strKey),
@@ -476,39 +477,42 @@ class CLinter {
         }
     }
 
-    void RequireProperty(const char* pszConcept, const char* pszProperty, const char* pszWhy) {
-        const CSourceConcept* pConcept = m_source.FindConcept(pszConcept);
+    void RequireProperty(const CSystemSlot& slot, const char* pszWhy) {
+        const std::string strConcept(slot.strConcept);
+        const std::string strProperty(slot.strProperty);
+        const CSourceConcept* pConcept = m_source.FindConcept(strConcept);
         if (!pConcept)
             Add(CLintFinding::Level::Warning, 0, "knowledge base",
-                std::string("no concept ") + Quoted(pszConcept) + ": " + pszWhy);
-        else if (!FindProperty(*pConcept, pszProperty))
-            Add(CLintFinding::Level::Warning, pConcept->m_nLine, "concept " + Quoted(pszConcept),
-                std::string("no property ") + Quoted(pszProperty) + ": " + pszWhy);
+                "no concept " + Quoted(strConcept) + ": " + pszWhy);
+        else if (!FindProperty(*pConcept, strProperty))
+            Add(CLintFinding::Level::Warning, pConcept->m_nLine, "concept " + Quoted(strConcept),
+                "no property " + Quoted(strProperty) + ": " + pszWhy);
     }
 
     void LintScreenNames() {
-        for (const char* pszInference : {"CalculateAge", "pridect", "Confirm", "Treated_By",
-                                         "Treat", "Recommend", "IsRecommendedWhen"})
-            if (!m_source.FindInference(pszInference))
+        for (std::string_view strInference :
+             {kInferenceCalculateAge, kInferencePredict, kInferenceConfirm, kInferenceTreatedBy,
+              kInferenceTreat, kInferenceRecommend, kInferenceIsRecommendedWhen})
+            if (!m_source.FindInference(std::string(strInference)))
                 Add(CLintFinding::Level::Warning, 0, "knowledge base",
-                    std::string("no inference ") + Quoted(pszInference) +
+                    "no inference " + Quoted(std::string(strInference)) +
                         ", which the screens run");
-        if (!m_source.FindCluster("Confirm"))
+        if (!m_source.FindCluster(std::string(kInferenceConfirm)))
             Add(CLintFinding::Level::Warning, 0, "knowledge base",
                 "no cluster \"Confirm\": the confirmation phase offers the symptoms its rules "
                 "test");
-        RequireProperty("disorders", "suspected", "the expected pests are read from it");
-        RequireProperty("disorders", "confirmed", "the confirmed pests are read from it");
-        RequireProperty("plant", "age", "the plant's age is read from it");
-        RequireProperty("Pesticide", "PesticiedsName", "the chosen materials are kept in it");
-        RequireProperty("Advices", "Value", "the advice is read from it");
-        RequireProperty("Advices", "AssociatedDisorder", "the advice's pests are read from it");
-        RequireProperty("BeanSpider", "Treated_By",
+        RequireProperty(kSuspectedSlot, "the expected pests are read from it");
+        RequireProperty(kConfirmedSlot, "the confirmed pests are read from it");
+        RequireProperty(kPlantAgeSlot, "the plant's age is read from it");
+        RequireProperty(kChosenMaterialsSlot, "the chosen materials are kept in it");
+        RequireProperty(kAdviceSlot, "the advice is read from it");
+        RequireProperty(kAdviceDisordersSlot, "the advice's pests are read from it");
+        RequireProperty(kBeanSpiderTreatedBySlot,
                         "its allowed values name the materials whose slots are cleared before "
                         "a treatment table");
 
         // Every disease the treatment screens list must lead to its concept.
-        if (const CSourceProperty* pConfirmed = Lookup("disorders", "confirmed")) {
+        if (const CSourceProperty* pConfirmed = Lookup(kConfirmedSlot)) {
             for (const auto& [strCaption, strText] : pConfirmed->m_listAllowedValues)
                 if (!ConceptByCaption(strCaption))
                     Add(CLintFinding::Level::Warning, pConfirmed->m_nLine,
@@ -529,10 +533,10 @@ class CLinter {
         std::set<std::string> setMaterials;
         for (const CSourceConcept& kbConcept : m_source.m_listConcepts)
             for (const CSourceProperty& property : kbConcept.m_listProperties)
-                if (property.m_strKey == "Treated_By")
+                if (property.m_strKey == kTreatedBy)
                     for (const auto& [strCaption, strText] : property.m_listAllowedValues)
                         setMaterials.insert(strCaption);
-        if (const CSourceProperty* pChosen = Lookup("Pesticide", "PesticiedsName"))
+        if (const CSourceProperty* pChosen = Lookup(kChosenMaterialsSlot))
             for (const auto& [strCaption, strText] : pChosen->m_listAllowedValues)
                 setMaterials.insert(strCaption);
         for (const std::string& strMaterial : setMaterials) {
@@ -577,11 +581,11 @@ class CLinter {
     // A pest the prediction can name but no confirmation rule confirms leaves the
     // confirmation phase with nothing to offer for it.
     void LintConfirmation() {
-        const CSourceCluster* pConfirm = m_source.FindCluster("Confirm");
+        const CSourceCluster* pConfirm = m_source.FindCluster(std::string(kInferenceConfirm));
         if (!pConfirm)
             return;
-        const auto mapConfirmed = AssignedTo("@disorders.confirmed", pConfirm);
-        for (const auto& [strPest, pRule] : AssignedTo("@disorders.suspected", nullptr))
+        const auto mapConfirmed = AssignedTo(ValueReference(kConfirmedSlot), pConfirm);
+        for (const auto& [strPest, pRule] : AssignedTo(ValueReference(kSuspectedSlot), nullptr))
             if (!mapConfirmed.count(strPest))
                 Add(CLintFinding::Level::Warning, pRule->m_nActionLine,
                     "rule " + Quoted(pRule->m_strKey),
@@ -591,6 +595,7 @@ class CLinter {
 
     const CKbSource& m_source;
     const CLintOptions& m_options;
+    CConditionTrial m_trial;  // the engine, tried on each condition
     std::set<std::string> m_setDiagnosisClusters;
     std::set<std::string> m_setAssigned;
     std::vector<CLintFinding> m_listFindings;

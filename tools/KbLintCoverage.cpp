@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "LintText.h"
-#include "diagnosis/YoungPlantImages.h"
+#include "engine/SystemNames.h"
+#include "engine/YoungPlantImages.h"
+#include "kb/PropertyTypes.h"
 
 namespace {
 
@@ -64,6 +66,9 @@ const CSourceProperty* Lookup(const CKbSource& source, const std::string& strCon
     const CSourceConcept* pConcept = source.FindConcept(strConcept);
     return pConcept ? FindProperty(*pConcept, strProperty) : nullptr;
 }
+const CSourceProperty* Lookup(const CKbSource& source, const CSystemSlot& slot) {
+    return Lookup(source, std::string(slot.strConcept), std::string(slot.strProperty));
+}
 
 // The values an action assigns to a reference, e.g. the pests of "@disorders.suspected".
 std::vector<std::string> AssignedValues(const std::string& strAction, const std::string& strToken) {
@@ -103,7 +108,7 @@ std::vector<const CSourceCluster*> ClustersOf(const CKbSource& source, const std
 // the caption of a concept.
 std::vector<std::pair<std::string, const CSourceConcept*>> Pests(const CKbSource& source) {
     std::vector<std::pair<std::string, const CSourceConcept*>> listPests;
-    const CSourceProperty* pConfirmed = Lookup(source, "disorders", "confirmed");
+    const CSourceProperty* pConfirmed = Lookup(source, kConfirmedSlot);
     if (!pConfirmed)
         return listPests;
     for (const auto& [strCaption, strText] : pConfirmed->m_listAllowedValues) {
@@ -135,10 +140,10 @@ std::string DefaultOf(const CSourceConcept& kbConcept, const std::string& strPro
 std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> MaterialsOf(
     const CKbSource& source, const CSourceConcept& pest) {
     std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> listMaterials;
-    for (const CSourceCluster* pCluster : ClustersOf(source, "Treated_By"))
+    for (const CSourceCluster* pCluster : ClustersOf(source, std::string(kInferenceTreatedBy)))
         for (const CSourceRule& rule : pCluster->m_listRules)
             for (const std::string& strMaterial :
-                 AssignedValues(rule.m_strAction, "@" + pest.m_strKey + ".Treated_By")) {
+                 AssignedValues(rule.m_strAction, "@" + pest.m_strKey + "." + std::string(kTreatedBy))) {
                 auto it = std::find_if(listMaterials.begin(), listMaterials.end(),
                                        [&](const auto& entry) { return entry.first == strMaterial; });
                 if (it == listMaterials.end())
@@ -151,10 +156,10 @@ std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> MaterialsOf
 // The pieces of advice "Recommend" gives a pest.
 std::vector<std::string> AdviceOf(const CKbSource& source, const std::string& strCaption) {
     std::vector<std::string> listAdvice;
-    for (const CSourceCluster* pCluster : ClustersOf(source, "Recommend"))
+    for (const CSourceCluster* pCluster : ClustersOf(source, std::string(kInferenceRecommend)))
         for (const CSourceRule& rule : pCluster->m_listRules)
             if (rule.m_strCondition.find(Quoted(strCaption)) != std::string::npos)
-                for (const std::string& strAdvice : AssignedValues(rule.m_strAction, "@Advices.Value"))
+                for (const std::string& strAdvice : AssignedValues(rule.m_strAction, ValueReference(kAdviceSlot)))
                     listAdvice.push_back(strAdvice);
     return listAdvice;
 }
@@ -187,20 +192,20 @@ std::size_t Characters(const std::string& str) {
 }  // namespace
 
 void LintConfirmationDeadEnds(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
-    const CSourceCluster* pConfirm = source.FindCluster("Confirm");
+    const CSourceCluster* pConfirm = source.FindCluster(std::string(kInferenceConfirm));
     if (!pConfirm)
         return;
     std::set<std::string> setSeen;
     for (const CSourceCluster& cluster : source.m_listClusters)
         for (const CSourceRule& rule : cluster.m_listRules)
             for (const std::string& strPest :
-                 AssignedValues(rule.m_strAction, "@disorders.suspected")) {
+                 AssignedValues(rule.m_strAction, ValueReference(kSuspectedSlot))) {
                 if (!setSeen.insert(strPest).second)
                     continue;
                 const CSourceRule* pFirst = nullptr;
                 bool bSurvives = false;
                 for (const CSourceRule& confirm : pConfirm->m_listRules) {
-                    if (!Assigns(confirm, "@disorders.confirmed", strPest))
+                    if (!Assigns(confirm, ValueReference(kConfirmedSlot), strPest))
                         continue;
                     pFirst = pFirst ? pFirst : &confirm;
                     // A clause the confirmation walk offers but the prediction phase does
@@ -209,8 +214,8 @@ void LintConfirmationDeadEnds(const CKbSource& source, std::vector<CLintFinding>
                         const CSourceProperty* pProperty =
                             Lookup(source, clause.m_strConcept, clause.m_strProperty);
                         if (pProperty && clause.m_bQuoted && !IsUserProperty(*pProperty) &&
-                            (pProperty->m_strType == "Multi-Value" ||
-                             pProperty->m_strType == "nominal"))
+                            (IsMultiValueType(pProperty->m_strType) ||
+                             pProperty->m_strType == kTypeNominal))
                             bSurvives = true;
                     }
                 }
@@ -251,11 +256,11 @@ void LintUnreadPhenomena(const CKbSource& source, std::vector<CLintFinding>& lis
 }
 
 void LintPestCoverage(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
-    const auto listTreatment = ClustersOf(source, "Treated_By");
-    const auto listRecommend = ClustersOf(source, "Recommend");
+    const auto listTreatment = ClustersOf(source, std::string(kInferenceTreatedBy));
+    const auto listRecommend = ClustersOf(source, std::string(kInferenceRecommend));
     for (const auto& [strCaption, pPest] : Pests(source)) {
         const std::string strWhere = "concept " + Quoted(pPest->m_strKey);
-        const std::string strTreated = "@" + pPest->m_strKey + ".Treated_By=\"";
+        const std::string strTreated = "@" + pPest->m_strKey + "." + std::string(kTreatedBy) + "=\"";
         bool bTreated = false, bAdvised = false;
         for (const CSourceCluster* pCluster : listTreatment)
             for (const CSourceRule& rule : pCluster->m_listRules)
@@ -264,7 +269,7 @@ void LintPestCoverage(const CKbSource& source, std::vector<CLintFinding>& listFi
             for (const CSourceRule& rule : pCluster->m_listRules)
                 bAdvised = bAdvised ||
                            (rule.m_strCondition.find(Quoted(strCaption)) != std::string::npos &&
-                            rule.m_strAction.find("@Advices.Value=\"") != std::string::npos);
+                            rule.m_strAction.find(ValueReference(kAdviceSlot) + "=\"") != std::string::npos);
         const auto listAdvice = AdviceOf(source, strCaption);
         const bool bNoCure =
             std::any_of(listAdvice.begin(), listAdvice.end(),
@@ -286,7 +291,7 @@ void LintPestCoverage(const CKbSource& source, std::vector<CLintFinding>& listFi
         bool bYoung = false;
         for (const CSourceCluster& cluster : source.m_listClusters)
             for (const CSourceRule& rule : cluster.m_listRules) {
-                if (!Assigns(rule, "@disorders.suspected", strCaption))
+                if (!Assigns(rule, ValueReference(kSuspectedSlot), strCaption))
                     continue;
                 bool bPods = false;
                 for (const CClause& clause : Clauses(rule.m_strCondition)) {
@@ -314,7 +319,7 @@ void LintPestCoverage(const CKbSource& source, std::vector<CLintFinding>& listFi
 }
 
 void LintMaterialPrefixes(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
-    const CSourceProperty* pChosen = Lookup(source, "Pesticide", "PesticiedsName");
+    const CSourceProperty* pChosen = Lookup(source, kChosenMaterialsSlot);
     if (!pChosen)
         return;
     for (const auto& [strA, strTextA] : pChosen->m_listAllowedValues)
@@ -328,20 +333,23 @@ void LintMaterialPrefixes(const CKbSource& source, std::vector<CLintFinding>& li
 }
 
 void LintWaitingPeriods(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
-    const CSourceProperty* pChosen = Lookup(source, "Pesticide", "PesticiedsName");
+    const CSourceProperty* pChosen = Lookup(source, kChosenMaterialsSlot);
     if (!pChosen)
         return;
     // The rules that offer each material, whichever pest they offer it to.
     std::vector<std::pair<std::string, std::vector<const CSourceRule*>>> listOffers;
     for (const auto& [strCaption, pPest] : Pests(source))
-        for (auto& [strMaterial, listRules] : MaterialsOf(source, *pPest)) {
+        for (auto& [strOffered, listRules] : MaterialsOf(source, *pPest)) {
+            // A lambda may not name a structured binding (clang before 16).
+            const std::string& strMaterial = strOffered;
             auto it = std::find_if(listOffers.begin(), listOffers.end(),
                                    [&](const auto& entry) { return entry.first == strMaterial; });
             if (it == listOffers.end())
                 it = listOffers.insert(listOffers.end(), {strMaterial, {}});
             it->second.insert(it->second.end(), listRules.begin(), listRules.end());
         }
-    for (const auto& [strMaterial, strText] : pChosen->m_listAllowedValues) {
+    for (const auto& allowed : pChosen->m_listAllowedValues) {
+        const std::string& strMaterial = allowed.first;
         const CSourceConcept* pMaterial = ByCaption(source, strMaterial);
         if (!pMaterial)
             continue;
@@ -396,7 +404,7 @@ void LintSafetyAdvice(const CKbSource& source, std::vector<CLintFinding>& listFi
 void LintSignLengths(const CKbSource& source, std::vector<CLintFinding>& listFindings) {
     // What the confirmation phase offers besides the grower's own picks.
     std::set<std::string> setCompared;  // concept "." property
-    for (const CSourceCluster* pCluster : ClustersOf(source, "Confirm"))
+    for (const CSourceCluster* pCluster : ClustersOf(source, std::string(kInferenceConfirm)))
         for (const CSourceRule& rule : pCluster->m_listRules)
             for (const CClause& clause : Clauses(rule.m_strCondition))
                 if (clause.m_bQuoted)

@@ -3,7 +3,10 @@
 #include <string_view>
 
 #include "LintText.h"
+#include "engine/Action.h"
+#include "engine/Notation.h"
 #include "engine/Tcl80.h"
+#include "kb/PropertyTypes.h"
 
 namespace {
 
@@ -47,14 +50,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-bool IsConditionOperator(char c) {
-    return std::string_view("=><+-%&|*/)!").find(c) != std::string_view::npos;
-}
-
-bool EndsArithmeticName(char c) {
-    return std::string_view("= (,)-+/*").find(c) != std::string_view::npos;
-}
-
 // A few characters of the written text from nOffset, cut at a character boundary.
 std::string Snippet(const std::string& strWritten, std::size_t nOffset, std::size_t nMax = 16) {
     if (nOffset >= strWritten.size())
@@ -92,7 +87,7 @@ std::string_view TypeOf(const CKbSource& source, std::string_view strConcept,
 }
 
 bool IsUnquotedType(std::string_view strType) {
-    return strType == "integer" || strType == "real" || strType == "date";
+    return IsBareType(strType);
 }
 
 class CChecker {
@@ -294,7 +289,7 @@ std::vector<CNotationFinding> CheckConditionGrammar(const CKbSource& source,
         const std::string_view strType =
             TypeOf(source, std::string_view(s).substr(p + 1, nDot - p - 1),
                    std::string_view(s).substr(nDot + 1, nEnd - nDot - 1));
-        if (strType == "Multi-Value") {
+        if (IsMultiValueType(strType)) {
             const std::size_t nOpen = s.find('"', nEnd);
             const std::size_t nClose = nOpen == std::string::npos ? nOpen : s.find('"', nOpen + 1);
             const char* pszDecided = nOpen == std::string::npos ? "1>1" : "1==1";
@@ -316,8 +311,46 @@ std::vector<CNotationFinding> CheckConditionGrammar(const CKbSource& source,
     return listFindings;
 }
 
-std::vector<CNotationFinding> CheckAction(const CKbSource& source, const std::string& strAction,
-                                          std::vector<CAssignment>& listAssignments) {
+std::vector<CNotationFinding> CheckCondition(const CKbSource& source,
+                                             const std::string& strCondition,
+                                             CConditionTrial& trial) {
+    std::vector<CNotationFinding> listFindings = CheckConditionGrammar(source, strCondition);
+    for (const CNotationFinding& finding : listFindings)
+        if (finding.bError)
+            return listFindings;
+    const char* pszWhy = nullptr;
+    switch (trial.Try(strCondition)) {
+        case CTcl80::Status::Ok:
+        case CTcl80::Status::DivideByZero:  // on some values only: a warning above
+            return listFindings;
+        case CTcl80::Status::NotANumber:
+            pszWhy =
+                "a text in double quotes where the interpreter needs a number (in "
+                "arithmetic, with && || !, or as the whole condition)";
+            break;
+        case CTcl80::Status::BareWord:
+            pszWhy = "a word that is neither a number nor a text in double quotes";
+            break;
+        case CTcl80::Status::TooDeep:
+            pszWhy = "nested too deeply for the interpreter";
+            break;
+        case CTcl80::Status::NotFinite:
+            pszWhy = "a number too large for the interpreter";
+            break;
+        case CTcl80::Status::Syntax:
+            pszWhy = "the interpreter cannot read it";
+            break;
+    }
+    listFindings.push_back(
+        {true, 0, std::string("condition: as the engine rewrites it, ") + pszWhy});
+    return listFindings;
+}
+
+namespace {
+
+std::vector<CNotationFinding> CheckActionGrammar(const CKbSource& source,
+                                                 const std::string& strAction,
+                                                 std::vector<CAssignment>& listAssignments) {
     std::vector<CNotationFinding> listFindings;
     CChecker checker(strAction, "action", listFindings);
     const std::string& a = strAction;
@@ -382,7 +415,7 @@ std::vector<CNotationFinding> CheckAction(const CKbSource& source, const std::st
         const std::size_t nValue = assignment.nValue;
         if (strType.empty())
             continue;  // a property the knowledge base lacks is reported on its own
-        if (strType == "nominal" || strType == "string" || strType == "Multi-Value") {
+        if (IsQuotedType(strType)) {
             const std::size_t nClose = v.empty() ? std::string::npos : v.find('"', 1);
             if (v.empty() || v.front() != '"')
                 checker.Error(nValue, "action: the value assigned to " + Quoted(strToken) +
@@ -424,7 +457,7 @@ std::vector<CNotationFinding> CheckAction(const CKbSource& source, const std::st
                 break;
             }
             std::size_t nRefEnd = nRefDot + 1;
-            while (nRefEnd < s.size() && !EndsArithmeticName(s[nRefEnd])) ++nRefEnd;
+            while (nRefEnd < s.size() && !IsArithmeticNameEnd(s[nRefEnd])) ++nRefEnd;
             mapped.Replace(p, nRefEnd - p, "1");
             ++p;
         }
@@ -432,5 +465,27 @@ std::vector<CNotationFinding> CheckAction(const CKbSource& source, const std::st
             checker.Grammar(mapped, ", the value of " + strToken))
             checker.Divisions(mapped);
     }
+    return listFindings;
+}
+
+}  // namespace
+
+std::vector<CNotationFinding> CheckAction(const CKbSource& source, const std::string& strAction,
+                                          std::vector<CAssignment>& listAssignments) {
+    std::vector<CNotationFinding> listFindings =
+        CheckActionGrammar(source, strAction, listAssignments);
+    for (const CNotationFinding& finding : listFindings)
+        if (finding.bError)
+            return listFindings;
+    // The engine's own reader must find the same assignments, or the action
+    // does otherwise than it reads.
+    const std::vector<CActionTarget> targets = ReadActionTargets(strAction);
+    bool bSame = targets.size() == listAssignments.size();
+    for (std::size_t n = 0; bSame && n < targets.size(); ++n)
+        bSame = targets[n].strConcept == listAssignments[n].strConcept &&
+                targets[n].strProperty == listAssignments[n].strProperty;
+    if (!bSame)
+        listFindings.push_back(
+            {true, 0, "action: the engine reads its assignments otherwise than they are written"});
     return listFindings;
 }

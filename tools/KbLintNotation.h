@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "KbLintTrial.h"
 #include "KbSource.h"
 
 // Reading a rule's condition and action with the engine's own grammar, before a
@@ -24,6 +25,12 @@ struct CNotationFinding {
 
 std::vector<CNotationFinding> CheckConditionGrammar(const CKbSource& source,
                                                     const std::string& strCondition);
+
+// The same, and then, when that finds no error, the engine's own rewriting and
+// evaluation tried (KbLintTrial.h): what it rejects there is an error too.
+std::vector<CNotationFinding> CheckCondition(const CKbSource& source,
+                                             const std::string& strCondition,
+                                             CConditionTrial& trial);
 
 // The assignments of an action, each as the engine reads it.
 struct CAssignment {

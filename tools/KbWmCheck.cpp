@@ -1,6 +1,7 @@
 #include "KbWmCheck.h"
 
 #include "LintText.h"
+#include "kb/PropertyTypes.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void CheckWmAgainstKb(const CWmSource& memories, const CKbSource& kb,
                 continue;
             }
             const std::string& strType = pProperty->m_strType;
-            if (strType != "Multi-Value" && slot.m_listValues.size() > 1)
+            if (!IsMultiValueType(strType) && slot.m_listValues.size() > 1)
                 fail("holds " + std::to_string(slot.m_listValues.size()) + " values, but the " +
                      (strType.empty() ? std::string("untyped") : Quoted(strType)) +
                      " property keeps one: the engine reads only the first");
@@ -54,7 +55,7 @@ void CheckWmAgainstKb(const CWmSource& memories, const CKbSource& kb,
                     bAllowed = bAllowed || strAllowed == strValue;
                 if (!bAllowed)
                     fail(Quoted(strValue) + " is not among the allowed values of the property");
-                else if ((strType == "real" || strType == "integer") && !IsNumber(strValue))
+                else if ((strType == kTypeReal || strType == kTypeInteger) && !IsNumber(strValue))
                     fail(Quoted(strValue) + " is not a number, and the property is " +
                          Quoted(strType));
             }

@@ -10,7 +10,7 @@
 #include "session/TodayOption.h"
 #include "engine/Clock.h"
 #ifdef FULBEX_SESSION_PDF
-#include "platform/ReportPdf.h"
+#include "ReportPdfLoader.h"
 #endif
 
 namespace {
@@ -35,7 +35,7 @@ int RunSession(const std::vector<std::string>& args) {
     CJsonSession session(std::cin, std::cout, std::cerr);
 #ifdef FULBEX_SESSION_PDF
     // Qt's text layout enters only here, and only once a PDF is asked for.
-    session.SetPdfWriter(&WriteReportPdfHeadless);
+    session.SetPdfWriter(&WriteReportPdfFromModule);
 #endif
     return session.Run(today ? &clock : nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include "common/ShowHelp.h"
 #include "engine/WorkingMemoryOps.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
 #include "kb/ZenkorDoc.h"
@@ -35,7 +36,7 @@ bool CAlternativesDlg::OnInitDialog() {
 }
 
 void CAlternativesDlg::FillTreatedPests() {
-    for (const std::string& strDisease : SlotValues(FindSlot(*m_pDoc, kConfirmedSlot))) {
+    for (const std::string& strDisease : SlotValues(FindSlot(*m_pDoc, kConfirmedSlot.strKey))) {
         if (CountMaterials(*m_pDoc, strDisease) > 1) {
             m_wndTreatedPests.AddString(strDisease);
         }
@@ -85,8 +86,8 @@ void CAlternativesDlg::OnChoose() {
     Refresh();
     // Appended even when a single-material disease put it there already: the
     // programme then lists it twice, and giving it up here removes one.
-    StoreValue(*m_pDoc, "Pesticide", "PesticiedsName", "Multi-Value", strMaterial,
-               EMultiValueRepeat::Append);
+    StoreValue(*m_pDoc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
+               kTypeMultiValue, strMaterial, EMultiValueRepeat::Append);
 }
 
 void CAlternativesDlg::OnGiveUp() {
@@ -98,7 +99,7 @@ void CAlternativesDlg::OnGiveUp() {
     m_wndChosen.DeleteString(nSel);
     Refresh();
     // The first equal value; the slot stays even when it empties.
-    RemoveFirstValueAt(*m_pDoc, kChosenMaterialsSlot, strMaterial);
+    RemoveFirstValueAt(*m_pDoc, kChosenMaterialsSlot.strKey, strMaterial);
 }
 
 void CAlternativesDlg::OnNext() {

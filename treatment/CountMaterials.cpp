@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/WorkingMemoryOps.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
 #include "treatment/TreatmentSlots.h"
@@ -13,8 +14,8 @@ std::size_t CountMaterials(CZenkorDoc& doc, std::string_view strDiseaseCaption) 
         return 0;
     }
     if (pMaterials->GetSize() == 1) {
-        StoreValue(doc, "Pesticide", "PesticiedsName", "Multi-Value",
-                   pMaterials->GetValue(0)->GetText(), EMultiValueRepeat::Skip);
+        StoreValue(doc, kChosenMaterialsSlot.strConcept, kChosenMaterialsSlot.strProperty,
+                   kTypeMultiValue, pMaterials->GetValue(0)->GetText(), EMultiValueRepeat::Skip);
     }
     return pMaterials->GetSize();
 }

@@ -2,17 +2,19 @@
 
 #include "common/ShowHelp.h"
 #include "engine/Engine.h"
+#include "engine/SystemNames.h"
 #include "kb/Concept.h"
 #include "kb/Property.h"
 #include "kb/ZenkorDoc.h"
 #include "treatment/OpenTreatmentScreens.h"
+#include "treatment/TreatmentPreparation.h"
 
 namespace {
 
 // The concept whose number the classifications name as their parent.
 const CConcept* FindDisorders(const CZenkorDoc& doc) {
     CConcept* pDisorders = nullptr;
-    doc.m_mapConcepts.Lookup("disorders", pDisorders);
+    doc.m_mapConcepts.Lookup(kConfirmedSlot.strConcept, pDisorders);
     return pDisorders;
 }
 
@@ -64,7 +66,8 @@ void CDiseaseSelectDlg::FillAllDiseases() {
     m_wndDiseases.ResetContent();
     const CConcept* pDisorders = FindDisorders(*m_pDoc);
     CProperty* pConfirmed = nullptr;
-    if (pDisorders == nullptr || !pDisorders->m_mapProperties.Lookup("confirmed", pConfirmed)) {
+    if (pDisorders == nullptr ||
+        !pDisorders->m_mapProperties.Lookup(kConfirmedSlot.strProperty, pConfirmed)) {
         return;
     }
     for (const auto& assoc : pConfirmed->m_mapAllowedValues) {
@@ -119,7 +122,7 @@ void CDiseaseSelectDlg::AddDisease(const std::string& strCaption) {
         return;
     }
     m_wndChosen.AddString(strCaption);
-    AssignValue(*m_pDoc, "disorders", "confirmed", strCaption);
+    AssignValue(*m_pDoc, kConfirmedSlot.strConcept, kConfirmedSlot.strProperty, strCaption);
 }
 
 void CDiseaseSelectDlg::UpdateTreatmentButton() {
@@ -147,29 +150,22 @@ void CDiseaseSelectDlg::OnRemoveOne() {
     if (nSel == LB_ERR) {
         return;
     }
-    RemoveValue(*m_pDoc, "disorders", "confirmed", m_wndChosen.GetText(nSel));
+    RemoveValue(*m_pDoc, kConfirmedSlot.strConcept, kConfirmedSlot.strProperty,
+                m_wndChosen.GetText(nSel));
     m_wndChosen.DeleteString(nSel);
     UpdateTreatmentButton();
 }
 
 void CDiseaseSelectDlg::OnRemoveAll() {
     for (const std::string& strCaption : m_wndChosen.GetItems()) {
-        RemoveValue(*m_pDoc, "disorders", "confirmed", strCaption);
+        RemoveValue(*m_pDoc, kConfirmedSlot.strConcept, kConfirmedSlot.strProperty, strCaption);
     }
     m_wndChosen.ResetContent();
     UpdateTreatmentButton();
 }
 
 void CDiseaseSelectDlg::OnTreatmentSystem() {
-    // An earlier run's materials, advice and treatment slots go first, so that
-    // the inferences conclude afresh.
-    RemoveValues(*m_pDoc, "Pesticide", "PesticiedsName");
-    RemoveValues(*m_pDoc, "Advices", "Value");
-    RemoveValuesMatching(*m_pDoc, "", "Treated_By");
-    RemoveValuesMatching(*m_pDoc, "", "Treat");
-    RunInference(*m_pDoc, "Treated_By");
-    RunInference(*m_pDoc, "Treat");
-    RunInference(*m_pDoc, "Recommend");
+    PrepareTreatment(*m_pDoc, ETreatmentReset::EmptyMatchingSlots);
     OpenTreatmentScreens(*m_pDoc);
 }
 

@@ -12,7 +12,7 @@ void OpenTreatmentScreens(CZenkorDoc& doc) {
     // Only confirmed diseases: a disease nobody confirmed may still hold a
     // material in its "Treated_By" slot, and it must not reach the programme.
     bool bChoiceNeeded = false;
-    for (const std::string& strDisease : SlotValues(FindSlot(doc, kConfirmedSlot))) {
+    for (const std::string& strDisease : SlotValues(FindSlot(doc, kConfirmedSlot.strKey))) {
         if (CountMaterials(doc, strDisease) > 1) {
             bChoiceNeeded = true;
         }

@@ -12,7 +12,7 @@ namespace {
 // Fills the list with the values of pConcerned that are confirmed diseases,
 // in slot order.
 void FillConfirmed(CListBox& list, const CZenkorDoc& doc, const CValueList* pConcerned) {
-    const CValueList* pConfirmed = FindSlot(doc, kConfirmedSlot);
+    const CValueList* pConfirmed = FindSlot(doc, kConfirmedSlot.strKey);
     if (pConfirmed == nullptr) {
         return;
     }
@@ -44,10 +44,11 @@ bool CTreatmentDlg::OnInitDialog() {
         EndDialog(IDCANCEL);
         return true;
     }
-    for (const std::string& strMaterial : SlotValues(FindSlot(*m_pDoc, kChosenMaterialsSlot))) {
+    for (const std::string& strMaterial :
+         SlotValues(FindSlot(*m_pDoc, kChosenMaterialsSlot.strKey))) {
         m_wndMaterials.AddString(strMaterial);
     }
-    for (const std::string& strAdvice : SlotValues(FindSlot(*m_pDoc, kAdviceSlot))) {
+    for (const std::string& strAdvice : SlotValues(FindSlot(*m_pDoc, kAdviceSlot.strKey))) {
         m_wndAdvice.AddString(strAdvice);
     }
     return true;
@@ -81,15 +82,15 @@ void CTreatmentDlg::OnSelectAdvice() {
     }
     // The advice slots are cleared first, so the same advice selected again
     // concludes the same diseases.
-    RemoveValues(*m_pDoc, "Advices", "Value");
-    RemoveValues(*m_pDoc, "Advices", "AssociatedDisorder");
+    RemoveValues(*m_pDoc, kAdviceSlot.strConcept, kAdviceSlot.strProperty);
+    RemoveValues(*m_pDoc, kAdviceDisordersSlot.strConcept, kAdviceDisordersSlot.strProperty);
     // Stored anew as a one-value list whatever the property's type.
-    StoreValue(*m_pDoc, "Advices", "Value", "", m_wndAdvice.GetText(nSel),
-               EMultiValueRepeat::Append);
-    RunInference(*m_pDoc, "IsRecommendedWhen");
+    StoreValue(*m_pDoc, kAdviceSlot.strConcept, kAdviceSlot.strProperty, "",
+               m_wndAdvice.GetText(nSel), EMultiValueRepeat::Append);
+    RunInference(*m_pDoc, kInferenceIsRecommendedWhen);
 
     m_wndTreatedPests.ResetContent();
-    FillConfirmed(m_wndTreatedPests, *m_pDoc, FindSlot(*m_pDoc, kAdviceDisordersSlot));
+    FillConfirmed(m_wndTreatedPests, *m_pDoc, FindSlot(*m_pDoc, kAdviceDisordersSlot.strKey));
 }
 
 void CTreatmentDlg::OnHelp() {

@@ -7,13 +7,16 @@
 #include <set>
 
 #include "common/HtmlText.h"
+#include "engine/Action.h"
 #include "engine/Calendar.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/Notation.h"
 #include "kb/Cluster.h"
 #include "kb/Concept.h"
 #include "kb/Cp1256.h"
 #include "kb/Property.h"
+#include "kb/PropertyTypes.h"
 #include "kb/Rule.h"
 #include "kb/Value.h"
 #include "kb/ValueList.h"
@@ -42,8 +45,8 @@ std::string DateText(int nDay, int nMonth, long long nYear) {
     return std::to_string(nDay) + "/" + std::to_string(nMonth) + "/" + std::to_string(nYear);
 }
 
-// The slots some rule's action assigns ("@concept.property=" not followed by a
-// second "="): conclusions of the engine, not what the grower recorded.
+// The slots some rule's action assigns, as the engine reads actions:
+// conclusions of the engine, not what the grower recorded.
 std::set<std::string> ConcludedSlots(const CZenkorDoc& doc) {
     std::set<std::string> setSlots;
     for (const auto& cluster : doc.m_mapClusters) {
@@ -56,23 +59,8 @@ std::set<std::string> ConcludedSlots(const CZenkorDoc& doc) {
             if (pRule == nullptr) {
                 continue;
             }
-            const std::string& strAction = pRule->GetAction();
-            for (std::size_t at = strAction.find('@'); at != std::string::npos;
-                 at = strAction.find('@', at + 1)) {
-                const std::size_t dot = strAction.find('.', at);
-                const std::size_t eq = strAction.find('=', at);
-                if (dot == std::string::npos || eq == std::string::npos || eq < dot ||
-                    (eq + 1 < strAction.size() && strAction[eq + 1] == '=')) {
-                    continue;
-                }
-                std::string strProperty = strAction.substr(dot + 1, eq - dot - 1);
-                while (!strProperty.empty() && strProperty.back() == ' ') {
-                    strProperty.pop_back();
-                }
-                if (strProperty.find_first_of(" ;@") != std::string::npos) {
-                    continue;  // not a plain assignment target
-                }
-                setSlots.insert(strAction.substr(at + 1, dot - at - 1) + "-" + strProperty);
+            for (const CActionTarget& target : ReadActionTargets(pRule->GetAction())) {
+                setSlots.insert(SlotKey(target.strConcept, target.strProperty));
             }
         }
     }
@@ -82,9 +70,9 @@ std::set<std::string> ConcludedSlots(const CZenkorDoc& doc) {
 // The slots the screens themselves write: the pests, the chosen materials and
 // the advice are never symptoms, whether a rule or a screen filled them.
 bool IsScreenSlot(std::string_view strSlot) {
-    return strSlot == kConfirmedSlot || strSlot == "disorders-suspected" ||
-           strSlot == kChosenMaterialsSlot || strSlot == kAdviceSlot ||
-           strSlot == kAdviceDisordersSlot;
+    return strSlot == kConfirmedSlot.strKey || strSlot == kSuspectedSlot.strKey ||
+           strSlot == kChosenMaterialsSlot.strKey || strSlot == kAdviceSlot.strKey ||
+           strSlot == kAdviceDisordersSlot.strKey;
 }
 
 // Where a symptom stands in the order of recording; after every recorded one
@@ -142,7 +130,7 @@ std::vector<CTreatmentReport::CSymptom> RecordedSymptoms(const CZenkorDoc& doc) 
 
 // The plant's age as whole days; empty when the slot is missing or not a number.
 std::string PlantAge(const CZenkorDoc& doc) {
-    const CValueList* pAge = FindSlot(doc, "plant-age");
+    const CValueList* pAge = FindSlot(doc, kPlantAgeSlot.strKey);
     if (pAge == nullptr || pAge->GetSize() == 0) {
         return {};
     }
@@ -157,7 +145,7 @@ std::string PlantAge(const CZenkorDoc& doc) {
 
 // The sowing date as the grower gave it, read as a day number when it is one.
 std::string SowingDate(const CZenkorDoc& doc) {
-    const CValueList* pDate = FindSlot(doc, "plant-sowing_date");
+    const CValueList* pDate = FindSlot(doc, kSowingDateSlot.strKey);
     if (pDate == nullptr || pDate->GetSize() == 0) {
         return {};
     }
@@ -178,7 +166,7 @@ std::string SowingDate(const CZenkorDoc& doc) {
 std::vector<std::string> ConfirmedAmong(const CZenkorDoc& doc,
                                         const std::vector<std::string>& listValues) {
     std::vector<std::string> listPests;
-    const CValueList* pConfirmed = FindSlot(doc, kConfirmedSlot);
+    const CValueList* pConfirmed = FindSlot(doc, kConfirmedSlot.strKey);
     if (pConfirmed == nullptr) {
         return listPests;
     }
@@ -194,9 +182,9 @@ std::vector<std::string> ConfirmedAmong(const CZenkorDoc& doc,
 // A slot's values kept aside and put back, absent slot included.
 class CSavedSlot {
   public:
-    CSavedSlot(CZenkorDoc& doc, std::string strConcept, std::string strProperty)
-        : m_doc(doc), m_strConcept(std::move(strConcept)), m_strProperty(std::move(strProperty)) {
-        const CValueList* pSlot = FindSlot(doc, m_strConcept + "-" + m_strProperty);
+    CSavedSlot(CZenkorDoc& doc, const CSystemSlot& slot)
+        : m_doc(doc), m_strConcept(slot.strConcept), m_strProperty(slot.strProperty) {
+        const CValueList* pSlot = FindSlot(doc, slot.strKey);
         m_listValues = SlotValues(pSlot);
     }
     ~CSavedSlot() {
@@ -204,7 +192,7 @@ class CSavedSlot {
         // reader of these two slots takes the same way.
         RemoveValues(m_doc, m_strConcept, m_strProperty);
         for (const std::string& strValue : m_listValues) {
-            StoreValue(m_doc, m_strConcept, m_strProperty, "Multi-Value", strValue,
+            StoreValue(m_doc, m_strConcept, m_strProperty, kTypeMultiValue, strValue,
                        EMultiValueRepeat::Append);
         }
     }
@@ -219,11 +207,12 @@ class CSavedSlot {
 };
 
 std::vector<std::string> AdvicePests(CZenkorDoc& doc, const std::string& strAdvice) {
-    RemoveValues(doc, "Advices", "Value");
-    RemoveValues(doc, "Advices", "AssociatedDisorder");
-    StoreValue(doc, "Advices", "Value", "", strAdvice, EMultiValueRepeat::Append);
-    RunInference(doc, "IsRecommendedWhen");
-    return ConfirmedAmong(doc, SlotValues(FindSlot(doc, kAdviceDisordersSlot)));
+    RemoveValues(doc, kAdviceSlot.strConcept, kAdviceSlot.strProperty);
+    RemoveValues(doc, kAdviceDisordersSlot.strConcept, kAdviceDisordersSlot.strProperty);
+    StoreValue(doc, kAdviceSlot.strConcept, kAdviceSlot.strProperty, "", strAdvice,
+               EMultiValueRepeat::Append);
+    RunInference(doc, kInferenceIsRecommendedWhen);
+    return ConfirmedAmong(doc, SlotValues(FindSlot(doc, kAdviceDisordersSlot.strKey)));
 }
 
 }  // namespace
@@ -242,7 +231,7 @@ CTreatmentReport BuildTreatmentReport(CZenkorDoc& doc,
     report.strSowingDate = SowingDate(doc);
     report.strPlantAge = PlantAge(doc);
     report.listSymptoms = RecordedSymptoms(doc);
-    report.listConfirmed = SlotValues(FindSlot(doc, kConfirmedSlot));
+    report.listConfirmed = SlotValues(FindSlot(doc, kConfirmedSlot.strKey));
 
     for (const std::string& strMaterial : listMaterials) {
         const bool bListed = std::any_of(report.listMaterials.begin(), report.listMaterials.end(),
@@ -262,8 +251,8 @@ CTreatmentReport BuildTreatmentReport(CZenkorDoc& doc,
     }
 
     {
-        CSavedSlot saveValue(doc, "Advices", "Value");
-        CSavedSlot saveDisorders(doc, "Advices", "AssociatedDisorder");
+        CSavedSlot saveValue(doc, kAdviceSlot);
+        CSavedSlot saveDisorders(doc, kAdviceDisordersSlot);
         for (const std::string& strAdvice : listAdvice) {
             report.listAdvice.push_back({strAdvice, AdvicePests(doc, strAdvice)});
         }
@@ -317,9 +306,10 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
                           "p.notice { font-size: 8pt; margin-top: 10px; }"
                           "</style></head><body dir=\"rtl\">\n";
     // The size on the span itself: a paragraph's font size does not reach its text.
-    strHtml += "<p align=\"center\" style=\"margin-bottom: 2px\"><span style=\"font-size: 14pt; "
-               "font-weight: bold\">" +
-               EscapeHtml(report.strTitle) + "</span></p>\n";
+    strHtml +=
+        "<p align=\"center\" style=\"margin-bottom: 2px\"><span style=\"font-size: 14pt; "
+        "font-weight: bold\">" +
+        EscapeHtml(report.strTitle) + "</span></p>\n";
 
     std::string strFacts = Literal("التاريخ: ") + EscapeHtml(report.strDate);
     if (!report.strSowingDate.empty()) {
@@ -366,8 +356,8 @@ std::string TreatmentReportHtml(const CTreatmentReport& report) {
 
     if (!report.listAdvice.empty()) {
         strHtml += kHeading + Literal("النصائح") + "</b></font></p>\n" + kTableOpen;
-        strHtml += Header("<tr><th width=\"75%\">" + Literal("النصيحة") + "</th><th width=\"25%\">" +
-                          Literal("الآفات المعنية") + "</th></tr>");
+        strHtml += Header("<tr><th width=\"75%\">" + Literal("النصيحة") +
+                          "</th><th width=\"25%\">" + Literal("الآفات المعنية") + "</th></tr>");
         for (const auto& advice : report.listAdvice) {
             strHtml += Row({EscapeHtml(advice.strText), JoinEscaped(advice.listPests)});
         }

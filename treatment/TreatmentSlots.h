@@ -4,21 +4,15 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/SystemNames.h"
+
 class CConcept;
 class CValueList;
 class CZenkorDoc;
 
-// The working-memory slots the treatment screens exchange. Every value is a
-// caption (or an advice text); a caption leads through the caption index to
-// its concept, whose name forms the keys of the concept's own slots.
-inline constexpr std::string_view kConfirmedSlot = "disorders-confirmed";
-inline constexpr std::string_view kChosenMaterialsSlot = "Pesticide-PesticiedsName";
-inline constexpr std::string_view kAdviceSlot = "Advices-Value";
-inline constexpr std::string_view kAdviceDisordersSlot = "Advices-AssociatedDisorder";
-
-// A disease's materials and a material's diseases, as the inferences leave them.
-inline constexpr std::string_view kTreatedBy = "Treated_By";
-inline constexpr std::string_view kTreatDisorder = "Treat_Disorder";
+// The treatment screens exchange the slots of engine/SystemNames.h. Every
+// value is a caption (or an advice text); a caption leads through the caption
+// index to its concept, whose name forms the keys of the concept's own slots.
 
 // The concept with this caption in the caption index, or null.
 CConcept* FindConceptByCaption(const CZenkorDoc& doc, std::string_view strCaption);

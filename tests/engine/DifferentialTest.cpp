@@ -489,13 +489,14 @@ TEST(Differential, RepeatedRunsMatchAFullTextualRun) {
 
 TEST(Differential, CompiledConditionsMatchTheTextualTranslation) {
     std::size_t nCompiled = 0;
-    for (unsigned nSeed = 1; nSeed <= SeedCount(); ++nSeed) {
+    const unsigned nSeeds = SeedCount();
+    for (unsigned nSeed = 1; nSeed <= nSeeds; ++nSeed) {
         RunSequence(nSeed, nCompiled);
         if (HasFatalFailure())
             return;
     }
     // The compiled path must carry a fair share, or the test proves nothing.
-    EXPECT_GT(nCompiled, 3000u * 8u);
+    EXPECT_GT(nCompiled, std::size_t{nSeeds} * 8u);
 }
 
 }  // namespace
