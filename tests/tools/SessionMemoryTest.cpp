@@ -21,7 +21,8 @@
 
 namespace {
 
-// Sanitizers hold freed memory back on purpose and slow every command.
+// Sanitizers hold freed memory back on purpose and slow every command: there
+// the session is shorter and resident memory is not compared.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -113,7 +114,7 @@ std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
 }
 
 TEST(SessionMemoryTest, StaysFlatThroughALongConsultation) {
-    const int nCommands = kSanitized ? 20000 : 100000;
+    const int nCommands = kSanitized ? 5000 : 100000;
     Fixture::CTempDir dir;
     const std::filesystem::path run(FULBEX_RUN_DIR);
     dir.Write("Fulbex.KB", ReadFile(run / "Fulbex.KB"));
