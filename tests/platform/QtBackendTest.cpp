@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "QtDialogFixture.h"
 #include "TestDialogs.h"
 #include "platform/Backend.h"
 #include "platform/qt/QtBackend.h"
@@ -74,38 +75,7 @@ class CListDlg : public CDialog {
     std::string strSelected;
 };
 
-class QtBackendTest : public ::testing::Test {
-  protected:
-    // Runs dlg modally; script runs once the window is on screen.
-    int Run(CDialog& dlg, std::function<void(QWidget&)> script) {
-        backend.SetShownHook([&](CDialog* pDialog, QWidget& window) {
-            if (pDialog == &dlg) {
-                script(window);
-                // A script that forgot to end the dialog must not hang the test.
-                if (!dlg.IsEnded()) {
-                    ADD_FAILURE() << "dialog still open after the script";
-                    dlg.EndDialog(-2);
-                }
-            }
-        });
-        return dlg.DoModal();
-    }
-    CQtBackend backend;
-    CBackendScope scope{backend};
-};
-
-QListWidget* List(QWidget& window) {
-    return window.findChild<QListWidget*>();
-}
-
-QPushButton* Button(QWidget& window, const QString& strText) {
-    for (auto* b : window.findChildren<QPushButton*>()) {
-        if (b->text() == strText) {
-            return b;
-        }
-    }
-    return nullptr;
-}
+class QtBackendTest : public CQtDialogTest {};
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "QtDialogFixture.h"
 #include "TestDialogs.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtBrowser.h"
@@ -51,37 +52,7 @@ class CListDlg : public CDialog {
     int nDblClk = 0;
 };
 
-class QtKeyboardTest : public ::testing::Test {
-  protected:
-    // Runs dlg modally; script runs once the window is on screen.
-    int Run(CDialog& dlg, std::function<void(QWidget&)> script) {
-        backend.SetShownHook([&](CDialog* pDialog, QWidget& window) {
-            if (pDialog == &dlg) {
-                script(window);
-                if (!dlg.IsEnded()) {
-                    ADD_FAILURE() << "dialog still open after the script";
-                    dlg.EndDialog(-2);
-                }
-            }
-        });
-        return dlg.DoModal();
-    }
-    CQtBackend backend;
-    CBackendScope scope{backend};
-};
-
-QListWidget* List(QWidget& window) {
-    return window.findChild<QListWidget*>();
-}
-
-QPushButton* Button(QWidget& window, const QString& strText) {
-    for (auto* b : window.findChildren<QPushButton*>()) {
-        if (b->text() == strText) {
-            return b;
-        }
-    }
-    return nullptr;
-}
+class QtKeyboardTest : public CQtDialogTest {};
 
 // The tooltip a help event over pos of the view's viewport brings up.
 QString TipAt(QAbstractItemView& view, QPoint pos) {
