@@ -5,33 +5,21 @@
 // long the consultation runs.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "KbFixture.h"
+#include "ProcessMemory.h"
 #include "engine/Engine.h"
 #include "engine/InterpreterView.h"
 #include "kb/WorkingMemory.h"
 
 namespace {
 
-// Sanitizers hold freed memory back on purpose and slow every step: fewer
-// steps still show growth of a list rebuilt at every step, and only working
-// memory's own count of objects is compared there.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using Fixture::kSanitized;
+using Fixture::ResidentBytes;
 
 constexpr int kSlots = 1000;
 constexpr int kRules = 1000;
@@ -48,17 +36,6 @@ std::string Value(int n) {
 }
 
 // Resident memory of this process, in bytes.
-std::size_t ResidentBytes() {
-    std::FILE* pFile = std::fopen("/proc/self/statm", "r");
-    if (pFile == nullptr)
-        return 0;
-    unsigned long nSize = 0;
-    unsigned long nResident = 0;
-    const int nRead = std::fscanf(pFile, "%lu %lu", &nSize, &nResident);
-    std::fclose(pFile);
-    return nRead == 2 ? nResident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
-}
-
 // 1,000 single-valued slots and 1,000 rules over two of them each, one in ten
 // concluding into a "Multi-Value" slot: about a hundred conclusions rebuilt at
 // every change.

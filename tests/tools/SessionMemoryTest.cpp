@@ -5,7 +5,6 @@
 // after its first commands however long it runs.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -16,35 +15,14 @@
 #include <string>
 
 #include "KbFixture.h"
+#include "ProcessMemory.h"
 #include "engine/Clock.h"
 #include "session/JsonSession.h"
 
 namespace {
 
-// Sanitizers hold freed memory back on purpose and slow every command: there
-// the session is shorter and resident memory is not compared.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
-std::size_t ResidentBytes() {
-    std::FILE* pFile = std::fopen("/proc/self/statm", "r");
-    if (pFile == nullptr)
-        return 0;
-    unsigned long nSize = 0;
-    unsigned long nResident = 0;
-    const int nRead = std::fscanf(pFile, "%lu %lu", &nSize, &nResident);
-    std::fclose(pFile);
-    return nRead == 2 ? nResident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) : 0;
-}
+using Fixture::kSanitized;
+using Fixture::ResidentBytes;
 
 // The script, made as it is read: the diagnosis screen opened with its sowing
 // date, then one symptom double-clicked and removed again until nCommands
