@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "FiringCount.h"
 #include "PeerRuleBase.h"
 #include "engine/Engine.h"
 #include "engine/FiringObserver.h"
@@ -163,20 +164,6 @@ std::vector<std::uint8_t> OurKnowledgeBase(int nRules) {
     return doc.StoreToBytes();
 }
 
-// Counts the rules fired and those that held, leaving the compiled conditions
-// in use (it never asks for the translated text).
-class CFiringCount : public CFiringObserver {
-  public:
-    void OnRuleFired(const CCluster*, const CRule&, const std::string&, bool bHeld) override {
-        ++m_nFired;
-        m_nHeld += bHeld ? 1 : 0;
-    }
-    bool WantsExpression() const override { return false; }
-
-    long long m_nFired = 0;
-    long long m_nHeld = 0;
-};
-
 // The names every step assigns, made once so that neither side builds text
 // while measured.
 struct CNames {
@@ -225,7 +212,7 @@ class COurSide {
     // Before a step that must be a first run.
     void ForgetRecords() { m_view.GetIncrementalRuns().Clear(); }
     bool IsFlipped() const { return m_bFlipped; }
-    long long Held() const { return m_count.m_nHeld; }
+    long long Held() const { return static_cast<long long>(m_count.m_nHeld); }
 
     std::set<std::string> Conclusions() {
         CStringList values;
@@ -246,7 +233,7 @@ class COurSide {
     long long Fired() {
         return m_view.GetIncrementalRuns().IsEnabled()
                    ? static_cast<long long>(m_view.GetIncrementalRuns().GetLastFirings())
-                   : m_count.m_nFired;
+                   : static_cast<long long>(m_count.m_nFired);
     }
 
     const std::vector<std::uint8_t>& m_bytes;
