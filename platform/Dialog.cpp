@@ -281,13 +281,13 @@ bool CDialog::UserPressKey(int nID, EKey nKey) {
         case EKey::BackTab:
             GotoDlgCtrl(NextTabStop(nID, nKey == EKey::Tab));
             return true;
+        case EKey::Enter:
+            // The focused control takes it first, then the dialog's default.
+            return UserPressEnter();
         default:
-            break;
+            it->second->UserKey(nKey);
+            return true;
     }
-    if (!it->second->UserKey(nKey) && nKey == EKey::Enter) {
-        return UserPressEnter();
-    }
-    return true;
 }
 
 bool CDialog::UserFocus(int nID) {

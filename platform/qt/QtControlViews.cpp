@@ -459,6 +459,14 @@ class CGridView : public CQtControlView {
                                   m_grid.UserMoveToRow(current.row() + m_grid.GetFixedRows());
                                   ApplyChange(EModelChange::Selection, -1);
                               }));
+        // Keys go to the grid's model, as a list's do: Home, End and the page
+        // keys move by rows, Space is a click, whatever the widget would do.
+        InstallListKeys(w, [this](EKey nKey) {
+            if (!Updating()) {
+                m_grid.GetParent().UserPressKey(m_grid.GetDlgCtrlID(), nKey);
+                ApplyChange(EModelChange::Selection, -1);
+            }
+        });
         InstallWholeTextTips(w, w->wordWrap());
     }
 

@@ -6,7 +6,7 @@
 
 class QAbstractItemView;
 
-// Enter, Return, Space and the moving keys on a list widget go to the model
+// Enter, Return, Space and the moving keys on a list or grid widget go to the model
 // (CDialog::UserPressKey) instead of the widget's own handling, which would
 // leave Enter to the dialog's default button, give Space no meaning and move
 // from a current row that nothing shows.
