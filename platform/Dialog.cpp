@@ -126,6 +126,16 @@ int CDialog::DoModal() {
     return m_nResult;
 }
 
+void CDialog::EndAsCancelled() {
+    if (IsEnded()) {
+        return;
+    }
+    OnCancel();
+    if (!IsEnded()) {
+        EndDialog(IDCANCEL);
+    }
+}
+
 void CDialog::EndDialog(int nResult) {
     m_nResult = nResult;
     if (m_bRunning && !m_bEnded) {

@@ -54,6 +54,10 @@ class CDialog {
     int DoModal();
     // Ends the modal run with nResult once the current handler returns.
     void EndDialog(int nResult);
+    // Ends a run that its driver leaves open as a cancellation: the screen's
+    // own OnCancel first (it may have something to do), then EndDialog(IDCANCEL)
+    // if that left it open.
+    void EndAsCancelled();
 
     // Runs when the dialog opens, before the user can act. Return true to put
     // the focus on the first tab-stop control, false when it was set here.

@@ -61,7 +61,7 @@ void CJsonSession::Drive(CDialog& dialog) {
         if (!NextCommand(strLine)) {
             if (++m_nCancelled > kMaxCancelled)
                 throw std::runtime_error("the program kept opening dialogs after the end of input");
-            CSessionBackend::Cancel(dialog);
+            dialog.EndAsCancelled();
             return;
         }
         if (PrintCommand(dialog, strLine))

@@ -15,17 +15,6 @@ namespace {
 // with no notion of it (some bare X servers) is driven all the same.
 constexpr int kActivationWait = 2000;
 
-// The end of a run the driver left open: what Escape would do, then the end
-// itself if the screen kept the dialog.
-void Cancel(CDialog& dialog) {
-    if (!dialog.IsEnded()) {
-        dialog.OnCancel();
-    }
-    if (!dialog.IsEnded()) {
-        dialog.EndDialog(IDCANCEL);
-    }
-}
-
 }  // namespace
 
 bool CQtSessionBackend::BeginModal(CDialog& dialog) {
@@ -84,7 +73,7 @@ void CQtSessionBackend::OnRunning(CDialog& dialog, CQtDialogWindow& window) {
     } catch (...) {
         m_fault = std::current_exception();
     }
-    Cancel(dialog);
+    dialog.EndAsCancelled();
 }
 
 void CQtSessionBackend::OnMessageBoxShown(QMessageBox& box) {

@@ -3,16 +3,6 @@
 #include "platform/Dialog.h"
 #include "platform/Text.h"
 
-void CSessionBackend::Cancel(CDialog& dialog) {
-    if (dialog.IsEnded()) {
-        return;
-    }
-    dialog.OnCancel();
-    if (!dialog.IsEnded()) {
-        dialog.EndDialog(IDCANCEL);
-    }
-}
-
 bool CSessionBackend::BeginModal(CDialog& dialog) {
     if (!dialog.IsTemplateValid()) {
         m_driver.OnRefused(dialog);
@@ -25,7 +15,7 @@ bool CSessionBackend::BeginModal(CDialog& dialog) {
 void CSessionBackend::RunModal(CDialog& dialog) {
     m_driver.Drive(dialog);
     // A run always ends here, so the caller's DoModal returns.
-    Cancel(dialog);
+    dialog.EndAsCancelled();
 }
 
 void CSessionBackend::EndModal(CDialog& dialog) {

@@ -15,10 +15,6 @@ class CSessionBackend : public CPlatformBackend {
   public:
     explicit CSessionBackend(CSessionDriver& driver) : m_driver(driver) {}
 
-    // Ends the dialog as a cancellation: its own OnCancel first (the screen may
-    // have something to do), then EndDialog(IDCANCEL) if that left it open.
-    static void Cancel(CDialog& dialog);
-
     bool BeginModal(CDialog& dialog) override;
     void RunModal(CDialog& dialog) override;
     void EndModal(CDialog& dialog) override;

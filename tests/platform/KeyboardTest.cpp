@@ -183,7 +183,7 @@ TEST_F(KeyboardTest, LeavingAsksTheScreenUnlessTheSessionEnds) {
         EXPECT_TRUE(d.UserClose());
         EXPECT_FALSE(d.IsEnded());
         EXPECT_EQ(dlg.nAsked, 2);
-        CSessionBackend::Cancel(d);
+        d.EndAsCancelled();
         EXPECT_TRUE(d.IsEnded());
         EXPECT_EQ(dlg.nAsked, 2);
     });
