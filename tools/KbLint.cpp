@@ -18,24 +18,12 @@
 
 namespace {
 
-constexpr std::string_view kMultiValue = kTypeMultiValue;
-
 // "nominal, string, real, integer, date, Multi-Value"
 std::string TypeNames() {
     std::string strNames;
     for (const CPropertyType& type : kPropertyTypes)
         strNames.append(strNames.empty() ? "" : ", ").append(type.strName);
     return strNames;
-}
-
-// Characters that end a property name in a condition reference.
-bool IsConditionOperator(char c) {
-    return std::string_view("=><+-%&|*/)!").find(c) != std::string_view::npos;
-}
-
-// Characters that end a property name in an arithmetic value of an action.
-bool EndsArithmeticName(char c) {
-    return std::string_view("= (,)-+/*").find(c) != std::string_view::npos;
 }
 
 bool IsBlank(char c) {
@@ -278,7 +266,7 @@ class CLinter {
                            (nClauseEnd == std::string::npos ? strText.size() : nClauseEnd) -
                                (nClauseBegin == std::string::npos ? 0 : nClauseBegin + 1));
         if (property.m_strDefault.empty() && strClause.find_first_of("()") != std::string::npos &&
-            property.m_strType != kMultiValue)
+            !IsMultiValueType(property.m_strType))
             Add(CLintFinding::Level::Warning, nLine, strWhere,
                 "condition: the clause " + Quoted(Trim(strClause)) +
                     " holds a parenthesis: when the value has to be asked, the engine replaces "
@@ -289,7 +277,7 @@ class CLinter {
                 "condition: the first rule that reads " + Quoted(strToken) +
                     " while it has no value gets its default " + Quoted(property.m_strDefault) +
                     " without quotes, so that comparison is never true");
-        if (property.m_strType != kTypeNominal && property.m_strType != kMultiValue)
+        if (property.m_strType != kTypeNominal && !IsMultiValueType(property.m_strType))
             return;
         // After the token: blanks, an operator, blanks, then the quoted value.
         std::size_t nPos = strText.find_first_of("=><!", nAt);
@@ -315,7 +303,7 @@ class CLinter {
                     " and must be compared with a value in double quotes");
             return;
         }
-        if (property.m_strType == kMultiValue && strOperator != "==" && strOperator != "!=") {
+        if (IsMultiValueType(property.m_strType) && strOperator != "==" && strOperator != "!=") {
             Add(CLintFinding::Level::Error, nLine, strWhere,
                 "condition: " + Quoted(strToken) +
                     " is \"Multi-Value\": only == and != test whether a value is among its values, "
@@ -392,7 +380,7 @@ class CLinter {
                 continue;
             }
             const std::string& strType = pProperty->m_strType;
-            if (strType == kTypeNominal || strType == kMultiValue) {
+            if (strType == kTypeNominal || IsMultiValueType(strType)) {
                 const std::size_t nClose = strValue.find('"', 1);
                 if (!strValue.empty() && strValue.front() == '"' && nClose != std::string::npos)
                     LintValue(nLine, strWhere, "action", strToken, strValue.substr(1, nClose - 1),
@@ -408,7 +396,7 @@ class CLinter {
                 if (nRefDot == std::string::npos)
                     break;  // reported with the grammar
                 std::size_t nRefEnd = nRefDot + 1;
-                while (nRefEnd < strValue.size() && !EndsArithmeticName(strValue[nRefEnd]))
+                while (nRefEnd < strValue.size() && !IsArithmeticNameEnd(strValue[nRefEnd]))
                     ++nRefEnd;
                 const std::string strRefConcept = strValue.substr(nRef + 1, nRefDot - nRef - 1);
                 const std::string strRefProperty =

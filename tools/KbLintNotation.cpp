@@ -86,10 +86,6 @@ std::string_view TypeOf(const CKbSource& source, std::string_view strConcept,
     return pProperty ? std::string_view(pProperty->m_strType) : std::string_view();
 }
 
-bool IsUnquotedType(std::string_view strType) {
-    return IsBareType(strType);
-}
-
 class CChecker {
   public:
     CChecker(const std::string& strWritten, const char* pszWhat,
@@ -299,7 +295,7 @@ std::vector<CNotationFinding> CheckConditionGrammar(const CKbSource& source,
             mapped.Replace(p, nClauseEnd - p, pszDecided);
             p += std::string_view(pszDecided).size();
         } else {
-            const char* pszValue = IsUnquotedType(strType) ? "1" : "\"v\"";
+            const char* pszValue = IsBareType(strType) ? "1" : "\"v\"";
             mapped.Replace(p, nEnd - p, pszValue);
             p += std::string_view(pszValue).size();
         }

@@ -36,8 +36,8 @@ constexpr qint64 kMaxMs = 120000;
 
 QStringList ReadScript() {
     QFile file(FULBEX_SCRIPT);
-    file.open(QIODevice::ReadOnly);
     QStringList lines;
+    if (!file.open(QIODevice::ReadOnly)) return lines;
     for (const QByteArray& line : file.readAll().split('\n')) {
         if (!line.trimmed().isEmpty()) lines << QString::fromUtf8(line.trimmed());
     }
@@ -144,6 +144,10 @@ void PlayClients(const QUrl& url, const QString& strOrigin, const QStringList& s
 
 void BM_TwoHundredConsultations(benchmark::State& state) {
     const QStringList script = ReadScript();
+    if (script.isEmpty()) {
+        state.SkipWithError("the consultation's script could not be read");
+        return;
+    }
     const int nThinkMs = static_cast<int>(state.range(0));
     const int nRampMs = static_cast<int>(state.range(1));
     constexpr int kThreads = 8;
@@ -151,8 +155,14 @@ void BM_TwoHundredConsultations(benchmark::State& state) {
         QProcess server;
         server.start(FULBEX_WEB, {"--listen", "127.0.0.1:0", "--data", FULBEX_RUN_DIR, "--today",
                                   "18/12/2026", "--commands-per-second", "1000"});
-        server.waitForReadyRead(10000);
+        const bool bStarted = server.waitForReadyRead(10000);
         const QByteArray line = server.readLine().trimmed();
+        if (!bStarted || !line.contains("http://")) {
+            state.SkipWithError("fulbex-web did not start");
+            server.kill();
+            server.waitForFinished(5000);
+            break;
+        }
         const QString strOrigin = QString::fromUtf8(line.mid(line.indexOf("http://"))).chopped(1);
         const QUrl url(QString(strOrigin).replace("http://", "ws://") + "/session");
 
@@ -206,6 +216,11 @@ void BM_TwoHundredConsultations(benchmark::State& state) {
         }
         server.terminate();
         server.waitForFinished(5000);
+        // A figure of no answered command would read as a goal met.
+        if (all.listAnswers.empty()) {
+            state.SkipWithError("no command was answered: the figures measure no work");
+            break;
+        }
     }
 }
 BENCHMARK(BM_TwoHundredConsultations)->Args({0, 0})->Args({100, 1000})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
