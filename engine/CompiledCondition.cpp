@@ -25,11 +25,6 @@ bool IsPlainNumber(std::string_view value) {
                                          [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
 
-// The types whose absent slot is asked of the user.
-bool Prompts(std::string_view strType) {
-    return AskedAs(strType) != EAskedAs::Never;
-}
-
 // Whether a comparison operator holds for operands ordered so.
 bool Holds(CTcl80::Op op, int nOrder) {
     switch (op) {
@@ -361,7 +356,7 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
         if (m_slots[n] != nullptr)
             continue;
         const CProperty* pProperty = pShared[parts.pRefs[n].nShared].pProperty;
-        if (pProperty && (!pProperty->m_strDefault.empty() || Prompts(pProperty->GetType())))
+        if (pProperty && (!pProperty->m_strDefault.empty() || AskedAs(pProperty->GetType()) != EAskedAs::Never))
             return std::nullopt;
     }
     // Every substituted value is checked before anything is evaluated: one

@@ -20,10 +20,6 @@
 
 namespace {
 
-bool IsUnquotedType(std::string_view strType) {
-    return IsBareType(strType);
-}
-
 // A "Multi-Value" clause: the token, the operator up to the next double
 // quote, and the quoted value. Without an opening quote the clause is the
 // token alone and compares nothing; without a closing one the value runs to
@@ -190,7 +186,7 @@ std::string TranslateCondition(CRule& rule, std::string_view strCondition, CRule
                         : (clause.strText.find('!') != std::string::npos ? "1==1" : "1>1");
             text.ReplaceAll(clause.strText, pszResult, false);
         } else {
-            OperandOf(PeekFirstValue(*pSlot), IsUnquotedType(strType), strWith);
+            OperandOf(PeekFirstValue(*pSlot), IsBareType(strType), strWith);
             text.ReplaceAll(ref.strToken, strWith, false);
         }
     }

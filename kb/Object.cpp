@@ -50,25 +50,6 @@ bool CObjectPool::Owns(const void* pObject) const {
     return false;
 }
 
-void CObjectPool::Absorb(CObjectPool&& other) {
-    m_items.insert(m_items.end(), other.m_items.begin(), other.m_items.end());
-    other.m_items.clear();
-    // Room for both first (grown as push_back grows it: a pool may absorb many
-    // small ones), so that a block is never held without its size.
-    auto makeRoom = [](auto& v, std::size_t n) {
-        if (v.capacity() < n)
-            v.reserve(std::max(n, 2 * v.capacity()));
-    };
-    makeRoom(m_blocks, m_blocks.size() + other.m_blocks.size());
-    makeRoom(m_blockSizes, m_blockSizes.size() + other.m_blockSizes.size());
-    for (auto& block : other.m_blocks) m_blocks.push_back(std::move(block));
-    m_blockSizes.insert(m_blockSizes.end(), other.m_blockSizes.begin(), other.m_blockSizes.end());
-    other.m_blocks.clear();
-    other.m_blockSizes.clear();
-    other.m_pFree = nullptr;
-    other.m_nFree = 0;
-}
-
 void CObjectPool::Swap(CObjectPool& other) noexcept {
     std::swap(m_items, other.m_items);
     std::swap(m_blocks, other.m_blocks);

@@ -78,13 +78,9 @@ class CObjectPool {
         return p;
     }
 
-    // Moves every object of another pool into this one.
-    void Absorb(CObjectPool&& other);
-
     // Releases every object (last made first).
     void Clear();
-    // Whether the object lies in one of the pool's blocks (was made by it or
-    // came with a pool it absorbed).
+    // Whether the object lies in one of the pool's blocks (was made by it).
     bool Owns(const void* pObject) const;
     std::size_t GetCount() const { return m_items.size(); }
     bool IsEmpty() const { return m_items.empty(); }

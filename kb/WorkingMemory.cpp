@@ -4,7 +4,6 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <stdexcept>
 
 #include "kb/Archive.h"
 #include "kb/Value.h"
@@ -167,12 +166,6 @@ void CWorkingMemory::SetValues(std::string_view key, std::uint32_t nKeyHash,
     CValueList* pList = MakeList();
     for (std::string_view strValue : values) pList->Add(MakeValue(std::string(strValue)));
     Put(key, nKeyHash, pList);
-}
-
-void CWorkingMemory::SetOther(std::string_view key, CObject* pObject) {
-    if (pObject != nullptr && pObject->IsKindOf(&CValueList::classInfo))
-        throw std::invalid_argument("a value list goes into working memory through Replace");
-    Put(key, HashKey(key), pObject);
 }
 
 void CWorkingMemory::Clear() {

@@ -109,9 +109,6 @@ class CWorkingMemory : private CMapStringToOb {
     void SetValues(std::string_view key, std::uint32_t nKeyHash, std::vector<std::string>&& values);
     // The slot holds this one value from now on.
     void SetValue(std::string_view key, std::uint32_t nKeyHash, std::string_view strValue);
-    // An entry that is not a list (read from a damaged file, say); readers take it
-    // as absent. A value list is put only through Replace or SetValues.
-    void SetOther(std::string_view key, CObject* pObject);
     bool RemoveKey(std::string_view key);
     void RemoveAll();
     // Loading replaces what the journal knew: every reader looks at everything next.
