@@ -20,7 +20,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "FiringCount.h"
+#include "ScreenBench.h"
 #include "LargeKb.h"
 #include "diagnosis/DiagnosisDlg.h"
 #include "engine/Clock.h"
@@ -72,19 +72,9 @@ class CConsultation {
         m_doc.AddView(&m_view);
     }
 
-    void SetIncremental(bool bIncremental) {
-        m_view.GetIncrementalRuns().SetEnabled(bIncremental);
-        m_view.SetFiringObserver(bIncremental ? nullptr : &m_count);
-    }
+    void SetIncremental(bool bIncremental) { m_tally.Attach(m_view, bIncremental); }
     // Rules fired since the last call.
-    std::size_t TakeFirings() {
-        const std::uint64_t nTotal = m_view.GetIncrementalRuns().GetTotalFirings();
-        std::size_t nFired = static_cast<std::size_t>(
-            m_view.GetIncrementalRuns().IsEnabled() ? nTotal - m_nTotalSeen : m_count.m_nFired);
-        m_nTotalSeen = nTotal;
-        m_count.m_nFired = 0;
-        return nFired;
-    }
+    std::size_t TakeFirings() { return static_cast<std::size_t>(m_tally.Take()); }
 
     bool m_bReady = true;
     CZenkorDoc m_doc;
@@ -96,8 +86,7 @@ class CConsultation {
   private:
     CSowingDatePort m_port;
     CFixedClock m_clock{CDateTime{2026, 10, 31, 12, 0, 0}};
-    CFiringCount m_count;
-    std::uint64_t m_nTotalSeen = 0;
+    CFiringTally m_tally;
     CInterpreterView m_view;
 };
 
@@ -108,15 +97,6 @@ CConsultation& Consultation(EKb nKb) {
         p = std::make_unique<CConsultation>(nKb);
     }
     return *p;
-}
-
-bool SelectText(CListBox& list, const std::string& strText) {
-    for (int n = 0; n < list.GetCount(); ++n) {
-        if (list.GetText(n) == strText) {
-            return list.UserSelect(n);
-        }
-    }
-    return false;
 }
 
 // Runs the screen with `script` acting in it.

@@ -24,7 +24,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
-#include "FiringCount.h"
+#include "ScreenBench.h"
 #include "LargeKb.h"
 #include "engine/InterpreterView.h"
 #include "engine/PromptPort.h"
@@ -72,29 +72,18 @@ class CTreatmentKb {
     }
 
     enum class ERuns { Full, Repeated };
-    void SetRuns(ERuns nRuns) {
-        m_view.GetIncrementalRuns().SetEnabled(nRuns == ERuns::Repeated);
-        m_view.SetFiringObserver(nRuns == ERuns::Full ? &m_count : nullptr);
-    }
+    void SetRuns(ERuns nRuns) { m_tally.Attach(m_view, nRuns == ERuns::Repeated); }
 
     // Rules fired since the last call.
-    std::uint64_t TakeFirings() {
-        const std::uint64_t nTotal = m_view.GetIncrementalRuns().GetTotalFirings();
-        const std::uint64_t nFired =
-            m_view.GetIncrementalRuns().IsEnabled() ? nTotal - m_nTotalSeen : m_count.m_nFired;
-        m_nTotalSeen = nTotal;
-        m_count.m_nFired = 0;
-        return nFired;
-    }
+    std::uint64_t TakeFirings() { return m_tally.Take(); }
 
     bool m_bReady = true;
     CZenkorDoc m_doc;
 
   private:
     CNoAnswerPort m_port;
-    CFiringCount m_count;
+    CFiringTally m_tally;
     CInterpreterView m_view;
-    std::uint64_t m_nTotalSeen = 0;
 };
 
 CTreatmentKb& TreatmentKb(EKb nKb) {
@@ -123,15 +112,6 @@ void WithChosenDiseases(CScriptBackend& backend, CTreatmentKb& kb,
     CDiseaseSelectDlg dlg;
     dlg.m_pDoc = &kb.m_doc;
     dlg.DoModal();
-}
-
-bool SelectText(CListBox& list, const std::string& strText) {
-    for (int n = 0; n < list.GetCount(); ++n) {
-        if (list.GetText(n) == strText) {
-            return list.UserSelect(n);
-        }
-    }
-    return false;
 }
 
 void BM_TreatmentRun(benchmark::State& state, EKb nKb, CTreatmentKb::ERuns nRuns) {
