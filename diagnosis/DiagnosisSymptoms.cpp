@@ -21,6 +21,16 @@ constexpr long kColElement = 0;
 constexpr long kColProperty = 1;
 constexpr long kColValue = 2;
 
+// The symptom's entry in the record order: a single value has one entry per
+// slot, a multi-valued slot one per value.
+template <typename List>
+auto FindInRecordOrder(List& listOrder, const std::string& strSlot, bool bMulti,
+                       const std::string& strValue) {
+    return std::find_if(listOrder.begin(), listOrder.end(), [&](const auto& entry) {
+        return entry.first == strSlot && (!bMulti || entry.second == strValue);
+    });
+}
+
 }  // namespace
 
 void CDiagnosisDlg::OnDblclkPhenomena() {
@@ -63,10 +73,7 @@ void CDiagnosisDlg::RecordSymptom(const std::string& strElement, const std::stri
     // value takes the place of the one it replaces.
     auto& listOrder = m_pDoc->m_listRecordOrder;
     const std::string strSlot = SlotKey(pConcept->m_strName, pProperty->m_strName);
-    const bool bMulti = pProperty->GetType() == kMultiValue;
-    auto at = std::find_if(listOrder.begin(), listOrder.end(), [&](const auto& entry) {
-        return entry.first == strSlot && (!bMulti || entry.second == strValue);
-    });
+    auto at = FindInRecordOrder(listOrder, strSlot, pProperty->GetType() == kMultiValue, strValue);
     if (at == listOrder.end()) {
         listOrder.emplace_back(strSlot, strValue);
     } else {
@@ -168,9 +175,7 @@ void CDiagnosisDlg::ForgetSymptom(const std::string& strConcept, const std::stri
     const std::string strSlot = SlotKey(strConcept, strProperty);
     const bool bMulti = pProperty->GetType() == kMultiValue;
     auto& listOrder = m_pDoc->m_listRecordOrder;
-    auto at = std::find_if(listOrder.begin(), listOrder.end(), [&](const auto& entry) {
-        return entry.first == strSlot && (!bMulti || entry.second == strValue);
-    });
+    auto at = FindInRecordOrder(listOrder, strSlot, bMulti, strValue);
     if (at != listOrder.end()) {
         listOrder.erase(at);
     }
