@@ -70,7 +70,7 @@ class CScriptDriver : public CSessionDriver {
     }
     void OnClosed(CDialog&) override {}
     void OnRefused(CDialog&) override {}
-    void OnMessageBox(const std::string&, const std::string&) override {}
+    std::size_t OnMessageBox(const CSessionMessageBox& box) override { return box.nDefault; }
     void OnShellOpen(const std::string&) override {}
     std::function<void(CDialog&)> script;
 };
