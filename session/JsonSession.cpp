@@ -109,8 +109,8 @@ void CJsonSession::OnRefused(CDialog& dialog) {
 std::size_t CJsonSession::OnMessageBox(const CSessionMessageBox& box) {
     m_listEvents.push_back(BoxJson(box, "message"));
     // Before the first dialog waits (the program starting) there is no step to
-    // wait at; the end of input leaves every box to its default too.
-    if (!m_bAskBoxes || m_pDriving == nullptr)
+    // wait at; after the end of input no answer can come.
+    if (!m_bAskBoxes || m_pDriving == nullptr || m_bEndOfInput)
         return box.nDefault;
     for (;;) {
         m_pUser->Settle();

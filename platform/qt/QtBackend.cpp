@@ -93,8 +93,7 @@ int CQtBackend::MessageBoxText(const CMessageText& text, const std::string& strC
     // The buttons speak the screens' language, whatever Qt's translations say.
     if (!bQuestion) {
         box.button(QMessageBox::Ok)->setText(QString::fromUtf8(MessageBoxButtonCaption(IDOK)));
-    }
-    if (bQuestion) {
+    } else {
         box.button(QMessageBox::Yes)->setText(QString::fromUtf8(MessageBoxButtonCaption(IDYES)));
         box.button(QMessageBox::No)->setText(QString::fromUtf8(MessageBoxButtonCaption(IDNO)));
         box.setDefaultButton(DefaultMessageBoxAnswer(nType) == IDNO ? QMessageBox::No
