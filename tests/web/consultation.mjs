@@ -105,12 +105,15 @@ async function run(browser, url, size) {
     writeFileSync(join(shotsDir, `web-${size.name}-${name}.png`), Buffer.from(data, 'base64'));
   };
   const shown = [];
-  // What the grower answered each box that waited: the button tapped, or
-  // Escape for the last one (No), as on the desktop.
+  // What the grower answered each box that waited: the button tapped, Enter
+  // for the default, Escape for the last one (No), as on the desktop.
   const answered = [];
   let previous = snapshots[0].state;
   for (const step of steps) {
-    if (previous.message) answered.push(step[0] === 'escape' ? previous.message.buttons.at(-1) : step[1]);
+    if (previous.message) {
+      const keyed = { escape: previous.message.buttons.at(-1), enter: previous.message.default };
+      answered.push(keyed[step[0]] ?? step[1]);
+    }
     try {
       await hands.perform(step);
       await settle(page);

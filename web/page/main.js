@@ -84,11 +84,23 @@ function box(caption, text, buttons, focusAt = 0, escapeAt = -1) {
   }
   const target = row.children[focusAt] || row.firstChild;
   target.classList.add('default');
+  // The keyboard stays in the box while it is up: Tab goes round its buttons,
+  // Enter presses the focused one.
   win.addEventListener('keydown', (e) => {
-    if (e.key !== 'Escape' || !row.children[escapeAt]) return;
-    e.preventDefault();
-    e.stopPropagation();
-    row.children[escapeAt].click();
+    if (e.key === 'Tab') {
+      const all = [...row.children];
+      const at = all.indexOf(document.activeElement);
+      all[(at + (e.shiftKey ? all.length - 1 : 1)) % all.length].focus();
+      e.preventDefault();
+    } else if (e.key === 'Enter' && row.contains(document.activeElement)) {
+      e.preventDefault();
+      e.stopPropagation();
+      document.activeElement.click();
+    } else if (e.key === 'Escape' && row.children[escapeAt]) {
+      e.preventDefault();
+      e.stopPropagation();
+      row.children[escapeAt].click();
+    }
   });
   body.append(p, row);
   win.append(bar, body);
@@ -244,8 +256,9 @@ function flushEdit(win) {
   }
 }
 
+// A box over the dialogs takes the input until it is answered.
 function isActive(win) {
-  return !ended && !win.classList.contains('inactive') && open.length && open[open.length - 1].win === win;
+  return !ended && overlay.hidden && !win.classList.contains('inactive') && open.length && open[open.length - 1].win === win;
 }
 
 // A click on an item is the session's "select" even when the item is selected
