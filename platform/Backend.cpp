@@ -45,6 +45,24 @@ int DefaultMessageBoxAnswer(unsigned nType) {
     return (nType & 0x0F00) == MB_DEFBUTTON2 ? IDNO : IDYES;
 }
 
+std::vector<int> MessageBoxButtons(unsigned nType) {
+    if ((nType & 0x000F) == MB_YESNO) {
+        return {IDYES, IDNO};
+    }
+    return {IDOK};
+}
+
+const char* MessageBoxButtonCaption(int nButton) {
+    switch (nButton) {
+        case IDYES:
+            return "نعم";
+        case IDNO:
+            return "لا";
+        default:
+            return "موافق";
+    }
+}
+
 int CPlatformBackend::MessageBoxText(const CMessageText& text, const std::string& strCaption,
                                      unsigned nType) {
     return MessageBox(text.GetCp1256(), strCaption, nType);

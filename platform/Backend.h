@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/MessageText.h"
 
@@ -26,6 +27,11 @@ enum : int {
 // confirms it (Enter, or a script that answers every box by default): No for a
 // question whose default is its second button, Yes for another question, else OK.
 int DefaultMessageBoxAnswer(unsigned nType);
+// The buttons of a message box of this type in the program's order: Yes and No
+// for a question, else OK.
+std::vector<int> MessageBoxButtons(unsigned nType);
+// A button's caption as every backend shows it (UTF-8): "نعم", "لا", "موافق".
+const char* MessageBoxButtonCaption(int nButton);
 
 // What a backend does for the framework: show and run a dialog, message
 // boxes, the shell's "open", and the per-user settings. The screens never see

@@ -10,6 +10,23 @@
 #include "session/SessionState.h"
 #include "shell/ZenkorApp.h"
 
+namespace {
+
+// A message box in a state line: its text under pszTextKey ("message" in the
+// event that shows it, "text" while it waits), its caption and buttons.
+nlohmann::ordered_json BoxJson(const CSessionMessageBox& box, const char* pszTextKey) {
+    nlohmann::ordered_json buttons = nlohmann::ordered_json::array();
+    for (const std::string& strButton : box.listButtons) buttons.push_back(strButton);
+    const std::string strDefault =
+        box.nDefault < box.listButtons.size() ? box.listButtons[box.nDefault] : std::string();
+    return {{pszTextKey, box.strText},
+            {"caption", box.strCaption},
+            {"buttons", std::move(buttons)},
+            {"default", strDefault}};
+}
+
+}  // namespace
+
 int CJsonSession::Run(const CClock* pClock) {
     CSessionBackend backend(*this);
     CSessionModelUser user;
@@ -54,6 +71,14 @@ void CJsonSession::OnOpened(CDialog& dialog) {
 }
 
 void CJsonSession::Drive(CDialog& dialog) {
+    // A box met while this dialog waits is shown over it; an inner dialog's
+    // run hands it back when it returns, even by a fault.
+    struct CDriving {
+        const CDialog*& pDriving;
+        const CDialog* pOuter;
+        ~CDriving() { pDriving = pOuter; }
+    } driving{m_pDriving, m_pDriving};
+    m_pDriving = &dialog;
     while (!dialog.IsEnded()) {
         m_pUser->Settle();
         PrintState(&dialog);
@@ -64,7 +89,7 @@ void CJsonSession::Drive(CDialog& dialog) {
             dialog.EndAsCancelled();
             return;
         }
-        if (PrintCommand(dialog, strLine))
+        if (PrintCommand(dialog, strLine) || BoxesCommand(strLine))
             continue;
         const std::string strError = ApplySessionCommand(dialog, *m_pUser, strLine);
         if (!strError.empty())
@@ -81,8 +106,65 @@ void CJsonSession::OnRefused(CDialog& dialog) {
     m_listEvents.push_back(Json{{"error", dialog.GetTemplateError()}});
 }
 
-void CJsonSession::OnMessageBox(const std::string& strText, const std::string& strCaption) {
-    m_listEvents.push_back(Json{{"message", strText}, {"caption", strCaption}});
+std::size_t CJsonSession::OnMessageBox(const CSessionMessageBox& box) {
+    m_listEvents.push_back(BoxJson(box, "message"));
+    // Before the first dialog waits (the program starting) there is no step to
+    // wait at; after the end of input no answer can come.
+    if (!m_bAskBoxes || m_pDriving == nullptr || m_bEndOfInput)
+        return box.nDefault;
+    for (;;) {
+        m_pUser->Settle();
+        PrintState(m_pDriving, &box);
+        std::string strLine;
+        if (!NextCommand(strLine))
+            return box.nDefault;
+        if (const std::optional<std::size_t> nButton = Answer(box, strLine))
+            return *nButton;
+    }
+}
+
+std::optional<std::size_t> CJsonSession::Answer(const CSessionMessageBox& box,
+                                                const std::string& strLine) {
+    std::string strButtons;
+    for (const std::string& strButton : box.listButtons)
+        strButtons += (strButtons.empty() ? "\"" : ", \"") + strButton + "\"";
+    const Json line = Json::parse(strLine, nullptr, false);
+    if (!line.is_array() || line.empty() || line[0] != "answer") {
+        Refuse("a message box waits: answer it with [\"answer\", CAPTION], one of " + strButtons);
+        return std::nullopt;
+    }
+    if (line.size() != 2 || !line[1].is_string()) {
+        Refuse("\"answer\" takes the caption of one of the box's buttons: [\"answer\", CAPTION]");
+        return std::nullopt;
+    }
+    const std::string strAnswer = line[1].get<std::string>();
+    for (std::size_t n = 0; n < box.listButtons.size(); ++n) {
+        if (box.listButtons[n] == strAnswer)
+            return n;
+    }
+    Refuse("the message box has no button \"" + strAnswer + "\"; its buttons are " + strButtons);
+    return std::nullopt;
+}
+
+bool CJsonSession::BoxesCommand(const std::string& strLine) {
+    const Json line = Json::parse(strLine, nullptr, false);
+    if (!line.is_array() || line.empty())
+        return false;
+    if (line[0] == "answer") {
+        Refuse("no message box waits for an answer");
+        return true;
+    }
+    if (line[0] != "boxes")
+        return false;
+    if (line.size() == 2 && line[1] == "ask") {
+        m_bAskBoxes = true;
+    } else if (line.size() == 2 && line[1] == "default") {
+        m_bAskBoxes = false;
+    } else {
+        Refuse("\"boxes\" takes how message boxes are answered: [\"boxes\", \"ask\"] or "
+               "[\"boxes\", \"default\"]");
+    }
+    return true;
 }
 
 void CJsonSession::OnShellOpen(const std::string& strPath) {
@@ -187,7 +269,7 @@ void CJsonSession::Refuse(const std::string& strError) {
     m_listEvents.push_back(Json{{"error", "line " + std::to_string(m_nLine) + ": " + strError}});
 }
 
-void CJsonSession::PrintState(const CDialog* pDialog) {
+void CJsonSession::PrintState(const CDialog* pDialog, const CSessionMessageBox* pBox) {
     if (pDialog != nullptr)
         pDialog = &m_pUser->Facing(*pDialog);
     Json line = Json::object();
@@ -197,6 +279,8 @@ void CJsonSession::PrintState(const CDialog* pDialog) {
     line["events"] = Json::array();
     for (Json& event : m_listEvents) line["events"].push_back(std::move(event));
     m_listEvents.clear();
+    if (pBox != nullptr)
+        line["message"] = BoxJson(*pBox, "text");
     // Paths are the file system's bytes and need not be UTF-8.
     m_out << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
     m_out.flush();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,18 @@ class CZenkorDoc;
 // flushed at once, then a last line with "dialog": null:
 //   {"dialog": ID, "controls": {...}, "wm": {...}, "events": [...]}
 // The events since the previous line: {"opened": ID}, {"closed": ID, "result": N},
-// {"message": TEXT, "caption": TEXT}, {"shell": PATH}, {"error": TEXT},
-// {"print": TITLE} (the print dialog was closed), {"printed": PATH}.
+// {"message": TEXT, "caption": TEXT, "buttons": [CAPTION...], "default": CAPTION},
+// {"shell": PATH}, {"error": TEXT}, {"print": TITLE} (the print dialog was
+// closed), {"printed": PATH}.
 // Besides the commands of SessionInput.h, ["print", PATH] presses the waiting
 // dialog's Ctrl+P button and saves what it prints as a PDF file at PATH
 // (relative to the current directory).
+// A message box takes its default button unless the script has said
+// ["boxes", "ask"]: from then on a box waits as a step of its own, its state
+// line naming the dialog under it and adding
+//   "message": {"text": TEXT, "caption": TEXT, "buttons": [...], "default": CAPTION}
+// and it takes one command, ["answer", CAPTION], the caption of one of its
+// buttons. ["boxes", "default"] goes back to default answers.
 // At the end of input every dialog still open is cancelled, innermost first.
 // The last line is written as soon as the program has ended.
 class CJsonSession : public CSessionDriver {
@@ -67,7 +75,7 @@ class CJsonSession : public CSessionDriver {
     void Drive(CDialog& dialog) override;
     void OnClosed(CDialog& dialog) override;
     void OnRefused(CDialog& dialog) override;
-    void OnMessageBox(const std::string& strText, const std::string& strCaption) override;
+    std::size_t OnMessageBox(const CSessionMessageBox& box) override;
     void OnShellOpen(const std::string& strPath) override;
     EPrintResult OnPrint(const CPrintJob& job) override;
 
@@ -79,9 +87,16 @@ class CJsonSession : public CSessionDriver {
     // The next command line, skipping blank ones; false at the end of input.
     bool NextCommand(std::string& strLine);
     void Refuse(const std::string& strError);
-    void PrintState(const CDialog* pDialog);
+    // The state line; pBox: the message box that waits over the dialog.
+    void PrintState(const CDialog* pDialog, const CSessionMessageBox* pBox = nullptr);
     // ["print", PATH]: true when the line is that command (applied or not).
     bool PrintCommand(CDialog& dialog, const std::string& strLine);
+    // ["boxes", HOW], or ["answer", ...] with no box waiting: true when the
+    // line is one of these (applied or not).
+    bool BoxesCommand(const std::string& strLine);
+    // The button ["answer", CAPTION] presses on the waiting box, or empty and
+    // refused.
+    std::optional<std::size_t> Answer(const CSessionMessageBox& box, const std::string& strLine);
 
     std::istream& m_in;
     std::ostream& m_out;
@@ -98,4 +113,6 @@ class CJsonSession : public CSessionDriver {
     CPdfWriter m_pdfWriter;
     std::string m_strPrintPath;  // while ["print", PATH] presses the button
     bool m_bPrintRequested = false;
+    bool m_bAskBoxes = false;                // ["boxes", "ask"] was given
+    const CDialog* m_pDriving = nullptr;  // the innermost dialog Drive runs
 };

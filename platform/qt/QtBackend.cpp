@@ -90,10 +90,12 @@ int CQtBackend::MessageBoxText(const CMessageText& text, const std::string& strC
     }
     QMessageBox box(nIcon, ToQString(strCaption), QString::fromStdString(text.GetUtf8()),
                     bQuestion ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
-    if (bQuestion) {
-        // The buttons speak the screens' language.
-        box.button(QMessageBox::Yes)->setText(QStringLiteral("نعم"));
-        box.button(QMessageBox::No)->setText(QStringLiteral("لا"));
+    // The buttons speak the screens' language, whatever Qt's translations say.
+    if (!bQuestion) {
+        box.button(QMessageBox::Ok)->setText(QString::fromUtf8(MessageBoxButtonCaption(IDOK)));
+    } else {
+        box.button(QMessageBox::Yes)->setText(QString::fromUtf8(MessageBoxButtonCaption(IDYES)));
+        box.button(QMessageBox::No)->setText(QString::fromUtf8(MessageBoxButtonCaption(IDNO)));
         box.setDefaultButton(DefaultMessageBoxAnswer(nType) == IDNO ? QMessageBox::No
                                                                     : QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::No);

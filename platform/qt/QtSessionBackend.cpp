@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <vector>
 
 #include "platform/Dialog.h"
 #include "platform/qt/QtDialogWindow.h"
@@ -77,11 +78,29 @@ void CQtSessionBackend::OnRunning(CDialog& dialog, CQtDialogWindow& window) {
 }
 
 void CQtSessionBackend::OnMessageBoxShown(QMessageBox& box) {
-    m_driver.OnMessageBox(box.text().toStdString(), box.windowTitle().toStdString());
-    QAbstractButton* pButton = box.defaultButton();
-    if (pButton == nullptr && !box.buttons().isEmpty()) {
-        pButton = box.buttons().front();
+    // The buttons as the box shows them, in the program's order (Yes before No).
+    CSessionMessageBox shown{box.text().toStdString(), box.windowTitle().toStdString(), {}, 0};
+    std::vector<QAbstractButton*> listButtons;
+    for (const QMessageBox::StandardButton nButton :
+         {QMessageBox::Yes, QMessageBox::No, QMessageBox::Ok}) {
+        if (QAbstractButton* pButton = box.button(nButton)) {
+            if (pButton == box.defaultButton()) {
+                shown.nDefault = listButtons.size();
+            }
+            listButtons.push_back(pButton);
+            shown.listButtons.push_back(pButton->text().remove(QLatin1Char('&')).toStdString());
+        }
     }
+    std::size_t nChosen = shown.nDefault;
+    // Called from a timer: nothing may be thrown back into Qt's delivery.
+    try {
+        if (!m_fault) {
+            nChosen = m_driver.OnMessageBox(shown);
+        }
+    } catch (...) {
+        m_fault = std::current_exception();
+    }
+    QAbstractButton* pButton = nChosen < listButtons.size() ? listButtons[nChosen] : nullptr;
     if (pButton != nullptr && pButton->isVisible() && pButton->isEnabled()) {
         QTest::mouseClick(pButton, Qt::LeftButton, {}, pButton->rect().center());
     }

@@ -8,8 +8,8 @@
 
 // The Qt backend played by a session driver (`fulbex --session`): the real
 // windows run their own event loops, and once a window is up the driver gets
-// it to act on through the widgets. A message box is answered with its
-// default button, a shell "open" is reported and not performed, printing goes
+// it to act on through the widgets. A message box's button is clicked as the
+// driver answers, a shell "open" is reported and not performed, printing goes
 // to the driver, and settings stay in memory: a scripted run leaves the
 // user's own settings alone.
 class CQtSessionBackend : public CQtBackend {

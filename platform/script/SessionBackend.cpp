@@ -24,16 +24,25 @@ void CSessionBackend::EndModal(CDialog& dialog) {
 
 int CSessionBackend::MessageBox(const std::string& strText, const std::string& strCaption,
                                 unsigned nType) {
-    m_driver.OnMessageBox(PlatformToUtf8(strText), PlatformToUtf8(strCaption));
-    // A session answers every box with its default button.
-    return DefaultMessageBoxAnswer(nType);
+    return Ask(PlatformToUtf8(strText), strCaption, nType);
 }
 
 int CSessionBackend::MessageBoxText(const CMessageText& text, const std::string& strCaption,
                                     unsigned nType) {
     // Exact, a path in the text included: the words are Unicode already.
-    m_driver.OnMessageBox(text.GetUtf8(), PlatformToUtf8(strCaption));
-    return DefaultMessageBoxAnswer(nType);
+    return Ask(text.GetUtf8(), strCaption, nType);
+}
+
+int CSessionBackend::Ask(std::string strText, const std::string& strCaption, unsigned nType) {
+    const std::vector<int> listIDs = MessageBoxButtons(nType);
+    CSessionMessageBox box{std::move(strText), PlatformToUtf8(strCaption), {}, 0};
+    for (std::size_t n = 0; n < listIDs.size(); ++n) {
+        box.listButtons.emplace_back(MessageBoxButtonCaption(listIDs[n]));
+        if (listIDs[n] == DefaultMessageBoxAnswer(nType))
+            box.nDefault = n;
+    }
+    const std::size_t nChosen = m_driver.OnMessageBox(box);
+    return listIDs[nChosen < listIDs.size() ? nChosen : box.nDefault];
 }
 
 bool CSessionBackend::ShellOpen(const std::string& strPath) {

@@ -27,6 +27,9 @@ class CSessionBackend : public CPlatformBackend {
     EPrintResult PrintDocument(const CPrintJob& job) override { return m_driver.OnPrint(job); }
 
   private:
+    // The box shown to the driver (texts UTF-8); the button it pressed.
+    int Ask(std::string strText, const std::string& strCaption, unsigned nType);
+
     CSessionDriver& m_driver;
     CMemorySettingsStore m_settings;
 };

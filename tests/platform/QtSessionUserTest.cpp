@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TestDialogs.h"
 #include "platform/Backend.h"
@@ -70,7 +71,12 @@ class CScriptDriver : public CSessionDriver {
     }
     void OnClosed(CDialog&) override {}
     void OnRefused(CDialog&) override {}
-    void OnMessageBox(const std::string&, const std::string&) override {}
+    // Keeps each box as the driver met it and presses its first button.
+    std::size_t OnMessageBox(const CSessionMessageBox& box) override {
+        listBoxes.push_back(box);
+        return 0;
+    }
+    std::vector<CSessionMessageBox> listBoxes;
     void OnShellOpen(const std::string&) override {}
     std::function<void(CDialog&)> script;
 };
@@ -148,4 +154,23 @@ TEST_F(QtSessionUserTest, TheUserReadsAndActsOnTheWidgets) {
     });
     EXPECT_EQ(dlg.strHeard, "sel 1100;sel 1100;click 11;sel 1100;dbl 1100;");
     EXPECT_EQ(dlg.GetListBox(1100).GetCurSel(), 1);
+}
+
+// The real box's buttons as it shows them, and the one the driver chose
+// clicked: here Yes, against the question's default.
+TEST_F(QtSessionUserTest, AMessageBoxIsAnsweredByClickingTheButtonTheDriverChose) {
+    int nQuestion = 0;
+    int nNotice = 0;
+    Run([&](CQtDialogWindow&) {
+        nQuestion = ShowMessageBox(std::string("?"), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        nNotice = ShowMessageBox(std::string("!"));
+    });
+    EXPECT_EQ(nQuestion, IDYES);
+    EXPECT_EQ(nNotice, IDOK);
+    ASSERT_EQ(driver.listBoxes.size(), 2u);
+    EXPECT_EQ(driver.listBoxes[0].strText, "?");
+    EXPECT_EQ(driver.listBoxes[0].listButtons, (std::vector<std::string>{"نعم", "لا"}));
+    EXPECT_EQ(driver.listBoxes[0].nDefault, 1u);
+    EXPECT_EQ(driver.listBoxes[1].listButtons, (std::vector<std::string>{"موافق"}));
+    EXPECT_EQ(driver.listBoxes[1].nDefault, 0u);
 }

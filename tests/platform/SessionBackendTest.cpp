@@ -44,9 +44,21 @@ class CRecordingDriver : public CSessionDriver {
         listLog.back() += " " + std::to_string(dialog.GetResult());
     }
     void OnRefused(CDialog& dialog) override { Log("refused", dialog); }
-    void OnMessageBox(const std::string& strText, const std::string& strCaption) override {
-        listLog.push_back("message " + strText + " / " + strCaption);
+    // Logs the box as "message TEXT / CAPTION [BUTTON*BUTTON]", the default
+    // starred, and presses the button queued for it, else the default.
+    std::size_t OnMessageBox(const CSessionMessageBox& box) override {
+        std::string strLog = "message " + box.strText + " / " + box.strCaption + " [";
+        for (std::size_t n = 0; n < box.listButtons.size(); ++n)
+            strLog += (n > 0 ? " " : "") + std::string(n == box.nDefault ? "*" : "") +
+                      box.listButtons[n];
+        listLog.push_back(strLog + "]");
+        if (listAnswers.empty())
+            return box.nDefault;
+        const std::size_t nAnswer = listAnswers.front();
+        listAnswers.pop_front();
+        return nAnswer;
     }
+    std::deque<std::size_t> listAnswers;
     void OnShellOpen(const std::string& strPath) override { listLog.push_back("shell " + strPath); }
 
   private:
@@ -134,8 +146,24 @@ TEST_F(SessionBackendTest, ADialogEndedInItsInitialisationIsNotDriven) {
 TEST_F(SessionBackendTest, MessageBoxesAndShellOpensAreOnlyReportedInUtf8) {
     EXPECT_EQ(ShowMessageBox(A("خطأ")), IDOK);
     EXPECT_TRUE(backend.ShellOpen("/somewhere/Plantara.exe"));
-    EXPECT_EQ(driver.listLog, (std::vector<std::string>{"message خطأ / " + GetAppTitle(),
+    EXPECT_EQ(driver.listLog, (std::vector<std::string>{"message خطأ / " + GetAppTitle() +
+                                                            " [*موافق]",
                                                         "shell /somewhere/Plantara.exe"}));
+}
+
+// The driver sees a box's buttons as the screens caption them and chooses one;
+// an index past the buttons is the default.
+TEST_F(SessionBackendTest, TheDriverAnswersAQuestionWithAnyOfItsButtons) {
+    const unsigned nQuestion = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+    driver.listAnswers = {0, 1, 5};
+    EXPECT_EQ(ShowMessageBox(A("أتترك الحالة؟"), nQuestion), IDYES);
+    EXPECT_EQ(ShowMessageBox(A("أتترك الحالة؟"), nQuestion), IDNO);
+    EXPECT_EQ(ShowMessageBox(A("أتترك الحالة؟"), nQuestion), IDNO);
+    EXPECT_EQ(ShowMessageBox(A("أتترك الحالة؟"), MB_YESNO), IDYES);
+    const std::string strLog = "message أتترك الحالة؟ / " + GetAppTitle();
+    EXPECT_EQ(driver.listLog,
+              (std::vector<std::string>{strLog + " [نعم *لا]", strLog + " [نعم *لا]",
+                                        strLog + " [نعم *لا]", strLog + " [*نعم لا]"}));
 }
 
 }  // namespace

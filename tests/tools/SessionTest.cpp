@@ -185,7 +185,10 @@ TEST_F(SessionTest, WithoutAKnowledgeBaseTheProgramCannotStart) {
     const std::string strPath = (m_dir.Path() / "Fulbex.KB").string();
     EXPECT_EQ(run.lines[0]["dialog"], nullptr);
     EXPECT_EQ(run.lines[0]["events"][0],
-              (Json{{"message", strPath + " was not found."}, {"caption", "Talvik of Fulbex"}}));
+              (Json{{"message", strPath + " was not found."},
+                    {"caption", "Talvik of Fulbex"},
+                    {"buttons", {"موافق"}},
+                    {"default", "موافق"}}));
     EXPECT_EQ(run.lines[0]["events"].size(), 1u);
     // The command had nothing to act on.
     EXPECT_EQ(run.strErr, "session: line 1: nothing waits for a command: the program has ended\n");
@@ -204,7 +207,8 @@ TEST_F(SessionTest, WithoutWorkingMemoriesTheMessageComesFirstAndTheProgramRuns)
     EXPECT_EQ(run.nStatus, CJsonSession::kExitOk);
     ASSERT_EQ(run.lines.size(), 2u);
     EXPECT_EQ(run.lines[0]["events"].dump(),
-              R"([{"message":"Fulbex_WM.KB was not found.","caption":"Talvik of Fulbex"},)"
+              R"([{"message":"Fulbex_WM.KB was not found.","caption":"Talvik of Fulbex",)"
+              R"("buttons":["موافق"],"default":"موافق"},)"
               R"({"opened":162}])");
 }
 
@@ -388,6 +392,83 @@ TEST(SessionControls, ALineTooLongIsRefusedWhole) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(ErrorsOf(lines), (std::vector<std::string>{"line 1: longer than 1048576 bytes"}));
     EXPECT_EQ(lines[1]["controls"]["18"]["text"], "b");
+}
+
+// Button 12 asks a question whose default is No, as the diagnosis screen does
+// before it drops a case, and keeps the answers.
+class CQuestionDlg : public CEveryKindDlg {
+  public:
+    CQuestionDlg() {
+        OnClicked(12, [this] {
+            listAnswers.push_back(ShowMessageBox(Cp1256Of("أتترك الحالة؟"),
+                                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2));
+        });
+    }
+    std::vector<int> listAnswers;
+};
+
+TEST(SessionBoxes, ABoxTakesItsDefaultUnlessTheScriptAsks) {
+    CQuestionDlg dlg;
+    const std::vector<Json> lines = Drive(dlg,
+                                          "[\"click\", 12]\n"
+                                          "[\"boxes\", \"ask\"]\n"
+                                          "[\"click\", 12]\n"
+                                          "[\"answer\", \"نعم\"]\n"
+                                          "[\"boxes\", \"default\"]\n"
+                                          "[\"click\", 12]\n");
+    // One line a command, and the line where the box waits.
+    ASSERT_EQ(lines.size(), 7u);
+    const Json event = {{"message", "أتترك الحالة؟"},
+                        {"caption", "Talvik of Fulbex"},
+                        {"buttons", {"نعم", "لا"}},
+                        {"default", "لا"}};
+    EXPECT_EQ(lines[1]["events"], Json::array({event}));
+    EXPECT_FALSE(lines[1].contains("message"));
+    EXPECT_EQ(lines[3]["dialog"], 700);
+    EXPECT_EQ(lines[3]["events"], Json::array({event}));
+    EXPECT_EQ(lines[3]["message"].dump(),
+              R"({"text":"أتترك الحالة؟","caption":"Talvik of Fulbex",)"
+              R"("buttons":["نعم","لا"],"default":"لا"})");
+    EXPECT_EQ(lines[3]["controls"], lines[0]["controls"]);
+    EXPECT_FALSE(lines[4].contains("message"));
+    EXPECT_FALSE(lines[6].contains("message"));
+    EXPECT_EQ(dlg.listAnswers, (std::vector<int>{IDNO, IDYES, IDNO}));
+    EXPECT_EQ(ErrorsOf(lines), std::vector<std::string>{});
+}
+
+TEST(SessionBoxes, AWaitingBoxTakesOnlyAnAnswerNamingOneOfItsButtons) {
+    CQuestionDlg dlg;
+    bool bRefused = false;
+    const std::vector<Json> lines = Drive(dlg,
+                                          "[\"answer\", \"نعم\"]\n"
+                                          "[\"boxes\", \"always\"]\n"
+                                          "[\"boxes\", \"ask\"]\n"
+                                          "[\"click\", 12]\n"
+                                          "[\"click\", 12]\n"
+                                          "[\"answer\", \"ربما\"]\n"
+                                          "[\"answer\", 6]\n"
+                                          "[\"answer\", \"لا\"]\n"
+                                          "[\"click\", 12]\n",
+                                          nullptr, &bRefused);
+    EXPECT_TRUE(bRefused);
+    EXPECT_EQ(ErrorsOf(lines),
+              (std::vector<std::string>{
+                  "line 1: no message box waits for an answer",
+                  "line 2: \"boxes\" takes how message boxes are answered: [\"boxes\", \"ask\"] "
+                  "or [\"boxes\", \"default\"]",
+                  "line 5: a message box waits: answer it with [\"answer\", CAPTION], one of "
+                  "\"نعم\", \"لا\"",
+                  "line 6: the message box has no button \"ربما\"; its buttons are \"نعم\", \"لا\"",
+                  "line 7: \"answer\" takes the caption of one of the box's buttons: "
+                  "[\"answer\", CAPTION]"}));
+    // The box waited through every refusal, then the end of input left the
+    // second one to its default.
+    ASSERT_EQ(lines.size(), 11u);
+    for (std::size_t n = 4; n <= 7; ++n) EXPECT_TRUE(lines[n].contains("message")) << n;
+    EXPECT_FALSE(lines[8].contains("message"));
+    EXPECT_TRUE(lines[9].contains("message"));
+    EXPECT_EQ(dlg.listAnswers, (std::vector<int>{IDNO, IDNO}));
+    EXPECT_EQ(dlg.nClicks, 0);
 }
 
 // The engine's date prompt, nested in a click of a dialog over a knowledge base.

@@ -22,7 +22,7 @@ const SIZES = [
   { name: 'phone', width: 360, height: 640, touch: true },
 ];
 // Screenshots of the screens the first time each waits; the diagnosis screen
-// once its confirmed pests are listed.
+// once its confirmed pests are listed; the first question the grower answers.
 const SHOTS = { 162: 'main-screen', 190: 'why', 160: 'programme' };
 const isDiagnosisShot = (step) => step[0] === 'select' && step[1] === 1097;
 
@@ -57,7 +57,8 @@ async function checkPhoneLayout(page, where) {
     const top = document.querySelector('#desk > .dialog:last-child');
     if (top && top.scrollWidth > top.clientWidth + 1) faults.push('the dialog scrolls sideways');
     if (document.documentElement.scrollWidth > window.innerWidth + 1) faults.push('the page scrolls sideways');
-    for (const el of (top ? top.querySelectorAll('button, [role=option], input, textarea') : [])) {
+    const boxes = [...document.querySelectorAll('#overlay .question button')];
+    for (const el of [...(top ? top.querySelectorAll('button, [role=option], input, textarea') : []), ...boxes]) {
       const r = el.getBoundingClientRect();
       if (el.offsetParent !== null && r.height > 0 && r.height < 44) faults.push(el.outerHTML.slice(0, 80) + ' is ' + r.height + 'px high');
     }
@@ -66,15 +67,15 @@ async function checkPhoneLayout(page, where) {
   assert.deepEqual(faults, [], `phone layout at ${where}`);
 }
 
-// The message boxes the session answered, as the page shows them: each read
-// and closed with its button.
+// The message boxes the session answered by itself, as the page shows them
+// after the fact: each read and closed with its button.
 async function dismissMessages(page, hands) {
   const texts = [];
   for (;;) {
-    const text = await page.evaluate(`document.querySelector('#overlay .message:not(.ending) p')?.textContent`);
+    const text = await page.evaluate(`document.querySelector('#overlay .message:not(.ending):not(.question) p')?.textContent`);
     if (text === undefined || text === null) return texts;
     texts.push(text);
-    await hands.tap(await hands.centre(`document.querySelector('#overlay .message:not(.ending) button')`));
+    await hands.tap(await hands.centre(`document.querySelector('#overlay .message:not(.ending):not(.question) button')`));
   }
 }
 
@@ -96,7 +97,7 @@ async function run(browser, url, size) {
 
   const hands = new Hands(page, size.touch);
   const sent = () => page.events.filter((e) => e.method === 'Network.webSocketFrameSent').map((e) => JSON.parse(e.params.response.payloadData));
-  const snapshots = [{ after: 0, state: await page.evaluate('window.fulbexState()') }];
+  const snapshots = [{ after: sent().length, state: await page.evaluate('window.fulbexState()') }];
   const shotsTaken = new Set();
   const shot = async (name) => {
     if (!shotsDir) return;
@@ -104,7 +105,15 @@ async function run(browser, url, size) {
     writeFileSync(join(shotsDir, `web-${size.name}-${name}.png`), Buffer.from(data, 'base64'));
   };
   const shown = [];
+  // What the grower answered each box that waited: the button tapped, Enter
+  // for the default, Escape for the last one (No), as on the desktop.
+  const answered = [];
+  let previous = snapshots[0].state;
   for (const step of steps) {
+    if (previous.message) {
+      const keyed = { escape: previous.message.buttons.at(-1), enter: previous.message.default };
+      answered.push(keyed[step[0]] ?? step[1]);
+    }
     try {
       await hands.perform(step);
       await settle(page);
@@ -119,8 +128,9 @@ async function run(browser, url, size) {
     // Typed text goes to the session with the next command, as the desktop
     // hands it over when the edit is left.
     if (step[0] !== 'type') snapshots.push({ after: sent().length, state, step });
+    previous = state;
     if (size.touch) await checkPhoneLayout(page, JSON.stringify(step));
-    const name = isDiagnosisShot(step) ? 'diagnosis' : SHOTS[state.dialog];
+    const name = state.message ? 'question' : isDiagnosisShot(step) ? 'diagnosis' : SHOTS[state.dialog];
     if (name && !shotsTaken.has(name)) {
       shotsTaken.add(name);
       await shot(name);
@@ -133,8 +143,15 @@ async function run(browser, url, size) {
     const expected = lines[after];
     assert.equal(state.dialog, expected.dialog, `dialog after ${JSON.stringify(step)}`);
     if (expected.dialog !== null) assert.deepEqual(state.controls, expected.controls, `controls after ${JSON.stringify(step)}`);
+    assert.deepEqual(state.message, expected.message, `the box that waits after ${JSON.stringify(step)}`);
   }
-  const messages = lines.flatMap((l) => l.events.filter((e) => 'message' in e).map((e) => e.message));
+  // Every box the grower was asked came with a step that answered it; any
+  // other was answered by the session and shown after the fact.
+  const asked = lines.filter((l) => l.message).map((l) => l.message.text);
+  assert.deepEqual([...new Set(asked)], ['سجلت أعراضا لهذه الحالة. هل تريد ترك الحالة وحذف ما سجلته؟']);
+  const answers = commands.filter((c) => c[0] === 'answer').map((c) => c[1]);
+  assert.deepEqual(answers, answered, 'each answer as tapped or keyed');
+  const messages = lines.flatMap((l) => l.events.filter((e) => 'message' in e && !l.message).map((e) => e.message));
   assert.deepEqual(shown, messages, 'the page shows each message box the session answered');
   // The page got the same lines from its own consultation.
   const received = page.events.filter((e) => e.method === 'Network.webSocketFrameReceived' && e.params.response.opcode === 1)

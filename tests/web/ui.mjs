@@ -88,6 +88,7 @@ export class Hands {
       case 'escape': return this.key('Escape', 'Escape', 27);
       case 'enter': return this.key('Enter', 'Enter', 13);
       case 'close': return this.tap(await this.centre(`${top}.querySelector('header .close')`));
+      case 'answer': return this.tap(await this.centre(`[...document.querySelectorAll('#overlay .question button')].find((b) => b.textContent === ${JSON.stringify(id)})`));
       default: throw new Error(`no input for ${name}`);
     }
   }

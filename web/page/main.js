@@ -1,6 +1,7 @@
 // The consultation in the browser: one WebSocket to the server, one session
 // behind it. Each command waits for the state line that answers it; the page
-// draws the dialogs that are open and shows the waiting one's state.
+// draws the dialogs that are open and shows the waiting one's state. Every
+// message box waits for the grower's own answer, as on the desktop.
 import { parseTemplate } from './template.js';
 import { buildDialog, showState, CONTEXT_MENUS } from './dialog.js';
 import { readControls } from './state.js';
@@ -23,7 +24,7 @@ const open = [];          // [{ id, win }], innermost last
 let waiting = null;       // the dialog the session waits on
 let pictures = [];
 let queue = [];
-let inFlight = false;
+let inFlight = true;      // until the first state line has come
 let ended = false;
 let socket;
 
@@ -57,7 +58,10 @@ function pump() {
 
 // --- in-page boxes: messages, the context menu, the end -------------------
 
-function box(caption, text, buttons) {
+// A box of the page's own over the dialogs: its buttons in the order given,
+// the one at focusAt focused and drawn as the default, Escape pressing the one
+// at escapeAt where there is one.
+function box(caption, text, buttons, focusAt = 0, escapeAt = -1) {
   const win = document.createElement('section');
   win.className = 'dialog message';
   win.setAttribute('role', 'alertdialog');
@@ -78,19 +82,54 @@ function box(caption, text, buttons) {
     b.addEventListener('click', () => { win.remove(); action(); });
     row.append(b);
   }
+  const target = row.children[focusAt] || row.firstChild;
+  target.classList.add('default');
+  // The keyboard stays in the box while it is up: Tab goes round its buttons,
+  // Enter presses the focused one.
+  win.addEventListener('keydown', (e) => {
+    if (e.key === 'Tab') {
+      const all = [...row.children];
+      const at = all.indexOf(document.activeElement);
+      all[(at + (e.shiftKey ? all.length - 1 : 1)) % all.length].focus();
+      e.preventDefault();
+    } else if (e.key === 'Enter' && row.contains(document.activeElement)) {
+      e.preventDefault();
+      e.stopPropagation();
+      document.activeElement.click();
+    } else if (e.key === 'Escape' && row.children[escapeAt]) {
+      e.preventDefault();
+      e.stopPropagation();
+      row.children[escapeAt].click();
+    }
+  });
   body.append(p, row);
   win.append(bar, body);
   overlay.append(win);
   overlay.hidden = false;
-  row.firstChild.focus();
+  target.focus();
   return win;
 }
 
+// Boxes the session answered by itself (before the page could ask for them),
+// shown after the fact one at a time.
 const messages = [];
 function showNextMessage() {
   if (!messages.length || overlay.querySelector('.message')) return;
   const { caption, text } = messages.shift();
-  box(caption, text, [['موافق', () => { overlay.hidden = !overlay.children.length; showNextMessage(); }]]);
+  box(caption, text, [['موافق', () => { overlay.hidden = !overlay.children.length; showNextMessage(); }]], 0, 0);
+}
+
+// The box the session waits on, with its own buttons and default; the
+// grower's choice is the answer. On the desktop Escape is No, or the only button.
+function ask(message) {
+  overlay.querySelector('.question')?.remove();
+  const answer = (label) => () => {
+    overlay.hidden = !overlay.children.length;
+    send(['answer', label]);
+  };
+  const win = box(message.caption, message.text, message.buttons.map((label) => [label, answer(label)]),
+                  Math.max(0, message.buttons.indexOf(message.default)), message.buttons.length - 1);
+  win.classList.add('question');
 }
 
 function openMenu(x, y, entries, onChoose) {
@@ -131,7 +170,10 @@ function end(reason) {
 // --- state lines -------------------------------------------------------------
 
 async function onState(state) {
-  for (const event of state.events || []) {
+  const events = state.events || [];
+  // The last message event of a line where a box waits is that box's.
+  const waitingBox = state.message ? events.map((e) => 'message' in e).lastIndexOf(true) : -1;
+  for (const [n, event] of events.entries()) {
     if ('opened' in event) {
       const tmpl = await template(event.opened);
       const win = buildDialog(tmpl);
@@ -141,7 +183,7 @@ async function onState(state) {
     } else if ('closed' in event) {
       const i = open.map((d) => d.id).lastIndexOf(event.closed);
       if (i >= 0) open.splice(i, 1)[0].win.remove();
-    } else if ('message' in event) {
+    } else if ('message' in event && n !== waitingBox) {
       messages.push({ caption: event.caption, text: event.message });
     }
   }
@@ -152,6 +194,7 @@ async function onState(state) {
     showState(top.win, state.controls || {}, pictures);
     desk.dataset.dialog = String(state.dialog);
   }
+  if (state.message) ask(state.message);
   if (top) focusInto(top.win);
   inFlight = false;
   document.body.dataset.seq = String(Number(document.body.dataset.seq || 0) + 1);
@@ -213,8 +256,9 @@ function flushEdit(win) {
   }
 }
 
+// A box over the dialogs takes the input until it is answered.
 function isActive(win) {
-  return !ended && !win.classList.contains('inactive') && open.length && open[open.length - 1].win === win;
+  return !ended && overlay.hidden && !win.classList.contains('inactive') && open.length && open[open.length - 1].win === win;
 }
 
 // A click on an item is the session's "select" even when the item is selected
@@ -374,16 +418,29 @@ document.addEventListener('pointerdown', (e) => {
   if (!e.target.closest('.menu')) closeMenu();
 });
 
-// For checks and tests: the waiting dialog's controls as the page shows them.
+// For checks and tests: the waiting dialog's controls as the page shows them,
+// and the message box that waits over it, in the shape of the state line.
 window.fulbexState = () => {
   const top = open.length ? open[open.length - 1] : null;
-  return { dialog: waiting, controls: top && top.id === waiting ? readControls(top.win) : {} };
+  const state = { dialog: waiting, controls: top && top.id === waiting ? readControls(top.win) : {} };
+  const question = overlay.querySelector('.question');
+  if (question) {
+    const buttons = [...question.querySelectorAll('button')];
+    state.message = {
+      text: question.querySelector('p').textContent,
+      caption: question.querySelector('h1').textContent,
+      buttons: buttons.map((b) => b.textContent),
+      default: question.querySelector('button.default').textContent,
+    };
+  }
+  return state;
 };
 
 const scheme = window.location.protocol === 'https:' ? 'wss:' : 'ws:';
 socket = new WebSocket(`${scheme}//${window.location.host}/session`);
 socket.binaryType = 'blob';
 socket.addEventListener('message', onMessage);
+send(['boxes', 'ask']);
 socket.addEventListener('open', pump);
 socket.addEventListener('close', () => { chain = chain.then(() => end('finished')); });
 setBusy();
