@@ -582,6 +582,8 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
     made.pRule = &rule;
     made.nSource = static_cast<std::uint32_t>(m_chars.size());
     made.nSourceLength = static_cast<std::uint32_t>(strSource.size());
+    made.nConditionVersion = doc.GetKbVersion();
+    made.pConditionText = strSource.data();
     if (pCompiled) {
         const CCompiledCondition& c = *pCompiled;
         made.bCompiled = true;
@@ -612,12 +614,42 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
     entry = made;
 }
 
+bool CCompiledConditions::HoldsCondition(CEntry& entry, const CRule& rule,
+                                         const CZenkorDoc& doc) const {
+    const std::string& strCondition = rule.GetCondition();
+    if (entry.pRule != &rule)
+        return false;
+    // The place and length guard against a rule whose text was set around
+    // the document (read alone from an archive) at the same address.
+    if (entry.nConditionVersion == doc.GetKbVersion() &&
+        entry.pConditionText == strCondition.data() && entry.nSourceLength == strCondition.size())
+        return true;
+    if (std::string_view(m_chars).substr(entry.nSource, entry.nSourceLength) != strCondition)
+        return false;
+    entry.nConditionVersion = doc.GetKbVersion();
+    entry.pConditionText = strCondition.data();
+    return true;
+}
+
+bool CCompiledConditions::HoldsAction(CEntry& entry, const std::string& strAction,
+                                      const CZenkorDoc& doc) const {
+    if (!entry.bActionRead)
+        return false;
+    if (entry.nActionVersion == doc.GetKbVersion() && entry.pActionText == strAction.data() &&
+        entry.nActionLength == strAction.size())
+        return true;
+    if (std::string_view(m_chars).substr(entry.nAction, entry.nActionLength) != strAction)
+        return false;
+    entry.nActionVersion = doc.GetKbVersion();
+    entry.pActionText = strAction.data();
+    return true;
+}
+
 std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc& doc,
                                                   const CTcl80& tcl, CEntry& entry) {
     // Outside a run every evaluation is a run of its own.
     CRun run(*this);
-    if (entry.pRule != &rule ||
-        std::string_view(m_chars).substr(entry.nSource, entry.nSourceLength) != rule.GetCondition())
+    if (!HoldsCondition(entry, rule, doc))
         Make(entry, rule, doc);
     if (!entry.bCompiled)
         return std::nullopt;
@@ -642,11 +674,12 @@ void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pE
     const std::string& strAction = rule.GetAction();
     if (entry.pRule != &rule)
         Make(entry, rule, doc);
-    if (!entry.bActionRead ||
-        std::string_view(m_chars).substr(entry.nAction, entry.nActionLength) != strAction) {
+    if (!HoldsAction(entry, strAction, doc)) {
         if (entry.bActionRead)
             Make(entry, rule, doc);  // made again whole: its old parts are counted unused
         ReadSteps(entry, strAction, doc);
+        entry.nActionVersion = doc.GetKbVersion();
+        entry.pActionText = strAction.data();
     }
     if (!entry.bActionSteps) {
         ExecuteAction(rule, strAction, buffers);

@@ -141,6 +141,14 @@ class CCompiledConditions {
         std::uint32_t nAction = 0;  // in m_chars
         std::uint32_t nActionLength = 0;
         std::uint32_t nSteps = 0;
+        // The condition and the action were last found equal to the rule's
+        // texts, then at this place and length, while the document had this
+        // knowledge-base version: the texts change only with the version, so
+        // until it moves a firing compares no text (0: never found).
+        std::uint64_t nConditionVersion = 0;
+        const char* pConditionText = nullptr;
+        std::uint64_t nActionVersion = 0;
+        const char* pActionText = nullptr;
     };
 
     // A run of rules, during which the knowledge base stays as it is and no
@@ -314,6 +322,11 @@ class CCompiledConditions {
     // decides, doing the reads and lookups again as a firing does).
     std::optional<bool> EvaluatePlain(const CEntry& entry, CZenkorDoc& doc, bool& bStale,
                                       bool& bAbsent);
+    // Whether the entry was made from the rule's condition (and its action,
+    // when read), comparing their texts only when the knowledge base's version
+    // moved since they were last found equal.
+    bool HoldsCondition(CEntry& entry, const CRule& rule, const CZenkorDoc& doc) const;
+    bool HoldsAction(CEntry& entry, const std::string& strAction, const CZenkorDoc& doc) const;
     // Reads a plain chain's codes into clauses (into m_clauses).
     void MakeClauses(CEntry& entry, const std::vector<CCompiledCondition::CCode>& codes);
     static bool IsComparisonChain(const std::vector<CCompiledCondition::CCode>& codes);
