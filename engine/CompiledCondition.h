@@ -175,6 +175,12 @@ class CCompiledConditions {
     // it was made for another rule or condition).
     std::optional<bool> Evaluate(const CRule& rule, CZenkorDoc& doc, const CTcl80& tcl,
                                  CEntry& entry);
+    // Evaluate with the entry, within a run, where the entry was made from
+    // the rule's condition at the knowledge base's version and every slot it
+    // reads was read in this run and has not changed since: the common case
+    // of a run over many rules, decided without the preparations Evaluate
+    // makes. Nothing, and nothing done, otherwise.
+    std::optional<bool> EvaluateStanding(const CRule& rule, CZenkorDoc& doc, CEntry& entry);
     // A cluster's entries in firing order, so that a run walks them in step
     // with the rules; and the rules its map listed, place by place, at the
     // last walk over it (null: no rule there), while the map had version
@@ -190,19 +196,18 @@ class CCompiledConditions {
         std::uint64_t nListedVersion = 0;
 
         // Starts fetching what a firing reads of the rule at nAt: its object
-        // and its condition's text. A stale address costs nothing: a fetch
+        // and its entry (its condition's text is compared only when the
+        // knowledge base changed). A stale address costs nothing: a fetch
         // ahead never faults.
         void FetchAhead(std::size_t nAt) const {
             const CListed& at = listed[nAt];
             __builtin_prefetch(at.pRule);
             __builtin_prefetch(reinterpret_cast<const char*>(at.pRule) + 64);
-            __builtin_prefetch(at.pText);
             __builtin_prefetch(&entries[nAt]);
         }
     };
     // nRules of them.
     CClusterEntries& ClusterEntries(const void* pCluster, std::size_t nRules);
-
     // How many firings the compiled path decided.
     std::size_t GetCompiledFirings() const { return m_nCompiledFirings; }
 
@@ -327,6 +332,14 @@ class CCompiledConditions {
     // moved since they were last found equal.
     bool HoldsCondition(CEntry& entry, const CRule& rule, const CZenkorDoc& doc) const;
     bool HoldsAction(CEntry& entry, const std::string& strAction, const CZenkorDoc& doc) const;
+    // EvaluatePlain where every reference was read in this run and its slot
+    // has not changed since (no recorder installed, working memory synced):
+    // decided from what the references keep, with the cursors moved as the
+    // reads would move them; nothing, and nothing done, when one was not.
+    std::optional<bool> DecideStanding(const CEntry& entry, CZenkorDoc& doc);
+    // A clause DecideStanding does not settle on its words, out of its line.
+    [[gnu::noinline]] bool HoldsStanding(const CClause& clause,
+                                         const CCompiledCondition::CRef* pRefs) const;
     // Reads a plain chain's codes into clauses (into m_clauses).
     void MakeClauses(CEntry& entry, const std::vector<CCompiledCondition::CCode>& codes);
     static bool IsComparisonChain(const std::vector<CCompiledCondition::CCode>& codes);
