@@ -235,24 +235,6 @@ bool CCompiledConditions::HoldsStanding(const CClause& clause,
                             pRight ? pRight->nWord : m_constantWords[clause.nRight]);
 }
 
-std::optional<bool> CCompiledConditions::EvaluateStanding(const CRule& rule, CZenkorDoc& doc,
-                                                          CEntry& entry) {
-    // Within a run only: a run of its own starts with nothing read.
-    if (m_nRunDepth == 0 || !entry.bPlain || entry.pRule != &rule ||
-        CFiringRecorder::Current() != nullptr)
-        return std::nullopt;
-    const std::string& strCondition = rule.GetCondition();
-    if (entry.nConditionVersion != doc.GetKbVersion() ||
-        entry.pConditionText != strCondition.data() || entry.nSourceLength != strCondition.size())
-        return std::nullopt;
-    if (SyncedMemory(doc) == nullptr)
-        return std::nullopt;
-    std::optional<bool> held = DecideStanding(entry, doc);
-    if (held)
-        ++m_nCompiledFirings;
-    return held;
-}
-
 std::optional<bool> CCompiledConditions::EvaluatePlain(const CEntry& entry, CZenkorDoc& doc,
                                                        bool& bStale, bool& bAbsent) {
     CFiringRecorder* pRecorder = CFiringRecorder::Current();

@@ -9,8 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/FiringRecorder.h"
 #include "engine/Tcl80.h"
+#include "kb/Rule.h"
 #include "kb/WorkingMemory.h"
+#include "kb/ZenkorDoc.h"
 
 class CConcept;
 class CProperty;
@@ -433,3 +436,25 @@ class CCompiledConditions {
     std::vector<CSeen> m_seen;
     std::vector<CExprToken> m_tokens;
 };
+
+// In line: it runs for every rule of a run.
+inline std::optional<bool> CCompiledConditions::EvaluateStanding(const CRule& rule, CZenkorDoc& doc,
+                                                                 CEntry& entry) {
+    // Within a run only: a run of its own starts with nothing read.
+    if (m_nRunDepth == 0 || !entry.bPlain || entry.pRule != &rule ||
+        CFiringRecorder::Current() != nullptr)
+        return std::nullopt;
+    const std::string& strCondition = rule.GetCondition();
+    if (entry.nConditionVersion != doc.GetKbVersion() ||
+        entry.pConditionText != strCondition.data() || entry.nSourceLength != strCondition.size())
+        return std::nullopt;
+    // Synced already: a sync is Evaluate's to make.
+    const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
+    if (pMemory == nullptr || pMemory != m_pSynced ||
+        pMemory->GetChangeCount() != m_nSyncedChanges || pMemory->GetVersion() != m_nSyncedVersion)
+        return std::nullopt;
+    std::optional<bool> held = DecideStanding(entry, doc);
+    if (held)
+        ++m_nCompiledFirings;
+    return held;
+}

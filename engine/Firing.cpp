@@ -72,6 +72,9 @@ class CFirstView {
     CInterpreterView* m_pInterpreterView = nullptr;
 };
 
+// What observers are told of a firing decided without a translated text.
+const std::string kNoExpression;
+
 // The firing through the rule's translated text, out of the line of the
 // compiled firings.
 [[gnu::noinline]] bool FireTextually(CRule& rule, const CCluster* pCluster);
@@ -100,7 +103,6 @@ bool Fire(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster,
                               : compiled.Evaluate(rule, doc, tcl);
             }
             if (held) {
-                static const std::string kNoExpression;  // decided without one
                 if (pObserver)
                     pObserver->OnRuleFired(pCluster, rule, kNoExpression, *held);
                 if (*held)
