@@ -196,6 +196,42 @@ TEST_F(CompiledFiringTest, ConditionsFollowTheKnowledgeBaseBetweenRuns) {
     EXPECT_GE(m_view.GetCompiledConditions().GetCompiledFirings(), 2u);
 }
 
+TEST_F(CompiledFiringTest, TextsChangedInTheirPlaceAreFiredAsTheyNowRead) {
+    // A firing compares a rule's texts with what it compiled only once the
+    // knowledge base changed. A short text lies inside the rule object: set to
+    // another of the same length it keeps its place, and only the change of
+    // the knowledge base tells.
+    CConcept& a = m_kb.Concept("a");
+    m_kb.Property(a, "b");
+    m_kb.Property(a, "c", "Multi-Value");
+    SetSlot("a", "b", {"y"});
+    CRule& rule = m_kb.Rule(*m_pCluster, "s", "@a.b==\"y\"", "@a.c=\"x\";");
+    ASSERT_LT(rule.GetCondition().size(), sizeof(std::string) - 1);  // within the object
+    struct CCase {
+        const char* pszCondition;
+        const char* pszAction;
+        Values concluded;
+    };
+    const CCase cases[] = {
+        {"@a.b==\"y\"", "@a.c=\"x\";", {"x"}},
+        {"@a.b==\"z\"", "@a.c=\"x\";", {"<absent>"}},
+        {"@a.b!=\"z\"", "@a.c=\"w\";", {"w"}},
+        {"@a.b==\"y\"", "@a.c=\"v\";", {"v"}},
+    };
+    for (const CCase& c : cases) {
+        m_doc.ChangeKnowledgeBase([&](CKbChange& change) {
+            change.SetCondition(rule, c.pszCondition);
+            change.SetAction(rule, c.pszAction);
+        });
+        // The second run finds the entries as the first left them.
+        for (int nRun = 0; nRun < 2; ++nRun) {
+            RemoveValues(m_doc, "a", "c");
+            FireCluster(*m_pCluster, m_doc);
+            EXPECT_EQ(Slot("a", "c"), c.concluded) << c.pszCondition << " " << c.pszAction;
+        }
+    }
+}
+
 TEST_F(CompiledFiringTest, ARuleWhoseConditionKeepsChangingStaysRight) {
     // Each change compiles the condition again; what the old forms leave
     // behind is dropped from time to time, and every entry made again.
