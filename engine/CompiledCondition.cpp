@@ -641,8 +641,7 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
     made.pRule = &rule;
     made.nSource = static_cast<std::uint32_t>(m_chars.size());
     made.nSourceLength = static_cast<std::uint32_t>(strSource.size());
-    made.nConditionVersion = doc.GetKbVersion();
-    made.pConditionText = strSource.data();
+    made.nCheckedVersion = doc.GetKbVersion();
     if (pCompiled) {
         const CCompiledCondition& c = *pCompiled;
         made.bCompiled = true;
@@ -675,18 +674,19 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
 
 bool CCompiledConditions::HoldsCondition(CEntry& entry, const CRule& rule,
                                          const CZenkorDoc& doc) const {
-    const std::string& strCondition = rule.GetCondition();
     if (entry.pRule != &rule)
         return false;
-    // The place and length guard against a rule whose text was set around
-    // the document (read alone from an archive) at the same address.
-    if (entry.nConditionVersion == doc.GetKbVersion() &&
-        entry.pConditionText == strCondition.data() && entry.nSourceLength == strCondition.size())
+    const std::string& strCondition = rule.GetCondition();
+    if (entry.nCheckedVersion == doc.GetKbVersion() && entry.nSourceLength == strCondition.size())
         return true;
     if (std::string_view(m_chars).substr(entry.nSource, entry.nSourceLength) != strCondition)
         return false;
-    entry.nConditionVersion = doc.GetKbVersion();
-    entry.pConditionText = strCondition.data();
+    // An action read from another text makes the entry again whole, as
+    // PerformAction would.
+    if (entry.bActionRead &&
+        std::string_view(m_chars).substr(entry.nAction, entry.nActionLength) != rule.GetAction())
+        return false;
+    entry.nCheckedVersion = doc.GetKbVersion();
     return true;
 }
 

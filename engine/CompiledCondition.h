@@ -144,14 +144,12 @@ class CCompiledConditions {
         std::uint32_t nAction = 0;  // in m_chars
         std::uint32_t nActionLength = 0;
         std::uint32_t nSteps = 0;
-        // The condition and the action were last found equal to the rule's
-        // texts, then at this place and length, while the document had this
-        // knowledge-base version: the texts change only with the version, so
-        // until it moves a firing compares no text (0: never found).
-        std::uint64_t nConditionVersion = 0;
-        const char* pConditionText = nullptr;
-        std::uint64_t nActionVersion = 0;
-        const char* pActionText = nullptr;
+        // The condition, and the action once read, were last found equal to
+        // the rule's texts while the document had this knowledge-base version
+        // (0: never). Those texts change only through a load or
+        // CZenkorDoc::ChangeKnowledgeBase, which move the version, so until it
+        // moves a firing compares their lengths only.
+        std::uint64_t nCheckedVersion = 0;
     };
 
     // A run of rules, during which the knowledge base stays as it is and no
@@ -334,7 +332,8 @@ class CCompiledConditions {
     // when read), comparing their texts only when the knowledge base's version
     // moved since they were last found equal.
     bool HoldsCondition(CEntry& entry, const CRule& rule, const CZenkorDoc& doc) const;
-    bool HoldsAction(CEntry& entry, const std::string& strAction, const CZenkorDoc& doc) const;
+    bool HoldsAction(const CEntry& entry, const std::string& strAction,
+                     const CZenkorDoc& doc) const;
     // EvaluatePlain where every reference was read in this run and its slot
     // has not changed since (no recorder installed, working memory synced):
     // decided from what the references keep, with the cursors moved as the
@@ -445,8 +444,7 @@ inline std::optional<bool> CCompiledConditions::EvaluateStanding(const CRule& ru
         CFiringRecorder::Current() != nullptr)
         return std::nullopt;
     const std::string& strCondition = rule.GetCondition();
-    if (entry.nConditionVersion != doc.GetKbVersion() ||
-        entry.pConditionText != strCondition.data() || entry.nSourceLength != strCondition.size())
+    if (entry.nCheckedVersion != doc.GetKbVersion() || entry.nSourceLength != strCondition.size())
         return std::nullopt;
     // Synced already: a sync is Evaluate's to make.
     const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();

@@ -17,18 +17,13 @@
 
 // Rule actions read once into steps, and performed from them.
 
-bool CCompiledConditions::HoldsAction(CEntry& entry, const std::string& strAction,
+bool CCompiledConditions::HoldsAction(const CEntry& entry, const std::string& strAction,
                                       const CZenkorDoc& doc) const {
     if (!entry.bActionRead)
         return false;
-    if (entry.nActionVersion == doc.GetKbVersion() && entry.pActionText == strAction.data() &&
-        entry.nActionLength == strAction.size())
+    if (entry.nCheckedVersion == doc.GetKbVersion() && entry.nActionLength == strAction.size())
         return true;
-    if (std::string_view(m_chars).substr(entry.nAction, entry.nActionLength) != strAction)
-        return false;
-    entry.nActionVersion = doc.GetKbVersion();
-    entry.pActionText = strAction.data();
-    return true;
+    return std::string_view(m_chars).substr(entry.nAction, entry.nActionLength) == strAction;
 }
 
 void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pEntry,
@@ -42,8 +37,6 @@ void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pE
         if (entry.bActionRead)
             Make(entry, rule, doc);  // made again whole: its old parts are counted unused
         ReadSteps(entry, strAction, doc);
-        entry.nActionVersion = doc.GetKbVersion();
-        entry.pActionText = strAction.data();
     }
     if (!entry.bActionSteps) {
         ExecuteAction(rule, strAction, buffers);
