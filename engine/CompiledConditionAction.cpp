@@ -87,7 +87,9 @@ void CCompiledConditions::StoreHeld(CSharedRef& ref, const CStep& step, CZenkorD
     StoreValueAt(doc, ref.strKey, nKeyHash, kTypeMultiValue, strValue, EMultiValueRepeat::Skip);
     held = CHeld{};
     pSlot = SlotOf(m_listShared[step.nShared], doc);
-    for (std::size_t n = 0; pSlot && n < pSlot->GetSize(); ++n) {
+    // From the end: a value the slot did not hold was appended there, and any
+    // place that holds it serves the next look.
+    for (std::size_t n = pSlot ? pSlot->GetSize() : 0; n-- > 0;) {
         const CValue* pValue = pSlot->GetValue(n);
         if (pValue && pValue->GetText() == strValue) {
             held.pSlot = pSlot;
