@@ -190,20 +190,19 @@ class CCompiledConditions {
     struct CClusterEntries {
         struct CListed {
             CRule* pRule = nullptr;
-            const char* pText = nullptr;  // its condition's text as last seen
         };
         std::vector<CEntry> entries;
         std::vector<CListed> listed;
         std::uint64_t nListedVersion = 0;
 
         // Starts fetching what a firing reads of the rule at nAt: its object
-        // and its entry (its condition's text is compared only when the
-        // knowledge base changed). A stale address costs nothing: a fetch
+        // (its condition's text is compared only once the knowledge base
+        // changed) and its entry. A stale address costs nothing: a fetch
         // ahead never faults.
         void FetchAhead(std::size_t nAt) const {
-            const CListed& at = listed[nAt];
-            __builtin_prefetch(at.pRule);
-            __builtin_prefetch(reinterpret_cast<const char*>(at.pRule) + 64);
+            const CRule* pRule = listed[nAt].pRule;
+            __builtin_prefetch(pRule);
+            __builtin_prefetch(reinterpret_cast<const char*>(pRule) + 64);
             __builtin_prefetch(&entries[nAt]);
         }
     };

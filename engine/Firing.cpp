@@ -157,8 +157,6 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
             if (listed.pRule == nullptr)
                 continue;
             CRule& rule = *listed.pRule;
-            if (listed.pText != rule.GetCondition().data())
-                listed.pText = rule.GetCondition().data();
             doc.m_pCurRule = &rule;
             Fire(rule, doc, &cluster, &pEntries->entries[nAt], firstView);
         }
@@ -171,7 +169,7 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
                            ? static_cast<CRule*>(assoc.value)
                            : nullptr;
         if (pEntries)
-            pEntries->listed[nAt] = {pRule, pRule ? pRule->GetCondition().data() : nullptr};
+            pEntries->listed[nAt] = {pRule};
         if (pRule == nullptr)
             continue;
         doc.m_pCurRule = pRule;
