@@ -84,22 +84,28 @@ const CValueList* CCompiledConditions::LookUpSlot(CSharedRef& ref, const CWorkin
 }
 
 inline const CExprToken* CCompiledConditions::ValueToken(CSharedRef& ref, EUse nUse,
-                                                         const CValueList& slot) {
+                                                         const CValueList& slot,
+                                                         const CWorkingMemory& memory) {
     const CValue* pFirst = slot.GetSize() == 0 ? nullptr : slot.GetValue(0);
-    // Within a run the same value object and text are the same value.
-    if (ref.nTokenRun == m_nRun && ref.pFirst == pFirst && ref.nTokenUse == nUse && pFirst &&
+    // Within a run, and with working memory unchanged, the same value object
+    // and text are the same value.
+    if (ref.nTokenRun == m_nRun && ref.nTokenChanges == memory.GetChangeCount() &&
+        ref.pTokenMemory == &memory && ref.pFirst == pFirst && ref.nTokenUse == nUse && pFirst &&
         ref.pText == pFirst->GetText().data() && ref.nLength == pFirst->GetText().size())
         return ref.bTextual ? nullptr : &ref.token;
-    return MakeToken(ref, nUse, pFirst);
+    return MakeToken(ref, nUse, pFirst, memory);
 }
 
-const CExprToken* CCompiledConditions::MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst) {
+const CExprToken* CCompiledConditions::MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst,
+                                                 const CWorkingMemory& memory) {
     ref.nValidRun = 0;  // what EvaluatePlain keeps of the token is made again there
     std::string_view value = pFirst ? std::string_view(pFirst->GetText()) : std::string_view();
     // Across runs (and after a change) an equal text is the same value.
     const bool bSame =
         ref.bToken && ref.nTokenUse == nUse && value == std::string_view(ref.strSeen);
     ref.nTokenRun = m_nRun;
+    ref.pTokenMemory = &memory;
+    ref.nTokenChanges = memory.GetChangeCount();
     ref.pFirst = pFirst;
     ref.pText = value.data();
     ref.nLength = value.size();
@@ -286,7 +292,7 @@ std::optional<bool> CCompiledConditions::EvaluatePlain(const CEntry& entry, CZen
             }
             if (ref.nFound != m_nRun)
                 Found(compiled.nShared, doc);
-            seen[n].pToken = ValueToken(ref, compiled.nUse, *pSlot);
+            seen[n].pToken = ValueToken(ref, compiled.nUse, *pSlot, *pMemory);
         }
         if (pRecorder) {
             MoveCursors(doc, ref.pConcept, ref.pProperty);
@@ -427,7 +433,7 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
         if (!ref.bValue || m_slots[n] == nullptr)
             continue;
         CSharedRef& shared = pShared[ref.nShared];
-        m_values[n] = ValueToken(shared, ref.nUse, *m_slots[n]);
+        m_values[n] = ValueToken(shared, ref.nUse, *m_slots[n], *doc.m_pWorkingMemory);
         if (m_values[n] == nullptr)
             return std::nullopt;
         // A value that would cut a clause where ask markers are resolved, or

@@ -235,8 +235,11 @@ class CCompiledConditions {
         CExprOperand::Kind nTokenKind = CExprOperand::Str;
         EUse nUse = EUse::Quoted;
         // The token last made from the slot's first value (strSeen), for use
-        // nTokenUse; in run nTokenRun the value was known by its object and
-        // its text's place and length (a run rewrites no value in place).
+        // nTokenUse; in run nTokenRun, while working memory pTokenMemory kept
+        // the change count nTokenChanges, the value was known by its object
+        // and its text's place and length. Working memory reuses a value it
+        // let go for the next one it makes, even within a run, so after a
+        // change the same object may hold another text in the same place.
         // bTextual: the value fails the proof.
         EUse nTokenUse = EUse::Quoted;
         bool bTextual = false;
@@ -251,6 +254,8 @@ class CCompiledConditions {
         bool bLowered = false;
         std::uint32_t nKeyHash = 0;  // the key's hash in working memory
         std::uint64_t nTokenRun = 0;
+        const void* pTokenMemory = nullptr;
+        std::uint64_t nTokenChanges = 0;
         const void* pFirst = nullptr;
         const char* pText = nullptr;
         std::size_t nLength = 0;
@@ -372,8 +377,10 @@ class CCompiledConditions {
     const CValueList* LookUpSlot(CSharedRef& ref, const CWorkingMemory& memory);
     // The token of the slot's first value substituted for this use, or null
     // when the value takes the textual path; made again when the value changed.
-    const CExprToken* ValueToken(CSharedRef& ref, EUse nUse, const CValueList& slot);
-    const CExprToken* MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst);
+    const CExprToken* ValueToken(CSharedRef& ref, EUse nUse, const CValueList& slot,
+                                 const CWorkingMemory& memory);
+    const CExprToken* MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst,
+                                const CWorkingMemory& memory);
 
     std::unordered_map<const CRule*, CEntry> m_mapRules;
     std::unordered_map<const void*, CClusterEntries> m_mapClusters;

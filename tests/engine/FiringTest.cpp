@@ -232,6 +232,25 @@ TEST_F(CompiledFiringTest, TextsChangedInTheirPlaceAreFiredAsTheyNowRead) {
     }
 }
 
+TEST_F(CompiledFiringTest, AValueMadeAgainInTheSamePlaceIsReadAgain) {
+    // Working memory reuses a value it let go for the next one it makes, even
+    // within a run: r3's second store puts "56" into the object that held the
+    // "12" r2 read, at the same place and of the same length.
+    CConcept& a = m_kb.Concept("a");
+    m_kb.Property(a, "x");
+    m_kb.Property(a, "o", "Multi-Value");
+    CCluster& cluster = m_kb.Cluster("again");
+    m_kb.Rule(cluster, "r1", "1==1", "@a.x=\"12\";");
+    m_kb.Rule(cluster, "r2", "@a.x==\"12\"", "@a.o=\"two\";");
+    m_kb.Rule(cluster, "r3", "1==1", "@a.x=\"34\";@a.x=\"56\";");
+    m_kb.Rule(cluster, "r4", "@a.x==\"12\"", "@a.o=\"four\";");
+    SetSlot("a", "x", {"00"});
+    FireCluster(cluster, m_doc);
+    EXPECT_EQ(Slot("a", "x"), Values{"56"});
+    EXPECT_EQ(Slot("a", "o"), Values{"two"});
+    EXPECT_GE(m_view.GetCompiledConditions().GetCompiledFirings(), 4u);
+}
+
 TEST_F(CompiledFiringTest, ARuleWhoseConditionKeepsChangingStaysRight) {
     // Each change compiles the condition again; what the old forms leave
     // behind is dropped from time to time, and every entry made again.
