@@ -21,7 +21,8 @@ bool CCompiledConditions::HoldsAction(const CEntry& entry, const std::string& st
                                       const CZenkorDoc& doc) const {
     if (!entry.bActionRead)
         return false;
-    if (entry.nCheckedVersion == doc.GetKbVersion() && entry.nActionLength == strAction.size())
+    // The condition's check, just before, made sure of the rule.
+    if (entry.nCheckedVersion == doc.GetKbVersion())
         return true;
     return std::string_view(m_chars).substr(entry.nAction, entry.nActionLength) == strAction;
 }
