@@ -9,8 +9,10 @@
 
 namespace {
 
-// The entry, or nullptr with the reason in strError. Loaded once and kept:
-// Qt is not made to be unloaded.
+// The module, loaded once and kept (Qt is not made to be unloaded).
+void* g_pModule = nullptr;
+
+// The entry, or nullptr with the reason in strError.
 ReportPdfEntry LoadEntry(std::string& strError) {
     static ReportPdfEntry entry = nullptr;
     if (entry != nullptr)
@@ -30,8 +32,10 @@ ReportPdfEntry LoadEntry(std::string& strError) {
             continue;
         }
         entry = reinterpret_cast<ReportPdfEntry>(dlsym(pModule, kReportPdfEntry));
-        if (entry != nullptr)
+        if (entry != nullptr) {
+            g_pModule = pModule;
             return entry;
+        }
         strTried = candidate.string() + " has no " + kReportPdfEntry;
         dlclose(pModule);
     }
@@ -46,4 +50,12 @@ bool WriteReportPdfFromModule(const CPrintJob& job, const std::string& strPath,
                               std::string& strError) {
     ReportPdfEntry entry = LoadEntry(strError);
     return entry != nullptr && entry(job, strPath, strError);
+}
+
+void PreloadReportPdfModule() {
+    std::string strError;
+    if (LoadEntry(strError) == nullptr)
+        return;
+    if (auto warm = reinterpret_cast<ReportPdfWarmEntry>(dlsym(g_pModule, kReportPdfWarmEntry)))
+        warm();
 }

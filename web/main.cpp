@@ -80,6 +80,7 @@ int main(int argc, char* argv[]) {
         return kExitCannotStart;
     }
     options.strDataDir = QFileInfo(options.strDataDir).absoluteFilePath();
+    options.ChooseScratchDir();
     const QString strTool = FindSessionTool(options);
     if (strTool.isEmpty()) {
         std::fputs("fulbex-web: fulbex-kb not found beside this program\n", stderr);
