@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <streambuf>
 
@@ -14,8 +15,10 @@ class CIdleInputBuffer : public std::streambuf {
   public:
     explicit CIdleInputBuffer(int nFd) : m_nFd(nFd) {}
 
-    // Runs task once, the first time the input has been quiet for nQuietMs.
-    void WhenQuiet(std::function<void()> task, int nQuietMs);
+    // Runs task once, the first time the input has been quiet for nQuietMs,
+    // and not before nNotBeforeMs from now: a driver that starts many
+    // sessions at once spreads their tasks over time.
+    void WhenQuiet(std::function<void()> task, int nQuietMs, int nNotBeforeMs = 0);
 
   protected:
     int_type underflow() override;
@@ -24,5 +27,6 @@ class CIdleInputBuffer : public std::streambuf {
     int m_nFd;
     std::function<void()> m_task;
     int m_nQuietMs = 0;
+    std::chrono::steady_clock::time_point m_notBefore;
     std::array<char, 64 * 1024> m_buf{};
 };

@@ -79,9 +79,7 @@ CConsultation::CConsultation(std::unique_ptr<QWebSocket> socket, const CWebOptio
       m_pSocket(std::move(socket)),
       m_options(options),
       m_pSession(std::move(session)),
-      m_firstLine(std::move(firstLine)),
-      m_strFolder(m_pSession->Folder()),
-      m_strCanonicalFolder(QDir(m_strFolder).canonicalPath()) {
+      m_firstLine(std::move(firstLine)) {
     m_pSocket->setParent(nullptr);
     m_pSocket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(options.nMaxMessage));
     m_pSocket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(options.nMaxMessage));
@@ -117,13 +115,10 @@ bool CConsultation::Start() {
         OnStateLine(std::exchange(m_firstLine, {}));
         return !m_bEnded;
     }
-    if (!m_pSession->Start()) {
-        End(kEndFault);
-        return false;
-    }
+    m_pSession->Start();
     m_timerAnswer.start();  // the first state line
     ++m_nPending;
-    return true;
+    return !m_bEnded;
 }
 
 bool CConsultation::TakeToken() {
@@ -165,6 +160,10 @@ void CConsultation::OnStateLine(QByteArray line) {
     }
     // Browser locations name files in this consultation's folder: the page
     // knows them by their place under it.
+    if (m_strFolder.isEmpty()) {
+        m_strFolder = m_pSession->Folder();
+        m_strCanonicalFolder = QDir(m_strFolder).canonicalPath();
+    }
     line.replace("\"location\":\"" + m_strCanonicalFolder.toUtf8(), "\"location\":\"");
     line.replace("\"location\":\"" + m_strFolder.toUtf8(), "\"location\":\"");
     // The picture page the program made comes in the state line; the browser

@@ -56,7 +56,7 @@ class CConsultation : public QObject {
     ~CConsultation() override;
 
     // Starts the session, or shows the first screen of one started ahead;
-    // false (and the consultation ended) when it cannot.
+    // false when the consultation has ended already.
     bool Start();
 
   signals:

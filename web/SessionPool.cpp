@@ -56,10 +56,6 @@ void CSessionPool::Refill() {
     }
     auto pSession = std::make_unique<CSessionProcess>(m_options, m_strSessionTool, this);
     CSessionProcess* p = pSession.get();
-    if (!pSession->Start()) {
-        ScheduleRefill(kRetryMs);
-        return;
-    }
     connect(p, &CSessionProcess::Line, this, [this, p](QByteArray line) { OnLine(p, std::move(line)); });
     connect(p, &CSessionProcess::Ended, this, [this, p] {
         Drop(p);
@@ -74,6 +70,7 @@ void CSessionPool::Refill() {
             ScheduleRefill(kRetryMs);
         }
     });
+    pSession->Start();
     m_listEntries.push_back(CEntry{std::move(pSession), {}, false});
     ScheduleRefill(0);
 }

@@ -1,84 +1,225 @@
 #include "web/SessionProcess.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QThreadPool>
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "web/Consultation.h"
 
+// A spawn on its worker thread. Its result is taken once: by the session on
+// the event loop, or by the session's destructor, which waits for it.
+struct CSpawnJob {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool bDone = false;
+    bool bTaken = false;
+    CSpawned result;
+};
+
+namespace {
+
+constexpr int kReapPollMs = 50;
+// Loading the PDF writer takes a core for some 30 ms. Sessions started
+// together would all load it together and take every core from the
+// consultations that run: each is given its own moment, this long after the
+// one before.
+constexpr qint64 kPreloadSpacingMs = 4;
+constexpr qint64 kMaxPreloadDelayMs = 60000;  // the session's own bound
+
+// Milliseconds from now until the next free moment to load a PDF writer.
+qint64 NextPreloadDelay() {
+    static QElapsedTimer clock;
+    static qint64 nLastSlot = 0;
+    if (!clock.isValid()) {
+        clock.start();
+        nLastSlot = -kPreloadSpacingMs;
+    }
+    const qint64 nNow = clock.elapsed();
+    nLastSlot = std::max(nNow, nLastSlot + kPreloadSpacingMs);
+    return std::min(nLastSlot - nNow, kMaxPreloadDelayMs);
+}
+
+}  // namespace
+
 CSessionProcess::CSessionProcess(const CWebOptions& options, const QString& strSessionTool,
                                  QObject* pParent)
-    : QObject(pParent),
-      m_options(options),
-      m_strSessionTool(strSessionTool),
-      m_dir(QDir(options.strScratchDir).filePath("fulbex-web-XXXXXX")) {
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setStandardErrorFile(QProcess::nullDevice());
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &CSessionProcess::OnOutput);
-    connect(&m_process, &QProcess::finished, this, [this] {
-        OnOutput();
-        End(m_bufOutput.isEmpty() ? CConsultation::kEndFinished : CConsultation::kEndFault);
-    });
-    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError nError) {
-        if (nError == QProcess::FailedToStart || nError == QProcess::Crashed) {
-            End(CConsultation::kEndFault);
-        }
-    });
+    : QObject(pParent), m_options(options), m_strSessionTool(strSessionTool) {
+    m_timerReap.setInterval(kReapPollMs);
+    connect(&m_timerReap, &QTimer::timeout, this, &CSessionProcess::OnExit);
 }
 
 CSessionProcess::~CSessionProcess() {
-    m_process.disconnect(this);
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(1000);
+    if (m_pJob) {
+        std::unique_lock lock(m_pJob->mutex);
+        if (!m_pJob->bTaken) {
+            m_pJob->done.wait(lock, [this] { return m_pJob->bDone; });
+            m_pJob->bTaken = true;
+            m_spawned = std::move(m_pJob->result);
+        }
     }
+    m_timerReap.stop();
+    m_pOutNotifier.reset();
+    m_pInNotifier.reset();
+    m_pExitNotifier.reset();
+    DiscardSpawned(m_spawned);
 }
 
-bool CSessionProcess::Start() {
-    // The session reads and never writes its knowledge base, but it gets copies
-    // all the same: the data files are nobody's to change from a browser.
-    const QDir data(m_options.strDataDir);
-    bool bReady = m_dir.isValid();
-    for (const char* strName : {"Fulbex.KB", "Fulbex_WM.KB"}) {
-        bReady = bReady && QFile::copy(data.filePath(strName), m_dir.filePath(strName));
-    }
-    if (!bReady) {
-        return false;
-    }
-    for (const char* strName : {"image", "help"}) {
-        QFile::link(QFileInfo(data.filePath(strName)).absoluteFilePath(), m_dir.filePath(strName));
-    }
-    // The PDF writer is made ready while the grower reads the first screen.
-    QStringList args{"session", "--preload-pdf"};
+void CSessionProcess::Start() {
+    // The PDF writer is made ready while the grower reads the first screens.
+    CSpawnRequest request{m_options.strScratchDir, m_options.strDataDir, m_strSessionTool,
+                          {"session", "--preload-pdf", QString::number(NextPreloadDelay())}};
     if (!m_options.strToday.isEmpty()) {
-        args << "--today" << m_options.strToday;
+        request.args << "--today" << m_options.strToday;
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    m_process.setProcessEnvironment(env);
-    m_process.setWorkingDirectory(m_dir.path());
-    m_process.start(m_strSessionTool, args);
-    return true;
+    m_pJob = std::make_shared<CSpawnJob>();
+    QThreadPool::globalInstance()->start([job = m_pJob, request = std::move(request), this] {
+        CSpawned result = SpawnSession(request);
+        {
+            std::lock_guard lock(job->mutex);
+            job->result = std::move(result);
+            job->bDone = true;
+        }
+        job->done.notify_all();
+        // The session is asked on the event loop, where it is deleted: a job
+        // taken already belongs to a session that is gone.
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [job, this] {
+            {
+                std::lock_guard lock(job->mutex);
+                if (job->bTaken) {
+                    return;
+                }
+            }
+            OnSpawned();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void CSessionProcess::OnSpawned() {
+    {
+        std::lock_guard lock(m_pJob->mutex);
+        m_pJob->bTaken = true;
+        m_spawned = std::move(m_pJob->result);
+    }
+    if (m_bEnded) {
+        Stop();  // stopped while it was being made
+        return;
+    }
+    if (!m_spawned.bOk) {
+        End(CConsultation::kEndFault);
+        return;
+    }
+    m_pOutNotifier = std::make_unique<QSocketNotifier>(m_spawned.nOut, QSocketNotifier::Read);
+    connect(m_pOutNotifier.get(), &QSocketNotifier::activated, this, &CSessionProcess::OnOutput);
+    m_pInNotifier = std::make_unique<QSocketNotifier>(m_spawned.nIn, QSocketNotifier::Write);
+    m_pInNotifier->setEnabled(false);
+    connect(m_pInNotifier.get(), &QSocketNotifier::activated, this, &CSessionProcess::OnInput);
+    if (m_spawned.nPidFd >= 0) {
+        m_pExitNotifier = std::make_unique<QSocketNotifier>(m_spawned.nPidFd, QSocketNotifier::Read);
+        connect(m_pExitNotifier.get(), &QSocketNotifier::activated, this, &CSessionProcess::OnExit);
+    } else {
+        m_timerReap.start();
+    }
+    OnInput();
+}
+
+void CSessionProcess::Write(const QByteArray& command) {
+    if (m_bEnded) {
+        return;
+    }
+    m_bufInput += command;
+    if (m_bufInput.size() > kMaxUnwritten) {
+        End(CConsultation::kEndFault);
+        return;
+    }
+    OnInput();
+}
+
+void CSessionProcess::OnInput() {
+    if (m_spawned.nIn < 0) {
+        return;  // kept until the process runs
+    }
+    while (!m_bufInput.isEmpty()) {
+        const ssize_t n = ::write(m_spawned.nIn, m_bufInput.constData(),
+                                  static_cast<size_t>(m_bufInput.size()));
+        if (n > 0) {
+            m_bufInput.remove(0, n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            // Full (the session is busy) or closed (it is ending: its end says why).
+            break;
+        }
+    }
+    m_pInNotifier->setEnabled(!m_bufInput.isEmpty() && !m_bEnded);
 }
 
 void CSessionProcess::OnOutput() {
-    m_bufOutput += m_process.readAllStandardOutput();
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(m_spawned.nOut, buf, sizeof buf);
+        if (n > 0) {
+            m_bufOutput.append(buf, n);
+            if (m_bufOutput.size() > kMaxStateLine + static_cast<qsizetype>(sizeof buf)) {
+                break;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n == 0) {
+            // Its end follows; the notifier would only say so again and again.
+            m_pOutNotifier->setEnabled(false);
+        }
+        break;
+    }
     qsizetype nEnd = 0;
     while (!m_bEnded && (nEnd = m_bufOutput.indexOf('\n')) >= 0) {
         QByteArray line = m_bufOutput.left(nEnd);
         m_bufOutput.remove(0, nEnd + 1);
         emit Line(std::move(line));
     }
-    if (m_bufOutput.size() > kMaxStateLine) {
+    if (!m_bEnded && m_bufOutput.size() > kMaxStateLine) {
         End(CConsultation::kEndFault);
     }
 }
 
+void CSessionProcess::OnExit() {
+    int nStatus = 0;
+    pid_t nDone = 0;
+    do {
+        nDone = ::waitpid(m_spawned.nPid, &nStatus, WNOHANG);
+    } while (nDone < 0 && errno == EINTR);
+    if (nDone == 0) {
+        return;  // still running
+    }
+    m_spawned.nPid = -1;
+    // What it wrote before it ended is still in the pipe.
+    if (m_pOutNotifier->isEnabled()) {
+        OnOutput();
+    }
+    const bool bClean = nDone > 0 && WIFEXITED(nStatus) && m_bufOutput.isEmpty();
+    End(bClean ? CConsultation::kEndFinished : CConsultation::kEndFault);
+}
+
 void CSessionProcess::Stop() {
     m_bEnded = true;
-    m_process.disconnect(this);
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
+    m_timerReap.stop();
+    for (auto* pNotifier : {m_pOutNotifier.get(), m_pInNotifier.get(), m_pExitNotifier.get()}) {
+        if (pNotifier != nullptr) {
+            pNotifier->setEnabled(false);
+        }
+    }
+    if (m_spawned.nPid > 0) {
+        ::kill(m_spawned.nPid, SIGKILL);
     }
 }
 

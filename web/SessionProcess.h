@@ -2,10 +2,14 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QProcess>
-#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
 
+#include "web/SessionSpawn.h"
 #include "web/WebOptions.h"
+
+class QSocketNotifier;
+struct CSpawnJob;
 
 // One `fulbex-kb session` in a folder of its own under the scratch folder: a
 // copy of the knowledge base and its working memories, links to image/ and
@@ -15,21 +19,30 @@
 // Its output comes as whole state lines (Line); Ended says once that the
 // process is gone or its output is no state line any more (kEndFinished when
 // it ended with nothing half-said, kEndFault otherwise).
+//
+// The folder is made and the process spawned on a worker thread: two hundred
+// consultations opened at once would otherwise wait for each other's copies
+// and process starts on the event loop. Until it runs, commands are kept.
+// Its pipes and its end are watched on the event loop (pidfd), without
+// blocking it.
 class CSessionProcess : public QObject {
     Q_OBJECT
   public:
     // Longest state line taken from the session.
     static constexpr qsizetype kMaxStateLine = 8 * 1024 * 1024;
+    // Commands written and not yet taken by the session; more is a session
+    // that has stopped reading.
+    static constexpr qsizetype kMaxUnwritten = 1024 * 1024;
 
     CSessionProcess(const CWebOptions& options, const QString& strSessionTool,
                     QObject* pParent = nullptr);
     ~CSessionProcess() override;
 
-    // Makes the folder and starts the process; false when the folder cannot
-    // be made (nothing is started then).
-    bool Start();
-    void Write(const QByteArray& command) { m_process.write(command); }
-    QString Folder() const { return m_dir.path(); }
+    // Starts making the folder and the process; a failure comes as Ended.
+    void Start();
+    void Write(const QByteArray& command);
+    // The folder, once the process runs (empty before).
+    QString Folder() const { return m_spawned.strFolder; }
     // Kills the process, if it runs, and says nothing more.
     void Stop();
 
@@ -38,13 +51,18 @@ class CSessionProcess : public QObject {
     void Ended(const char* strReason);
 
   private:
+    void OnSpawned();
     void OnOutput();
+    void OnInput();
+    void OnExit();
     void End(const char* strReason);
 
     const CWebOptions& m_options;
     QString m_strSessionTool;
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    QByteArray m_bufOutput;
+    std::shared_ptr<CSpawnJob> m_pJob;
+    CSpawned m_spawned;
+    std::unique_ptr<QSocketNotifier> m_pOutNotifier, m_pInNotifier, m_pExitNotifier;
+    QTimer m_timerReap;  // where there is no pidfd: asks after the process now and then
+    QByteArray m_bufOutput, m_bufInput;
     bool m_bEnded = false;
 };
