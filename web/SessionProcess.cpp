@@ -206,7 +206,9 @@ void CSessionProcess::OnExit() {
     if (m_pOutNotifier->isEnabled()) {
         OnOutput();
     }
-    const bool bClean = nDone > 0 && WIFEXITED(nStatus) && m_bufOutput.isEmpty();
+    // A session that failed says so by its status, even when it said nothing.
+    const bool bClean = nDone > 0 && WIFEXITED(nStatus) && WEXITSTATUS(nStatus) == 0 &&
+                        m_bufOutput.isEmpty();
     End(bClean ? CConsultation::kEndFinished : CConsultation::kEndFault);
 }
 
