@@ -80,7 +80,10 @@ void CSessionProcess::Start() {
         request.args << "--today" << m_options.strToday;
     }
     m_pJob = std::make_shared<CSpawnJob>();
-    QThreadPool::globalInstance()->start([job = m_pJob, request = std::move(request), this] {
+    // Taken here: while the application ends, instance() is null already but
+    // the object takes events until the workers are done.
+    QObject* pApp = QCoreApplication::instance();
+    QThreadPool::globalInstance()->start([job = m_pJob, request = std::move(request), pApp, this] {
         CSpawned result = SpawnSession(request);
         {
             std::lock_guard lock(job->mutex);
@@ -90,7 +93,7 @@ void CSessionProcess::Start() {
         job->done.notify_all();
         // The session is asked on the event loop, where it is deleted: a job
         // taken already belongs to a session that is gone.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [job, this] {
+        QMetaObject::invokeMethod(pApp, [job, this] {
             {
                 std::lock_guard lock(job->mutex);
                 if (job->bTaken) {
