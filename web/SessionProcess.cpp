@@ -6,7 +6,6 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <csignal>
 #include <mutex>
 #include <sys/wait.h>
@@ -14,13 +13,15 @@
 
 #include "web/Consultation.h"
 
-// A spawn on its worker thread. Its result is taken once: by the session on
-// the event loop, or by the session's destructor, which waits for it.
+// A spawn on its worker thread. Its result is taken once, by the session on
+// the event loop; a session deleted before the spawn is done abandons it, and
+// the worker then undoes it itself (the application waits for its workers
+// before it ends), so that no one waits on the event loop.
 struct CSpawnJob {
     std::mutex mutex;
-    std::condition_variable done;
     bool bDone = false;
     bool bTaken = false;
+    bool bAbandoned = false;
     CSpawned result;
 };
 
@@ -58,12 +59,13 @@ CSessionProcess::CSessionProcess(const CWebOptions& options, const QString& strS
 
 CSessionProcess::~CSessionProcess() {
     if (m_pJob) {
-        std::unique_lock lock(m_pJob->mutex);
-        if (!m_pJob->bTaken) {
-            m_pJob->done.wait(lock, [this] { return m_pJob->bDone; });
-            m_pJob->bTaken = true;
+        std::lock_guard lock(m_pJob->mutex);
+        if (!m_pJob->bDone) {
+            m_pJob->bAbandoned = true;
+        } else if (!m_pJob->bTaken) {
             m_spawned = std::move(m_pJob->result);
         }
+        m_pJob->bTaken = true;
     }
     m_timerReap.stop();
     m_pOutNotifier.reset();
@@ -85,12 +87,19 @@ void CSessionProcess::Start() {
     QObject* pApp = QCoreApplication::instance();
     QThreadPool::globalInstance()->start([job = m_pJob, request = std::move(request), pApp, this] {
         CSpawned result = SpawnSession(request);
+        bool bAbandoned = false;
         {
             std::lock_guard lock(job->mutex);
-            job->result = std::move(result);
-            job->bDone = true;
+            bAbandoned = job->bAbandoned;
+            if (!bAbandoned) {
+                job->result = std::move(result);
+                job->bDone = true;
+            }
         }
-        job->done.notify_all();
+        if (bAbandoned) {
+            DiscardSpawned(result);  // the session is gone
+            return;
+        }
         // The session is asked on the event loop, where it is deleted: a job
         // taken already belongs to a session that is gone.
         QMetaObject::invokeMethod(pApp, [job, this] {
