@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <clocale>
 #include <filesystem>
 #include <system_error>
 
@@ -44,11 +45,26 @@ ReportPdfEntry LoadEntry(std::string& strError) {
     return nullptr;
 }
 
+// Qt's application, made on the module's first use, sets the C library's
+// locale from the environment; the rest of the session reads and writes its
+// numbers and letters in the C locale as before, whether or not it printed.
+class CKeepLocale {
+  public:
+    CKeepLocale() : m_strSaved(std::setlocale(LC_ALL, nullptr)) {}
+    ~CKeepLocale() { std::setlocale(LC_ALL, m_strSaved.c_str()); }
+    CKeepLocale(const CKeepLocale&) = delete;
+    CKeepLocale& operator=(const CKeepLocale&) = delete;
+
+  private:
+    std::string m_strSaved;
+};
+
 }  // namespace
 
 bool WriteReportPdfFromModule(const CPrintJob& job, const std::string& strPath,
                               std::string& strError) {
     ReportPdfEntry entry = LoadEntry(strError);
+    CKeepLocale locale;
     return entry != nullptr && entry(job, strPath, strError);
 }
 
@@ -56,6 +72,8 @@ void PreloadReportPdfModule() {
     std::string strError;
     if (LoadEntry(strError) == nullptr)
         return;
-    if (auto warm = reinterpret_cast<ReportPdfWarmEntry>(dlsym(g_pModule, kReportPdfWarmEntry)))
+    if (auto warm = reinterpret_cast<ReportPdfWarmEntry>(dlsym(g_pModule, kReportPdfWarmEntry))) {
+        CKeepLocale locale;
         warm();
+    }
 }
