@@ -32,7 +32,7 @@ constexpr int kReapPollMs = 50;
 // together would all load it together and take every core from the
 // consultations that run: each is given its own moment, this long after the
 // one before.
-constexpr qint64 kPreloadSpacingMs = 4;
+constexpr qint64 kPreloadSpacingMs = 8;
 constexpr qint64 kMaxPreloadDelayMs = 60000;  // the session's own bound
 
 // Milliseconds from now until the next free moment to load a PDF writer.
