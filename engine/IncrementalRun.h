@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+class CCluster;
 class CInterpreterView;
 class CZenkorDoc;
 
@@ -77,7 +79,15 @@ class CIncrementalRuns {
     class CRecord;
 
   private:
-    std::unordered_map<std::string, std::unique_ptr<CRecord>> m_mapRecords;
+    struct CNameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, std::unique_ptr<CRecord>, CNameHash, std::equal_to<>>
+        m_mapRecords;
+    std::vector<CCluster*> m_clusters;  // the running inference's, kept for the next run
     const CZenkorDoc* m_pDoc = nullptr;
     std::uint64_t m_nKbVersion = 0;
     static inline bool s_bEnabledByDefault = true;

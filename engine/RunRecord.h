@@ -48,13 +48,29 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         std::string strValue;
         bool operator==(const CStore&) const = default;
     };
-    // What one firing depended on and did.
+    // What one firing depended on and did. Its reads (sorted, each slot
+    // once) and its stores (in order) are slices of two arrays that hold
+    // every firing's in firing order (m_reads, m_stores), each slice with
+    // room for as many as it first held or more.
     struct CFiring {
-        std::vector<std::uint32_t> reads;  // sorted, each slot once
-        std::vector<CStore> stores;        // in order
+        std::uint32_t nReads = 0;
+        std::uint32_t nReadCount = 0;
+        std::uint32_t nReadRoom = 0;
+        std::uint32_t nStores = 0;
+        std::uint32_t nStoreCount = 0;
+        std::uint32_t nStoreRoom = 0;
         bool bOutside = false;
         bool bHeld = false;
         CConcept* pConcept = nullptr;  // the cursors it left (null: not moved)
+        CProperty* pProperty = nullptr;
+    };
+    // The firing under way.
+    struct CCurrent {
+        std::vector<std::uint32_t> reads;
+        std::vector<CStore> stores;
+        bool bOutside = false;
+        bool bHeld = false;
+        CConcept* pConcept = nullptr;
         CProperty* pProperty = nullptr;
     };
     using CStores = std::map<Pos, std::pair<EStore, std::string>>;
@@ -88,6 +104,11 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         std::uint32_t nFresh = 0;         // working memory holds the content before this rule
         std::uint32_t nDirtyFrom = kEnd;  // content may differ from the recorded run from here
         bool bInMemory = false;           // present in working memory
+        // Working memory holds the list the slot's last removal took out,
+        // put back whole (PutBackRemoved): what it holds is told only by a
+        // look, and is made right, changing only what differs, when the
+        // slot is brought up to a place.
+        bool bPutBack = false;
     };
     struct CRuleAt {
         CRule* pRule;
@@ -148,7 +169,12 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         if (m_pMemory == nullptr)
             return;
         std::uint32_t nKey = Intern(strKey, nKeyHash);
-        Bring(nKey, m_nRule);
+        // A value added unless held to a slot put back whole, whose every
+        // store adds so, changes nothing the slot will hold once made right.
+        const CSlot& slot = m_slots[nKey];
+        if (!(nStore == EStore::AppendSkip && slot.nNotSkip == 0 && slot.nRun == m_nEpoch &&
+              slot.bPutBack))
+            Bring(nKey, m_nRule);
         m_current.stores.push_back({nKey, nStore, std::string(strValue)});
     }
     void OnCursor(CConcept* pConcept, CProperty* pProperty) override {
@@ -209,6 +235,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             slot.nFresh = 0;
             slot.nDirtyFrom = kEnd;
             slot.bInMemory = slot.start.bPresent;
+            slot.bPutBack = false;
         }
         return slot;
     }
@@ -289,12 +316,18 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         if (m_slots[nKey].nStores == 0)
             return;  // what it holds is what every run gives it
         CSlot& slot = Live(nKey);
-        if (slot.nFresh >= nRule)
+        if (slot.nFresh >= nRule && !slot.bPutBack)
             return;
         BringFrom(slot, nKey, nRule);
     }
     // Bring's work, for a slot that holds less than it should.
     void BringFrom(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule);
+
+    // Makes the list put back for the slot hold its content before rule
+    // nRule, and the stores the firing rule has made to it so far: values
+    // the content lacks are inserted and those it does not hold removed, the
+    // rest left as they are.
+    void MendPutBack(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule);
 
     // Makes every slot a rule stores hold what it holds before rule nRule
     // in a full run. The slots whose first store comes before the rule are
@@ -307,6 +340,20 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     void CreateBefore(Pos pos, std::uint32_t nRule);
 
     void Fire(std::uint32_t nRule);
+
+    // Puts the items in the slice at nAt (its room too small: at the array's
+    // end, the old room counted as waste).
+    template <class T>
+    static void Place(std::vector<T>& pool, std::size_t& nWaste, std::uint32_t& nAt,
+                      std::uint32_t& nCount, std::uint32_t& nRoom, const std::vector<T>& items);
+
+    // Lays the arrays of reads and stores out anew, in firing order, when
+    // more than half of them is waste.
+    void Compact();
+
+    // The readers of every slot, from every firing's reads: a record's first
+    // run lists them once at its end rather than rule by rule.
+    void ListReaders();
 
     // Moves the value's entry among the first places from oldFirst to
     // newFirst (kNoPos: none).
@@ -345,6 +392,11 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::vector<std::uint64_t> m_versions;  // of the clusters' maps the rules were listed from
     std::vector<CRuleAt> m_rules;
     std::vector<CFiring> m_firings;
+    std::vector<std::uint32_t> m_reads;  // the firings' slices of reads
+    std::vector<CStore> m_stores;        // and of stores
+    std::size_t m_nReadWaste = 0;        // entries of the two in no slice
+    std::size_t m_nStoreWaste = 0;
+    bool m_bListed = false;  // the slots' readers are listed (after the first run)
     std::vector<std::uint32_t> m_outside;  // rules that reached outside, sorted
     CRuleBits m_held;                      // rules whose last firing held
     CRuleBits m_movedConcept;              // rules whose last firing moved a cursor
@@ -371,11 +423,12 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     bool m_bCrossCheck = false;
     std::vector<std::pair<std::uint32_t, const CValueList*>> m_changed;
     std::vector<std::string_view> m_made;  // the values of a slot being made
+    CContent m_wanted;                     // and of a slot being mended, when copied
 
     // During a run.
     CWorkingMemory* m_pMemory = nullptr;
     std::uint32_t m_nRule = 0;
-    CFiring m_current;
+    CCurrent m_current;
     CRuleBits m_scheduled;                              // rules still to fire in this run
-    std::set<std::pair<Pos, std::uint32_t>> m_waiting;  // slots not yet in memory, by first store
+    runrecord::CWaiting m_waiting;  // slots not yet in memory, by first store
 };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/FiringRecorder.h"
@@ -136,6 +137,30 @@ inline void EraseSorted(std::vector<std::uint32_t>& list, std::uint32_t n) {
     if (it != list.end() && *it == n)
         list.erase(it);
 }
+
+// The slots not yet in working memory, by the place of their first store:
+// few, and met in order, so a sorted array (the first at its back) serves
+// where a tree would allocate a node at every insertion.
+class CWaiting {
+  public:
+    using CItem = std::pair<Pos, std::uint32_t>;
+    bool empty() const { return m_items.empty(); }
+    void clear() { m_items.clear(); }
+    const CItem& First() const { return m_items.back(); }
+    void Insert(const CItem& item) {
+        auto it = std::lower_bound(m_items.begin(), m_items.end(), item, std::greater<>());
+        if (it == m_items.end() || *it != item)
+            m_items.insert(it, item);
+    }
+    void Erase(const CItem& item) {
+        auto it = std::lower_bound(m_items.begin(), m_items.end(), item, std::greater<>());
+        if (it != m_items.end() && *it == item)
+            m_items.erase(it);
+    }
+
+  private:
+    std::vector<CItem> m_items;  // in descending order
+};
 
 // One bit per rule: flipping one costs nothing whatever the number of rules,
 // where a sorted list of tens of thousands moves half of itself.

@@ -43,7 +43,7 @@ void CIncrementalRuns::CRecord::Forget(std::uint32_t nRule, std::uint32_t nAt,
     Pos pos = runrecord::PosOf(nRule, nAt);
     const bool bWaiting = !slot.bInMemory && slot.nStores > 0;
     if (bWaiting)
-        m_waiting.erase({FirstStore(slot), store.nKey});
+        m_waiting.Erase({FirstStore(slot), store.nKey});
     if (slot.bMapped)
         if (auto it = slot.stores.find(pos); it != slot.stores.end())
             m_spare.push_back(slot.stores.extract(it));
@@ -63,7 +63,7 @@ void CIncrementalRuns::CRecord::Forget(std::uint32_t nRule, std::uint32_t nAt,
             slot.places.erase(it);
     }
     if (bWaiting && slot.nStores > 0)
-        m_waiting.insert({FirstStore(slot), store.nKey});
+        m_waiting.Insert({FirstStore(slot), store.nKey});
 }
 
 // Puts the store in the slot's map of every store, its node one that
@@ -88,7 +88,7 @@ void CIncrementalRuns::CRecord::Learn(std::uint32_t nRule, std::uint32_t nAt, co
     CSlot& slot = Live(store.nKey);
     Pos pos = runrecord::PosOf(nRule, nAt);
     if (!slot.bInMemory && slot.nStores > 0)
-        m_waiting.erase({FirstStore(slot), store.nKey});
+        m_waiting.Erase({FirstStore(slot), store.nKey});
     if (store.nStore != EStore::AppendSkip) {
         ++slot.nNotSkip;
         if (!slot.bMapped) {
@@ -115,7 +115,7 @@ void CIncrementalRuns::CRecord::Learn(std::uint32_t nRule, std::uint32_t nAt, co
             MoveFirst(slot, oldFirst, pos, &it->first);
     }
     if (!slot.bInMemory)
-        m_waiting.insert({FirstStore(slot), store.nKey});
+        m_waiting.Insert({FirstStore(slot), store.nKey});
 }
 
 // A key met for the first time.
