@@ -82,7 +82,7 @@ std::optional<std::size_t> CIncrementalRuns::CRecord::Run(bool bFirst, CFiringOb
         for (std::uint32_t nOutside : m_outside) Schedule(nOutside);
     }
     for (const auto& [nKey, pSlot] : m_changed) {
-        SetStart(nKey, runrecord::ContentOf(pSlot));
+        SetStart(nKey, pSlot);
         MarkDirty(nKey, 0);
     }
     for (std::uint32_t nKey : m_writers) {
@@ -99,6 +99,8 @@ std::optional<std::size_t> CIncrementalRuns::CRecord::Run(bool bFirst, CFiringOb
                        [&](std::uint32_t nHeld) { pObserver->OnRuleRepeated(nHeld); });
     };
     const std::uint32_t nRules = static_cast<std::uint32_t>(m_rules.size());
+    if (m_reads.empty())
+        m_reads.reserve(2 * m_rules.size());  // most rules read a slot or two
     for (std::uint32_t nRule = m_scheduled.Next(0); nRule != kEnd;
          nRule = m_scheduled.Next(nRule + 1)) {
         // Only later rules are scheduled from here on.

@@ -115,6 +115,17 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         CCluster* pCluster;
         std::size_t nAt;
     };
+    // A place of the index of slots by key: the key's hash, length and first
+    // bytes, so that a lookup mostly reads nothing else, and its slot (kNone:
+    // the place is free). Half a cache line.
+    struct CIndexEntry {
+        std::uint32_t nHash = 0;
+        std::uint32_t nSlot = kNone;
+        std::uint32_t nLength = 0;
+        char head[20] = {};
+    };
+    static constexpr std::size_t kHead = sizeof(CIndexEntry::head);
+
     // What the last walk of working memory found at one place of its entry
     // store: the key there and its slot (none for a key no rule touched while
     // there were nSlots slots). The slot's start is kept here too, so that the
@@ -224,8 +235,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // Whether the slot (null: absent) holds exactly the start the entry keeps.
     static bool EntryHolds(const CEntry& entry, const CValueList* pSlot);
 
-    // The slot's start is this content from now on.
-    void SetStart(std::uint32_t nKey, CContent content);
+    // The slot's start is what it holds now (null: absent).
+    void SetStart(std::uint32_t nKey, const CValueList* pSlot);
 
     // The slot, its run state made this run's.
     CSlot& Live(std::uint32_t nKey) {
@@ -270,19 +281,34 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             return kNone;
         const std::size_t nMask = m_index.size() - 1;
         for (std::size_t i = Spread(nHash) & nMask;; i = (i + 1) & nMask) {
-            const auto& [nAt, nSlot] = m_index[i];
-            if (nSlot == kNone)
+            const CIndexEntry& entry = m_index[i];
+            if (entry.nSlot == kNone)
                 return kNone;
-            if (nAt == nHash && runrecord::SameText(m_keys[nSlot], strKey))
-                return nSlot;
+            if (entry.nHash == nHash && entry.nLength == strKey.size() && IsKeyOf(entry, strKey))
+                return entry.nSlot;
         }
+    }
+
+    // Whether the entry, of the key's length, is the key's: its first bytes
+    // are in the entry, any others in m_keys.
+    bool IsKeyOf(const CIndexEntry& entry, std::string_view strKey) const {
+        if (strKey.size() <= kHead)
+            return runrecord::SameText(std::string_view(entry.head, strKey.size()), strKey);
+        return runrecord::SameText(std::string_view(entry.head, kHead), strKey.substr(0, kHead)) &&
+               runrecord::SameText(std::string_view(m_keys[entry.nSlot]).substr(kHead),
+                                   strKey.substr(kHead));
     }
 
     void IndexSlot(std::uint32_t nHash, std::uint32_t nSlot) {
         const std::size_t nMask = m_index.size() - 1;
         std::size_t i = Spread(nHash) & nMask;
-        while (m_index[i].second != kNone) i = (i + 1) & nMask;
-        m_index[i] = {nHash, nSlot};
+        while (m_index[i].nSlot != kNone) i = (i + 1) & nMask;
+        CIndexEntry& entry = m_index[i];
+        const std::string& strKey = m_keys[nSlot];
+        entry.nHash = nHash;
+        entry.nSlot = nSlot;
+        entry.nLength = static_cast<std::uint32_t>(strKey.size());
+        std::memcpy(entry.head, strKey.data(), std::min(strKey.size(), kHead));
     }
 
     std::uint32_t Intern(std::string_view strKey, std::uint32_t nHash) {
@@ -409,7 +435,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::vector<CSlot> m_slots;
     std::vector<std::string> m_keys;      // by slot, apart from the rest for the lookups
     std::vector<std::uint32_t> m_hashes;  // by slot, its key's HashOf
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_index;  // open addressing: hash, slot
+    std::vector<CIndexEntry> m_index;     // open addressing, at most half full
     std::vector<std::uint32_t> m_writers;  // slots that were ever stored, once each
     std::vector<CStores::node_type> m_spare;
     const CWorkingMemory* m_pWalked = nullptr;  // the working memory m_entries describe

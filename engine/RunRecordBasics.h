@@ -76,12 +76,21 @@ inline bool SameText(std::string_view a, std::string_view b) {
         return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
     }
     if (n < 4) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (pA[i] != pB[i])
-                return false;
-        return true;
+        // The first, middle and last bytes are every byte of a text this short.
+        return n == 0 || (pA[0] == pB[0] && pA[n / 2] == pB[n / 2] && pA[n - 1] == pB[n - 1]);
     }
     return std::memcmp(pA, pB, n) == 0;
+}
+
+// Makes the content what the slot (null: absent) holds, in the room it has.
+inline void TakeContent(CContent& content, const CValueList* pSlot) {
+    content.bPresent = pSlot != nullptr;
+    const std::size_t nSize = pSlot ? pSlot->GetSize() : 0;
+    content.values.resize(nSize);
+    for (std::size_t n = 0; n < nSize; ++n) {
+        const CValue* pValue = pSlot->GetValue(n);
+        content.values[n].assign(pValue ? std::string_view(pValue->GetText()) : std::string_view());
+    }
 }
 
 inline CContent ContentOf(const CValueList* pSlot) {

@@ -1,5 +1,9 @@
 #include "engine/RunRecord.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <unordered_set>
 
 using EStore = CFiringRecorder::EStore;
@@ -121,14 +125,15 @@ void CIncrementalRuns::CRecord::Learn(std::uint32_t nRule, std::uint32_t nAt, co
 // A key met for the first time.
 std::uint32_t CIncrementalRuns::CRecord::InternNew(std::string_view strKey, std::uint32_t nHash) {
     auto nKey = static_cast<std::uint32_t>(m_slots.size());
+    if (strKey.size() > std::numeric_limits<std::uint32_t>::max() || nKey == kNone)
+        throw std::length_error("a slot key too long or too many slots for the record");
+    m_keys.emplace_back(strKey);
     if (2 * (m_slots.size() + 1) > m_index.size()) {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> index(
-            std::max<std::size_t>(64, 2 * m_index.size()), {0, kNone});
+        std::vector<CIndexEntry> index(std::max<std::size_t>(64, 2 * m_index.size()));
         m_index.swap(index);
         for (std::uint32_t n = 0; n < m_slots.size(); ++n) IndexSlot(m_hashes[n], n);
     }
     CSlot& slot = m_slots.emplace_back();
-    m_keys.emplace_back(strKey);
     m_hashes.push_back(nHash);
     IndexSlot(nHash, nKey);
     // Touched for the first time in this run, and no store of this run
