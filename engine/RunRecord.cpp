@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::uint32_t kAhead = 16;
+constexpr std::size_t kListAhead = 64;  // listing does little with each rule
 
 // Names every run through a record, for the observers that follow them.
 std::uint64_t s_nRuns = 0;
@@ -38,8 +39,8 @@ void CIncrementalRuns::CRecord::Build(const std::vector<CCluster*>& clusters) {
     }
     m_rules.reserve(entries.size());
     for (std::size_t n = 0; n < entries.size(); ++n) {
-        if (n + kAhead < entries.size())
-            __builtin_prefetch(entries[n + kAhead].first);
+        if (n + kListAhead < entries.size())
+            __builtin_prefetch(entries[n + kListAhead].first);
         CObject* pObject = entries[n].first;
         if (pObject == nullptr || !pObject->IsKindOf(&CRule::classInfo))
             continue;
@@ -71,6 +72,8 @@ std::optional<std::size_t> CIncrementalRuns::CRecord::Run(bool bFirst, CFiringOb
     m_mark = m_nextMark;
 
     m_pMemory = &memory;
+    if (m_slots.empty())
+        ReserveSlots(memory.GetCount());
     m_waiting.clear();
     const std::uint64_t nRun = ++s_nRuns;
     if (pObserver && !pObserver->BeginRepeatedRun(bFirst ? 0 : m_nLastRun, nRun))

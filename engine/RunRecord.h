@@ -172,7 +172,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             return;
         std::uint32_t nKey = Intern(strKey, nKeyHash);
         m_current.reads.push_back(nKey);
-        if (m_slots[nKey].nStores != 0)
+        if (m_written[nKey])
             Bring(nKey, m_nRule);
     }
     void OnStoreHashed(std::string_view strKey, std::uint32_t nKeyHash, EStore nStore,
@@ -318,6 +318,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         return InternNew(strKey, nHash);
     }
 
+    // Room for this many slots, so that a first run's slots, about as many
+    // as working memory holds, are not moved as they come.
+    void ReserveSlots(std::size_t nSlots);
+
     // A key met for the first time.
     [[gnu::noinline]] std::uint32_t InternNew(std::string_view strKey, std::uint32_t nHash);
 
@@ -339,7 +343,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // holds is the content before nFresh, so only the stores in between are
     // applied; a slot not yet in working memory is made whole.
     void Bring(std::uint32_t nKey, std::uint32_t nRule) {
-        if (m_slots[nKey].nStores == 0)
+        if (!m_written[nKey])
             return;  // what it holds is what every run gives it
         CSlot& slot = Live(nKey);
         if (slot.nFresh >= nRule && !slot.bPutBack)
@@ -435,6 +439,9 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::vector<CSlot> m_slots;
     std::vector<std::string> m_keys;      // by slot, apart from the rest for the lookups
     std::vector<std::uint32_t> m_hashes;  // by slot, its key's HashOf
+    // By slot, whether a firing stores it (its nStores is not 0): read at
+    // every read, apart from the slots themselves so that it stays in cache.
+    std::vector<std::uint8_t> m_written;
     std::vector<CIndexEntry> m_index;     // open addressing, at most half full
     std::vector<std::uint32_t> m_writers;  // slots that were ever stored, once each
     std::vector<CStores::node_type> m_spare;

@@ -59,15 +59,11 @@ inline bool SameText(std::string_view a, std::string_view b) {
         return false;
     const char* pA = a.data();
     const char* pB = b.data();
-    if (n >= 8 && n <= 16) {
-        std::uint64_t x[2], y[2];
-        std::memcpy(&x[0], pA, 8);
-        std::memcpy(&y[0], pB, 8);
-        std::memcpy(&x[1], pA + n - 8, 8);
-        std::memcpy(&y[1], pB + n - 8, 8);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    if (n < 4) {
+        // The first, middle and last bytes are every byte of a text this short.
+        return n == 0 || (pA[0] == pB[0] && pA[n / 2] == pB[n / 2] && pA[n - 1] == pB[n - 1]);
     }
-    if (n >= 4 && n < 8) {
+    if (n < 8) {
         std::uint32_t x[2], y[2];
         std::memcpy(&x[0], pA, 4);
         std::memcpy(&y[0], pB, 4);
@@ -75,9 +71,13 @@ inline bool SameText(std::string_view a, std::string_view b) {
         std::memcpy(&y[1], pB + n - 4, 4);
         return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
     }
-    if (n < 4) {
-        // The first, middle and last bytes are every byte of a text this short.
-        return n == 0 || (pA[0] == pB[0] && pA[n / 2] == pB[n / 2] && pA[n - 1] == pB[n - 1]);
+    if (n <= 16) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(&x[0], pA, 8);
+        std::memcpy(&y[0], pB, 8);
+        std::memcpy(&x[1], pA + n - 8, 8);
+        std::memcpy(&y[1], pB + n - 8, 8);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
     }
     return std::memcmp(pA, pB, n) == 0;
 }
@@ -91,19 +91,6 @@ inline void TakeContent(CContent& content, const CValueList* pSlot) {
         const CValue* pValue = pSlot->GetValue(n);
         content.values[n].assign(pValue ? std::string_view(pValue->GetText()) : std::string_view());
     }
-}
-
-inline CContent ContentOf(const CValueList* pSlot) {
-    CContent content;
-    if (pSlot == nullptr)
-        return content;
-    content.bPresent = true;
-    content.values.reserve(pSlot->GetSize());
-    for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
-        const CValue* pValue = pSlot->GetValue(n);
-        content.values.push_back(pValue ? pValue->GetText() : std::string());
-    }
-    return content;
 }
 
 inline void Apply(CContent& content, EStore nStore, const std::string& strValue) {

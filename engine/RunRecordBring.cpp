@@ -131,75 +131,84 @@ void CIncrementalRuns::CRecord::MendPutBack(CSlot& slot, std::uint32_t nKey, std
     slot.nFresh = nRule;
     const std::string_view strKey = m_keys[nKey];
     const std::uint32_t nHash = m_hashes[nKey];
+    // The values the slot should hold: a slot of values added unless held is
+    // its start and the values first stored before the rule, read in place;
+    // any other is put together, with the firing rule's own stores so far.
+    bool bCurrent = false;
+    for (const CStore& store : m_current.stores) bCurrent |= store.nKey == nKey;
     const CValueList* pList = m_pMemory->FindList(strKey, nHash);
-    const std::size_t nSize = pList ? pList->GetSize() : 0;
-    auto TextAt = [](const CValueList& list, std::size_t n) {
-        const CValue* pValue = list.GetValue(n);
+    auto TextAt = [pList](std::size_t nAt) {
+        const CValue* pValue = pList->GetValue(nAt);
         return pValue ? std::string_view(pValue->GetText()) : std::string_view();
     };
     // Mostly the list holds what it should, all of it or but a value or two:
-    // the values it holds in their places are passed over, and only those
-    // after the first difference are kept (m_made) to be compared again.
-    std::size_t nSame = 0;
-    bool bSame = pList != nullptr;  // every value so far in its place
+    // the values in their places are passed over (n of them), nothing
+    // changed nor told, and only those from the first difference on kept.
+    std::size_t n = 0;
     m_made.clear();
-    auto Take = [&](std::string_view strValue) {
-        if (bSame) {
-            if (nSame < nSize && runrecord::SameText(TextAt(*pList, nSame), strValue)) {
-                ++nSame;
-                return;
-            }
-            bSame = false;
-        }
-        m_made.push_back(strValue);
-    };
-    bool bCurrent = false;  // the firing rule stored to the slot
-    for (const CStore& store : m_current.stores) bCurrent |= store.nKey == nKey;
     if (slot.nNotSkip == 0 && !bCurrent) {
-        // Its start and the values first stored before the rule, read in place.
-        for (const std::string& strValue : slot.start.values) Take(strValue);
+        const std::size_t nSize = pList ? pList->GetSize() : 0;
+        auto it = slot.firsts.cbegin();
         const auto itEnd = FirstFrom(slot.firsts, runrecord::PosOf(nRule));
-        for (auto it = slot.firsts.cbegin(); it != itEnd; ++it)
+        std::size_t nStart = 0;
+        const std::size_t nStarts = slot.start.values.size();
+        for (; nStart < nStarts && n < nSize &&
+               runrecord::SameText(TextAt(n), slot.start.values[nStart]);
+             ++nStart)
+            ++n;
+        if (nStart == nStarts) {
+            for (; it != itEnd && n < nSize; ++it) {
+                if (it->bInStart)
+                    continue;
+                if (!runrecord::SameText(TextAt(n), *it->pValue))
+                    break;
+                ++n;
+            }
+        }
+        for (; nStart < nStarts; ++nStart) m_made.push_back(slot.start.values[nStart]);
+        for (; it != itEnd; ++it)
             if (!it->bInStart)
-                Take(*it->pValue);
+                m_made.push_back(*it->pValue);
     } else {
         m_wanted = ContentBefore(slot, nRule);
-        std::vector<std::string_view> wanted(m_wanted.values.begin(), m_wanted.values.end());
+        for (const std::string& strValue : m_wanted.values) m_made.push_back(strValue);
         for (const CStore& store : m_current.stores) {
             if (store.nKey != nKey)
                 continue;
             if (store.nStore == EStore::Replace)
-                wanted.clear();
+                m_made.clear();
             else if (store.nStore == EStore::AppendSkip &&
-                     std::find(wanted.begin(), wanted.end(), store.strValue) != wanted.end())
+                     std::find(m_made.begin(), m_made.end(), store.strValue) != m_made.end())
                 continue;
-            wanted.push_back(store.strValue);
+            m_made.push_back(store.strValue);
         }
-        for (std::string_view strValue : wanted) Take(strValue);
     }
     if (pList == nullptr) {
         m_pMemory->SetValues(strKey, nHash, m_made);
         return;
     }
-    if (bSame && nSame == nSize)
+    const std::size_t nWanted = m_made.size();
+    std::size_t nAt = 0;  // in m_made
+    if (n == 0)           // put together: its values in their places are passed over here
+        for (const std::size_t nSize = std::min(nWanted, pList->GetSize());
+             n < nSize && runrecord::SameText(TextAt(n), m_made[n]);)
+            ++n, ++nAt;
+    if (nAt == nWanted && n == pList->GetSize())
         return;
     // From the first difference on, one pass looking one value ahead: a value
     // the list holds in excess is removed, one it lacks inserted in its place.
     CWorkingMemory::CSlotEdit edit = m_pMemory->Edit(strKey, nHash);
-    const CValueList& list = edit.List();
-    std::size_t n = nSame;
-    for (std::string_view strWanted : m_made) {
-        if (n < list.GetSize() && runrecord::SameText(TextAt(list, n), strWanted)) {
-            ++n;
+    for (; nAt < nWanted; ++nAt, ++n) {
+        const std::string_view strWanted = m_made[nAt];
+        const std::size_t nSize = pList->GetSize();
+        if (n < nSize && runrecord::SameText(TextAt(n), strWanted))
             continue;
-        }
-        if (n + 1 < list.GetSize() && runrecord::SameText(TextAt(list, n + 1), strWanted))
+        if (n + 1 < nSize && runrecord::SameText(TextAt(n + 1), strWanted))
             edit.RemoveAt(n);
         else
             edit.InsertAt(n, std::string(strWanted));
-        ++n;
     }
-    while (list.GetSize() > n) edit.RemoveAt(list.GetSize() - 1);
+    while (pList->GetSize() > n) edit.RemoveAt(pList->GetSize() - 1);
 }
 
 // Makes every slot a rule stores hold what it holds before rule nRule

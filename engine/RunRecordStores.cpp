@@ -1,6 +1,7 @@
 #include "engine/RunRecord.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -52,6 +53,7 @@ void CIncrementalRuns::CRecord::Forget(std::uint32_t nRule, std::uint32_t nAt,
         if (auto it = slot.stores.find(pos); it != slot.stores.end())
             m_spare.push_back(slot.stores.extract(it));
     --slot.nStores;
+    m_written[store.nKey] = slot.nStores != 0;
     if (store.nStore != EStore::AppendSkip) {
         --slot.nNotSkip;
     } else if (auto it = slot.places.find(store.strValue); it != slot.places.end()) {
@@ -106,6 +108,7 @@ void CIncrementalRuns::CRecord::Learn(std::uint32_t nRule, std::uint32_t nAt, co
     if (slot.bMapped)
         PutStore(slot, pos, store.nStore, store.strValue);
     ++slot.nStores;
+    m_written[store.nKey] = 1;
     if (!slot.bWriter) {
         slot.bWriter = true;
         m_writers.push_back(store.nKey);
@@ -122,6 +125,21 @@ void CIncrementalRuns::CRecord::Learn(std::uint32_t nRule, std::uint32_t nAt, co
         m_waiting.Insert({FirstStore(slot), store.nKey});
 }
 
+void CIncrementalRuns::CRecord::ReserveSlots(std::size_t nSlots) {
+    nSlots = std::min<std::size_t>(nSlots + 16, std::size_t{1} << 24);
+    m_slots.reserve(nSlots);
+    m_keys.reserve(nSlots);
+    m_hashes.reserve(nSlots);
+    m_written.reserve(nSlots);
+    m_startPresent.reserve(nSlots);
+    const std::size_t nIndex = std::bit_ceil(2 * nSlots);
+    if (nIndex > m_index.size()) {
+        std::vector<CIndexEntry> index(nIndex);
+        m_index.swap(index);
+        for (std::uint32_t n = 0; n < m_slots.size(); ++n) IndexSlot(m_hashes[n], n);
+    }
+}
+
 // A key met for the first time.
 std::uint32_t CIncrementalRuns::CRecord::InternNew(std::string_view strKey, std::uint32_t nHash) {
     auto nKey = static_cast<std::uint32_t>(m_slots.size());
@@ -135,10 +153,11 @@ std::uint32_t CIncrementalRuns::CRecord::InternNew(std::string_view strKey, std:
     }
     CSlot& slot = m_slots.emplace_back();
     m_hashes.push_back(nHash);
+    m_written.push_back(0);
     IndexSlot(nHash, nKey);
     // Touched for the first time in this run, and no store of this run
     // came before: what it holds is what the run started with.
-    slot.start = runrecord::ContentOf(m_pMemory->FindList(strKey, nHash));
+    runrecord::TakeContent(slot.start, m_pMemory->FindList(strKey, nHash));
     slot.nRun = m_nEpoch;
     slot.bInMemory = slot.start.bPresent;
     m_startPresent.push_back(slot.start.bPresent);
