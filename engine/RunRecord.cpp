@@ -29,24 +29,28 @@ void CIncrementalRuns::CRecord::Build(const std::vector<CCluster*>& clusters) {
     // Every entry first, then only those that hold rules: the kind of each
     // is read from its object, far apart in memory in a large rule base, and
     // those a few places ahead are fetched meanwhile.
-    std::vector<std::pair<CObject*, CRuleAt>> entries;
-    entries.reserve(nRules);
+    std::vector<CObject*> objects;
+    objects.reserve(nRules);
+    m_rules.reserve(nRules);
     for (CCluster* pCluster : clusters) {
         m_versions.push_back(pCluster->m_mapRules.GetVersion());
         std::size_t n = 0;
-        for (const auto& assoc : pCluster->m_mapRules)
-            entries.push_back({assoc.value, {nullptr, pCluster, n++}});
+        for (const auto& assoc : pCluster->m_mapRules) {
+            objects.push_back(assoc.value);
+            m_rules.push_back({nullptr, pCluster, n++});
+        }
     }
-    m_rules.reserve(entries.size());
-    for (std::size_t n = 0; n < entries.size(); ++n) {
-        if (n + kListAhead < entries.size())
-            __builtin_prefetch(entries[n + kListAhead].first);
-        CObject* pObject = entries[n].first;
+    std::size_t nKept = 0;
+    for (std::size_t n = 0; n < objects.size(); ++n) {
+        if (n + kListAhead < objects.size())
+            __builtin_prefetch(objects[n + kListAhead]);
+        CObject* pObject = objects[n];
         if (pObject == nullptr || !pObject->IsKindOf(&CRule::classInfo))
             continue;
-        m_rules.push_back(entries[n].second);
-        m_rules.back().pRule = static_cast<CRule*>(pObject);
+        m_rules[nKept] = m_rules[n];
+        m_rules[nKept++].pRule = static_cast<CRule*>(pObject);
     }
+    m_rules.resize(nKept);
     m_firings.resize(m_rules.size());
     m_scheduled.Resize(m_rules.size());
     m_held.Resize(m_rules.size());
