@@ -28,7 +28,9 @@ class CZenkorDoc;
 // together from the recorded and the new stores as the run reaches them and
 // at its end, each created at the place in the order where a full run would
 // create it, so working memory ends byte for byte (slot order included) as a
-// full run leaves it, with the same prompts and cursors.
+// full run leaves it, with the same prompts and cursors. A slot removed
+// since the last run (conclusions refreshed) is given back the list its
+// removal took out, and only the values that differ are changed.
 //
 // On unless switched off. A firing observer that follows repeated runs (the
 // explanation recorder does) is shown the recorded firing of every held rule

@@ -167,6 +167,8 @@ class CWorkingMemory : private CMapStringToOb {
     // the pool does not own, stays where it is).
     void Drop(CObject* pObject) noexcept;
     void DropValue(const CValue* pValue) noexcept;
+    // Lets the list kept for PutBackRemoved go as any other.
+    void LetRemovedGo() noexcept;
     // Puts the list under the key, noted.
     void Put(std::string_view key, std::uint32_t nKeyHash, CObject* pObject);
     void Restart();
@@ -182,7 +184,6 @@ class CWorkingMemory : private CMapStringToOb {
     // none); at most one is kept so.
     CValueList* m_pRemoved = nullptr;
     std::string m_strRemovedKey;
-    void LetRemovedGo() noexcept;
     // The notes with seq in [m_nFloor, m_nNextSeq), the note seq at m_ring[seq & mask];
     // the ring's size is a power of two and at least max(256, twice the slot count).
     std::vector<CNote> m_ring;
