@@ -118,7 +118,7 @@ std::optional<std::size_t> CIncrementalRuns::CRecord::Run(bool bFirst, CFiringOb
             __builtin_prefetch(m_rules[nRule + kAhead].pRule);
             const std::string& strCondition = m_rules[nRule + kAhead / 2].pRule->GetCondition();
             __builtin_prefetch(strCondition.data());
-            __builtin_prefetch(strCondition.data() + strCondition.size() - 1);
+            __builtin_prefetch(strCondition.data() + strCondition.size());  // its end (the NUL)
         }
         CreateBefore(runrecord::PosOf(nRule), nRule);
         if (pObserver) {
