@@ -59,7 +59,8 @@ void CIncrementalRuns::Run(CZenkorDoc& doc, std::string_view strInference, CInte
     CInference* pInference = nullptr;
     if (!doc.m_mapInferences.Lookup(strInference, pInference))
         return;
-    std::vector<CCluster*> clusters;
+    std::vector<CCluster*>& clusters = m_clusters;
+    clusters.clear();
     for (const std::string& strCluster : pInference->m_listClusters) {
         CCluster* pCluster = nullptr;
         if (!doc.m_mapClusters.Lookup(strCluster, pCluster))
@@ -67,7 +68,10 @@ void CIncrementalRuns::Run(CZenkorDoc& doc, std::string_view strInference, CInte
         clusters.push_back(pCluster);
     }
     try {
-        std::unique_ptr<CRecord>& pRecord = m_mapRecords[std::string(strInference)];
+        auto itRecord = m_mapRecords.find(strInference);
+        if (itRecord == m_mapRecords.end())
+            itRecord = m_mapRecords.emplace(std::string(strInference), nullptr).first;
+        std::unique_ptr<CRecord>& pRecord = itRecord->second;
         bool bFirst = pRecord == nullptr || !pRecord->Matches(view, clusters);
         if (bFirst) {
             pRecord = std::make_unique<CRecord>(doc, view);
@@ -87,7 +91,9 @@ void CIncrementalRuns::Run(CZenkorDoc& doc, std::string_view strInference, CInte
         throw;
     }
     m_nLastFirings = 0;
-    for (CCluster* pCluster : clusters) {
+    // A rule may run an inference of its own, which refills m_clusters.
+    const std::vector<CCluster*> plain = clusters;
+    for (CCluster* pCluster : plain) {
         FireCluster(*pCluster, doc);
         m_nLastFirings += pCluster->m_mapRules.GetCount();
     }

@@ -6,7 +6,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
+class CCluster;
 class CInterpreterView;
 class CZenkorDoc;
 
@@ -26,7 +28,9 @@ class CZenkorDoc;
 // together from the recorded and the new stores as the run reaches them and
 // at its end, each created at the place in the order where a full run would
 // create it, so working memory ends byte for byte (slot order included) as a
-// full run leaves it, with the same prompts and cursors.
+// full run leaves it, with the same prompts and cursors. A slot removed
+// since the last run (conclusions refreshed) is given back the list its
+// removal took out, and only the values that differ are changed.
 //
 // On unless switched off. A firing observer that follows repeated runs (the
 // explanation recorder does) is shown the recorded firing of every held rule
@@ -77,7 +81,15 @@ class CIncrementalRuns {
     class CRecord;
 
   private:
-    std::unordered_map<std::string, std::unique_ptr<CRecord>> m_mapRecords;
+    struct CNameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, std::unique_ptr<CRecord>, CNameHash, std::equal_to<>>
+        m_mapRecords;
+    std::vector<CCluster*> m_clusters;  // the running inference's, kept for the next run
     const CZenkorDoc* m_pDoc = nullptr;
     std::uint64_t m_nKbVersion = 0;
     static inline bool s_bEnabledByDefault = true;

@@ -48,13 +48,29 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         std::string strValue;
         bool operator==(const CStore&) const = default;
     };
-    // What one firing depended on and did.
+    // What one firing depended on and did. Its reads (sorted, each slot
+    // once) and its stores (in order) are slices of two arrays that hold
+    // every firing's in firing order (m_reads, m_stores), each slice with
+    // room for as many as it first held or more.
     struct CFiring {
-        std::vector<std::uint32_t> reads;  // sorted, each slot once
-        std::vector<CStore> stores;        // in order
+        std::uint32_t nReads = 0;
+        std::uint32_t nReadCount = 0;
+        std::uint32_t nReadRoom = 0;
+        std::uint32_t nStores = 0;
+        std::uint32_t nStoreCount = 0;
+        std::uint32_t nStoreRoom = 0;
         bool bOutside = false;
         bool bHeld = false;
         CConcept* pConcept = nullptr;  // the cursors it left (null: not moved)
+        CProperty* pProperty = nullptr;
+    };
+    // The firing under way.
+    struct CCurrent {
+        std::vector<std::uint32_t> reads;
+        std::vector<CStore> stores;
+        bool bOutside = false;
+        bool bHeld = false;
+        CConcept* pConcept = nullptr;
         CProperty* pProperty = nullptr;
     };
     using CStores = std::map<Pos, std::pair<EStore, std::string>>;
@@ -88,12 +104,28 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         std::uint32_t nFresh = 0;         // working memory holds the content before this rule
         std::uint32_t nDirtyFrom = kEnd;  // content may differ from the recorded run from here
         bool bInMemory = false;           // present in working memory
+        // Working memory holds the list the slot's last removal took out,
+        // put back whole (PutBackRemoved): what it holds is told only by a
+        // look, and is made right, changing only what differs, when the
+        // slot is brought up to a place.
+        bool bPutBack = false;
     };
     struct CRuleAt {
         CRule* pRule;
         CCluster* pCluster;
         std::size_t nAt;
     };
+    // A place of the index of slots by key: the key's hash, length and first
+    // bytes, so that a lookup mostly reads nothing else, and its slot (kNone:
+    // the place is free). Half a cache line.
+    struct CIndexEntry {
+        std::uint32_t nHash = 0;
+        std::uint32_t nSlot = kNone;
+        std::uint32_t nLength = 0;
+        char head[20] = {};
+    };
+    static constexpr std::size_t kHead = sizeof(CIndexEntry::head);
+
     // What the last walk of working memory found at one place of its entry
     // store: the key there and its slot (none for a key no rule touched while
     // there were nSlots slots). The slot's start is kept here too, so that the
@@ -140,7 +172,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             return;
         std::uint32_t nKey = Intern(strKey, nKeyHash);
         m_current.reads.push_back(nKey);
-        if (m_slots[nKey].nStores != 0)
+        if (m_written[nKey])
             Bring(nKey, m_nRule);
     }
     void OnStoreHashed(std::string_view strKey, std::uint32_t nKeyHash, EStore nStore,
@@ -148,7 +180,12 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
         if (m_pMemory == nullptr)
             return;
         std::uint32_t nKey = Intern(strKey, nKeyHash);
-        Bring(nKey, m_nRule);
+        // A value added unless held to a slot put back whole, whose every
+        // store adds so, changes nothing the slot will hold once made right.
+        const CSlot& slot = m_slots[nKey];
+        if (!(nStore == EStore::AppendSkip && slot.nNotSkip == 0 && slot.nRun == m_nEpoch &&
+              slot.bPutBack))
+            Bring(nKey, m_nRule);
         m_current.stores.push_back({nKey, nStore, std::string(strValue)});
     }
     void OnCursor(CConcept* pConcept, CProperty* pProperty) override {
@@ -198,8 +235,8 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // Whether the slot (null: absent) holds exactly the start the entry keeps.
     static bool EntryHolds(const CEntry& entry, const CValueList* pSlot);
 
-    // The slot's start is this content from now on.
-    void SetStart(std::uint32_t nKey, CContent content);
+    // The slot's start is what it holds now (null: absent).
+    void SetStart(std::uint32_t nKey, const CValueList* pSlot);
 
     // The slot, its run state made this run's.
     CSlot& Live(std::uint32_t nKey) {
@@ -209,6 +246,7 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             slot.nFresh = 0;
             slot.nDirtyFrom = kEnd;
             slot.bInMemory = slot.start.bPresent;
+            slot.bPutBack = false;
         }
         return slot;
     }
@@ -243,19 +281,34 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             return kNone;
         const std::size_t nMask = m_index.size() - 1;
         for (std::size_t i = Spread(nHash) & nMask;; i = (i + 1) & nMask) {
-            const auto& [nAt, nSlot] = m_index[i];
-            if (nSlot == kNone)
+            const CIndexEntry& entry = m_index[i];
+            if (entry.nSlot == kNone)
                 return kNone;
-            if (nAt == nHash && runrecord::SameText(m_keys[nSlot], strKey))
-                return nSlot;
+            if (entry.nHash == nHash && entry.nLength == strKey.size() && IsKeyOf(entry, strKey))
+                return entry.nSlot;
         }
+    }
+
+    // Whether the entry, of the key's length, is the key's: its first bytes
+    // are in the entry, any others in m_keys.
+    bool IsKeyOf(const CIndexEntry& entry, std::string_view strKey) const {
+        if (strKey.size() <= kHead)
+            return runrecord::SameText(std::string_view(entry.head, strKey.size()), strKey);
+        return runrecord::SameText(std::string_view(entry.head, kHead), strKey.substr(0, kHead)) &&
+               runrecord::SameText(std::string_view(m_keys[entry.nSlot]).substr(kHead),
+                                   strKey.substr(kHead));
     }
 
     void IndexSlot(std::uint32_t nHash, std::uint32_t nSlot) {
         const std::size_t nMask = m_index.size() - 1;
         std::size_t i = Spread(nHash) & nMask;
-        while (m_index[i].second != kNone) i = (i + 1) & nMask;
-        m_index[i] = {nHash, nSlot};
+        while (m_index[i].nSlot != kNone) i = (i + 1) & nMask;
+        CIndexEntry& entry = m_index[i];
+        const std::string& strKey = m_keys[nSlot];
+        entry.nHash = nHash;
+        entry.nSlot = nSlot;
+        entry.nLength = static_cast<std::uint32_t>(strKey.size());
+        std::memcpy(entry.head, strKey.data(), std::min(strKey.size(), kHead));
     }
 
     std::uint32_t Intern(std::string_view strKey, std::uint32_t nHash) {
@@ -264,6 +317,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
             return nFound;
         return InternNew(strKey, nHash);
     }
+
+    // Room for this many slots, so that a first run's slots, about as many
+    // as working memory holds, are not moved as they come.
+    void ReserveSlots(std::size_t nSlots);
 
     // A key met for the first time.
     [[gnu::noinline]] std::uint32_t InternNew(std::string_view strKey, std::uint32_t nHash);
@@ -286,15 +343,21 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     // holds is the content before nFresh, so only the stores in between are
     // applied; a slot not yet in working memory is made whole.
     void Bring(std::uint32_t nKey, std::uint32_t nRule) {
-        if (m_slots[nKey].nStores == 0)
+        if (!m_written[nKey])
             return;  // what it holds is what every run gives it
         CSlot& slot = Live(nKey);
-        if (slot.nFresh >= nRule)
+        if (slot.nFresh >= nRule && !slot.bPutBack)
             return;
         BringFrom(slot, nKey, nRule);
     }
     // Bring's work, for a slot that holds less than it should.
     void BringFrom(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule);
+
+    // Makes the list put back for the slot hold its content before rule
+    // nRule, and the stores the firing rule has made to it so far: values
+    // the content lacks are inserted and those it does not hold removed, the
+    // rest left as they are.
+    void MendPutBack(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule);
 
     // Makes every slot a rule stores hold what it holds before rule nRule
     // in a full run. The slots whose first store comes before the rule are
@@ -307,6 +370,20 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     void CreateBefore(Pos pos, std::uint32_t nRule);
 
     void Fire(std::uint32_t nRule);
+
+    // Puts the items in the slice at nAt (its room too small: at the array's
+    // end, the old room counted as waste).
+    template <class T>
+    static void Place(std::vector<T>& pool, std::size_t& nWaste, std::uint32_t& nAt,
+                      std::uint32_t& nCount, std::uint32_t& nRoom, const std::vector<T>& items);
+
+    // Lays the arrays of reads and stores out anew, in firing order, when
+    // more than half of them is waste.
+    void Compact();
+
+    // The readers of every slot, from every firing's reads: a record's first
+    // run lists them once at its end rather than rule by rule.
+    void ListReaders();
 
     // Moves the value's entry among the first places from oldFirst to
     // newFirst (kNoPos: none).
@@ -345,6 +422,11 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::vector<std::uint64_t> m_versions;  // of the clusters' maps the rules were listed from
     std::vector<CRuleAt> m_rules;
     std::vector<CFiring> m_firings;
+    std::vector<std::uint32_t> m_reads;  // the firings' slices of reads
+    std::vector<CStore> m_stores;        // and of stores
+    std::size_t m_nReadWaste = 0;        // entries of the two in no slice
+    std::size_t m_nStoreWaste = 0;
+    bool m_bListed = false;  // the slots' readers are listed (after the first run)
     std::vector<std::uint32_t> m_outside;  // rules that reached outside, sorted
     CRuleBits m_held;                      // rules whose last firing held
     CRuleBits m_movedConcept;              // rules whose last firing moved a cursor
@@ -357,7 +439,10 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     std::vector<CSlot> m_slots;
     std::vector<std::string> m_keys;      // by slot, apart from the rest for the lookups
     std::vector<std::uint32_t> m_hashes;  // by slot, its key's HashOf
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> m_index;  // open addressing: hash, slot
+    // By slot, whether a firing stores it (its nStores is not 0): read at
+    // every read, apart from the slots themselves so that it stays in cache.
+    std::vector<std::uint8_t> m_written;
+    std::vector<CIndexEntry> m_index;     // open addressing, at most half full
     std::vector<std::uint32_t> m_writers;  // slots that were ever stored, once each
     std::vector<CStores::node_type> m_spare;
     const CWorkingMemory* m_pWalked = nullptr;  // the working memory m_entries describe
@@ -371,11 +456,12 @@ class CIncrementalRuns::CRecord : public CFiringRecorder {
     bool m_bCrossCheck = false;
     std::vector<std::pair<std::uint32_t, const CValueList*>> m_changed;
     std::vector<std::string_view> m_made;  // the values of a slot being made
+    CContent m_wanted;                     // and of a slot being mended, when copied
 
     // During a run.
     CWorkingMemory* m_pMemory = nullptr;
     std::uint32_t m_nRule = 0;
-    CFiring m_current;
+    CCurrent m_current;
     CRuleBits m_scheduled;                              // rules still to fire in this run
-    std::set<std::pair<Pos, std::uint32_t>> m_waiting;  // slots not yet in memory, by first store
+    runrecord::CWaiting m_waiting;  // slots not yet in memory, by first store
 };

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/FiringRecorder.h"
@@ -58,15 +59,11 @@ inline bool SameText(std::string_view a, std::string_view b) {
         return false;
     const char* pA = a.data();
     const char* pB = b.data();
-    if (n >= 8 && n <= 16) {
-        std::uint64_t x[2], y[2];
-        std::memcpy(&x[0], pA, 8);
-        std::memcpy(&y[0], pB, 8);
-        std::memcpy(&x[1], pA + n - 8, 8);
-        std::memcpy(&y[1], pB + n - 8, 8);
-        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+    if (n < 4) {
+        // The first, middle and last bytes are every byte of a text this short.
+        return n == 0 || (pA[0] == pB[0] && pA[n / 2] == pB[n / 2] && pA[n - 1] == pB[n - 1]);
     }
-    if (n >= 4 && n < 8) {
+    if (n < 8) {
         std::uint32_t x[2], y[2];
         std::memcpy(&x[0], pA, 4);
         std::memcpy(&y[0], pB, 4);
@@ -74,26 +71,26 @@ inline bool SameText(std::string_view a, std::string_view b) {
         std::memcpy(&y[1], pB + n - 4, 4);
         return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
     }
-    if (n < 4) {
-        for (std::size_t i = 0; i < n; ++i)
-            if (pA[i] != pB[i])
-                return false;
-        return true;
+    if (n <= 16) {
+        std::uint64_t x[2], y[2];
+        std::memcpy(&x[0], pA, 8);
+        std::memcpy(&y[0], pB, 8);
+        std::memcpy(&x[1], pA + n - 8, 8);
+        std::memcpy(&y[1], pB + n - 8, 8);
+        return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
     }
     return std::memcmp(pA, pB, n) == 0;
 }
 
-inline CContent ContentOf(const CValueList* pSlot) {
-    CContent content;
-    if (pSlot == nullptr)
-        return content;
-    content.bPresent = true;
-    content.values.reserve(pSlot->GetSize());
-    for (std::size_t n = 0; n < pSlot->GetSize(); ++n) {
+// Makes the content what the slot (null: absent) holds, in the room it has.
+inline void TakeContent(CContent& content, const CValueList* pSlot) {
+    content.bPresent = pSlot != nullptr;
+    const std::size_t nSize = pSlot ? pSlot->GetSize() : 0;
+    content.values.resize(nSize);
+    for (std::size_t n = 0; n < nSize; ++n) {
         const CValue* pValue = pSlot->GetValue(n);
-        content.values.push_back(pValue ? pValue->GetText() : std::string());
+        content.values[n].assign(pValue ? std::string_view(pValue->GetText()) : std::string_view());
     }
-    return content;
 }
 
 inline void Apply(CContent& content, EStore nStore, const std::string& strValue) {
@@ -136,6 +133,30 @@ inline void EraseSorted(std::vector<std::uint32_t>& list, std::uint32_t n) {
     if (it != list.end() && *it == n)
         list.erase(it);
 }
+
+// The slots not yet in working memory, by the place of their first store:
+// few, and met in order, so a sorted array (the first at its back) serves
+// where a tree would allocate a node at every insertion.
+class CWaiting {
+  public:
+    using CItem = std::pair<Pos, std::uint32_t>;
+    bool empty() const { return m_items.empty(); }
+    void clear() { m_items.clear(); }
+    const CItem& First() const { return m_items.back(); }
+    void Insert(const CItem& item) {
+        auto it = std::lower_bound(m_items.begin(), m_items.end(), item, std::greater<>());
+        if (it == m_items.end() || *it != item)
+            m_items.insert(it, item);
+    }
+    void Erase(const CItem& item) {
+        auto it = std::lower_bound(m_items.begin(), m_items.end(), item, std::greater<>());
+        if (it != m_items.end() && *it == item)
+            m_items.erase(it);
+    }
+
+  private:
+    std::vector<CItem> m_items;  // in descending order
+};
 
 // One bit per rule: flipping one costs nothing whatever the number of rules,
 // where a sorted list of tens of thousands moves half of itself.

@@ -1,6 +1,9 @@
 #include "engine/RunRecord.h"
 
+#include <algorithm>
+
 #include "engine/WorkingMemoryOps.h"
+#include "kb/Value.h"
 #include "kb/ValueList.h"
 
 using EStore = CFiringRecorder::EStore;
@@ -39,7 +42,12 @@ CIncrementalRuns::CRecord::CContent CIncrementalRuns::CRecord::ContentBefore(
 // Puts the slot, absent until now, into working memory with its content
 // before rule nRule.
 void CIncrementalRuns::CRecord::Create(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule) {
-    if (slot.nNotSkip != 0) {
+    // A slot removed since the last run (a refresh of conclusions) mostly
+    // ends as it was: its old list goes back in its place, made right when
+    // the slot is next brought up to a place, rather than made value by value.
+    if (m_pMemory->PutBackRemoved(m_keys[nKey], m_hashes[nKey])) {
+        slot.bPutBack = true;
+    } else if (slot.nNotSkip != 0) {
         m_pMemory->SetValues(m_keys[nKey], m_hashes[nKey], ContentBefore(slot, nRule).values);
     } else {
         // The start and the values first stored before the rule (as
@@ -53,7 +61,7 @@ void CIncrementalRuns::CRecord::Create(CSlot& slot, std::uint32_t nKey, std::uin
         m_pMemory->SetValues(m_keys[nKey], m_hashes[nKey], m_made);
     }
     if (!slot.bInMemory) {
-        m_waiting.erase({FirstStore(slot), nKey});
+        m_waiting.Erase({FirstStore(slot), nKey});
         slot.bInMemory = true;
     }
 }
@@ -73,6 +81,10 @@ CWorkingMemory::CSlotEdit CIncrementalRuns::CRecord::ListToChange(CSlot& slot, s
 
 // Bring's work, for a slot that holds less than it should.
 void CIncrementalRuns::CRecord::BringFrom(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule) {
+    if (slot.bPutBack) {
+        MendPutBack(slot, nKey, nRule);
+        return;
+    }
     Pos from = runrecord::PosOf(slot.nFresh);
     Pos to = runrecord::PosOf(nRule);
     slot.nFresh = nRule;
@@ -110,6 +122,95 @@ void CIncrementalRuns::CRecord::BringFrom(CSlot& slot, std::uint32_t nKey, std::
     }
 }
 
+// Makes the list put back for the slot hold its content before rule
+// nRule, and the stores the firing rule has made to it so far: values
+// the content lacks are inserted and those it does not hold removed, the
+// rest left as they are.
+void CIncrementalRuns::CRecord::MendPutBack(CSlot& slot, std::uint32_t nKey, std::uint32_t nRule) {
+    slot.bPutBack = false;
+    slot.nFresh = nRule;
+    const std::string_view strKey = m_keys[nKey];
+    const std::uint32_t nHash = m_hashes[nKey];
+    // The values the slot should hold: a slot of values added unless held is
+    // its start and the values first stored before the rule, read in place;
+    // any other is put together, with the firing rule's own stores so far.
+    bool bCurrent = false;
+    for (const CStore& store : m_current.stores) bCurrent |= store.nKey == nKey;
+    const CValueList* pList = m_pMemory->FindList(strKey, nHash);
+    auto TextAt = [pList](std::size_t nAt) {
+        const CValue* pValue = pList->GetValue(nAt);
+        return pValue ? std::string_view(pValue->GetText()) : std::string_view();
+    };
+    // Mostly the list holds what it should, all of it or but a value or two:
+    // the values in their places are passed over (n of them), nothing
+    // changed nor told, and only those from the first difference on kept.
+    std::size_t n = 0;
+    m_made.clear();
+    if (slot.nNotSkip == 0 && !bCurrent) {
+        const std::size_t nSize = pList ? pList->GetSize() : 0;
+        auto it = slot.firsts.cbegin();
+        const auto itEnd = FirstFrom(slot.firsts, runrecord::PosOf(nRule));
+        std::size_t nStart = 0;
+        const std::size_t nStarts = slot.start.values.size();
+        for (; nStart < nStarts && n < nSize &&
+               runrecord::SameText(TextAt(n), slot.start.values[nStart]);
+             ++nStart)
+            ++n;
+        if (nStart == nStarts) {
+            for (; it != itEnd && n < nSize; ++it) {
+                if (it->bInStart)
+                    continue;
+                if (!runrecord::SameText(TextAt(n), *it->pValue))
+                    break;
+                ++n;
+            }
+        }
+        for (; nStart < nStarts; ++nStart) m_made.push_back(slot.start.values[nStart]);
+        for (; it != itEnd; ++it)
+            if (!it->bInStart)
+                m_made.push_back(*it->pValue);
+    } else {
+        m_wanted = ContentBefore(slot, nRule);
+        for (const std::string& strValue : m_wanted.values) m_made.push_back(strValue);
+        for (const CStore& store : m_current.stores) {
+            if (store.nKey != nKey)
+                continue;
+            if (store.nStore == EStore::Replace)
+                m_made.clear();
+            else if (store.nStore == EStore::AppendSkip &&
+                     std::find(m_made.begin(), m_made.end(), store.strValue) != m_made.end())
+                continue;
+            m_made.push_back(store.strValue);
+        }
+    }
+    if (pList == nullptr) {
+        m_pMemory->SetValues(strKey, nHash, m_made);
+        return;
+    }
+    const std::size_t nWanted = m_made.size();
+    std::size_t nAt = 0;  // in m_made
+    if (n == 0)           // put together: its values in their places are passed over here
+        for (const std::size_t nSize = std::min(nWanted, pList->GetSize());
+             n < nSize && runrecord::SameText(TextAt(n), m_made[n]);)
+            ++n, ++nAt;
+    if (nAt == nWanted && n == pList->GetSize())
+        return;
+    // From the first difference on, one pass looking one value ahead: a value
+    // the list holds in excess is removed, one it lacks inserted in its place.
+    CWorkingMemory::CSlotEdit edit = m_pMemory->Edit(strKey, nHash);
+    for (; nAt < nWanted; ++nAt, ++n) {
+        const std::string_view strWanted = m_made[nAt];
+        const std::size_t nSize = pList->GetSize();
+        if (n < nSize && runrecord::SameText(TextAt(n), strWanted))
+            continue;
+        if (n + 1 < nSize && runrecord::SameText(TextAt(n + 1), strWanted))
+            edit.RemoveAt(n);
+        else
+            edit.InsertAt(n, std::string(strWanted));
+    }
+    while (pList->GetSize() > n) edit.RemoveAt(pList->GetSize() - 1);
+}
+
 // Makes every slot a rule stores hold what it holds before rule nRule
 // in a full run. The slots whose first store comes before the rule are
 // in working memory already (CreateBefore ran as the rule was reached);
@@ -118,7 +219,7 @@ void CIncrementalRuns::CRecord::BringAll(std::uint32_t nRule) {
     CreateBefore(runrecord::PosOf(nRule), nRule);
     for (std::uint32_t nKey : m_writers) {
         CSlot& slot = Live(nKey);
-        if (slot.nStores > 0 && slot.bInMemory && slot.nFresh < nRule)
+        if (slot.nStores > 0 && slot.bInMemory && (slot.nFresh < nRule || slot.bPutBack))
             Bring(nKey, nRule);
     }
 }
@@ -126,8 +227,8 @@ void CIncrementalRuns::CRecord::BringAll(std::uint32_t nRule) {
 // Puts into working memory, in the order a full run creates them, the
 // slots whose first store comes before pos; nRule is the rule about to fire.
 void CIncrementalRuns::CRecord::CreateBefore(Pos pos, std::uint32_t nRule) {
-    while (!m_waiting.empty() && m_waiting.begin()->first < pos) {
-        std::uint32_t nKey = m_waiting.begin()->second;
+    while (!m_waiting.empty() && m_waiting.First().first < pos) {
+        std::uint32_t nKey = m_waiting.First().second;
         Live(nKey).nFresh = 0;
         Bring(nKey, nRule);
     }

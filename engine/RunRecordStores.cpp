@@ -1,5 +1,10 @@
 #include "engine/RunRecord.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <unordered_set>
 
 using EStore = CFiringRecorder::EStore;
@@ -43,11 +48,12 @@ void CIncrementalRuns::CRecord::Forget(std::uint32_t nRule, std::uint32_t nAt,
     Pos pos = runrecord::PosOf(nRule, nAt);
     const bool bWaiting = !slot.bInMemory && slot.nStores > 0;
     if (bWaiting)
-        m_waiting.erase({FirstStore(slot), store.nKey});
+        m_waiting.Erase({FirstStore(slot), store.nKey});
     if (slot.bMapped)
         if (auto it = slot.stores.find(pos); it != slot.stores.end())
             m_spare.push_back(slot.stores.extract(it));
     --slot.nStores;
+    m_written[store.nKey] = slot.nStores != 0;
     if (store.nStore != EStore::AppendSkip) {
         --slot.nNotSkip;
     } else if (auto it = slot.places.find(store.strValue); it != slot.places.end()) {
@@ -63,7 +69,7 @@ void CIncrementalRuns::CRecord::Forget(std::uint32_t nRule, std::uint32_t nAt,
             slot.places.erase(it);
     }
     if (bWaiting && slot.nStores > 0)
-        m_waiting.insert({FirstStore(slot), store.nKey});
+        m_waiting.Insert({FirstStore(slot), store.nKey});
 }
 
 // Puts the store in the slot's map of every store, its node one that
@@ -88,7 +94,7 @@ void CIncrementalRuns::CRecord::Learn(std::uint32_t nRule, std::uint32_t nAt, co
     CSlot& slot = Live(store.nKey);
     Pos pos = runrecord::PosOf(nRule, nAt);
     if (!slot.bInMemory && slot.nStores > 0)
-        m_waiting.erase({FirstStore(slot), store.nKey});
+        m_waiting.Erase({FirstStore(slot), store.nKey});
     if (store.nStore != EStore::AppendSkip) {
         ++slot.nNotSkip;
         if (!slot.bMapped) {
@@ -102,6 +108,7 @@ void CIncrementalRuns::CRecord::Learn(std::uint32_t nRule, std::uint32_t nAt, co
     if (slot.bMapped)
         PutStore(slot, pos, store.nStore, store.strValue);
     ++slot.nStores;
+    m_written[store.nKey] = 1;
     if (!slot.bWriter) {
         slot.bWriter = true;
         m_writers.push_back(store.nKey);
@@ -115,25 +122,42 @@ void CIncrementalRuns::CRecord::Learn(std::uint32_t nRule, std::uint32_t nAt, co
             MoveFirst(slot, oldFirst, pos, &it->first);
     }
     if (!slot.bInMemory)
-        m_waiting.insert({FirstStore(slot), store.nKey});
+        m_waiting.Insert({FirstStore(slot), store.nKey});
+}
+
+void CIncrementalRuns::CRecord::ReserveSlots(std::size_t nSlots) {
+    nSlots = std::min<std::size_t>(nSlots + 16, std::size_t{1} << 24);
+    m_slots.reserve(nSlots);
+    m_keys.reserve(nSlots);
+    m_hashes.reserve(nSlots);
+    m_written.reserve(nSlots);
+    m_startPresent.reserve(nSlots);
+    const std::size_t nIndex = std::bit_ceil(2 * nSlots);
+    if (nIndex > m_index.size()) {
+        std::vector<CIndexEntry> index(nIndex);
+        m_index.swap(index);
+        for (std::uint32_t n = 0; n < m_slots.size(); ++n) IndexSlot(m_hashes[n], n);
+    }
 }
 
 // A key met for the first time.
 std::uint32_t CIncrementalRuns::CRecord::InternNew(std::string_view strKey, std::uint32_t nHash) {
     auto nKey = static_cast<std::uint32_t>(m_slots.size());
+    if (strKey.size() > std::numeric_limits<std::uint32_t>::max() || nKey == kNone)
+        throw std::length_error("a slot key too long or too many slots for the record");
+    m_keys.emplace_back(strKey);
     if (2 * (m_slots.size() + 1) > m_index.size()) {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> index(
-            std::max<std::size_t>(64, 2 * m_index.size()), {0, kNone});
+        std::vector<CIndexEntry> index(std::max<std::size_t>(64, 2 * m_index.size()));
         m_index.swap(index);
         for (std::uint32_t n = 0; n < m_slots.size(); ++n) IndexSlot(m_hashes[n], n);
     }
     CSlot& slot = m_slots.emplace_back();
-    m_keys.emplace_back(strKey);
     m_hashes.push_back(nHash);
+    m_written.push_back(0);
     IndexSlot(nHash, nKey);
     // Touched for the first time in this run, and no store of this run
     // came before: what it holds is what the run started with.
-    slot.start = runrecord::ContentOf(m_pMemory->FindList(strKey, nHash));
+    runrecord::TakeContent(slot.start, m_pMemory->FindList(strKey, nHash));
     slot.nRun = m_nEpoch;
     slot.bInMemory = slot.start.bPresent;
     m_startPresent.push_back(slot.start.bPresent);

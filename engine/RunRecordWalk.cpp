@@ -148,12 +148,13 @@ bool CIncrementalRuns::CRecord::EntryHolds(const CEntry& entry, const CValueList
     return p == pEnd;
 }
 
-// The slot's start is this content from now on.
-void CIncrementalRuns::CRecord::SetStart(std::uint32_t nKey, CContent content) {
+// The slot's start is what it holds now (null: absent).
+void CIncrementalRuns::CRecord::SetStart(std::uint32_t nKey, const CValueList* pSlot) {
     CSlot& slot = m_slots[nKey];
-    m_nStartPresent += std::size_t{content.bPresent} - std::size_t{slot.start.bPresent};
-    m_startPresent[nKey] = content.bPresent;
-    slot.start = std::move(content);
+    const bool bPresent = pSlot != nullptr;
+    m_nStartPresent += std::size_t{bPresent} - std::size_t{slot.start.bPresent};
+    m_startPresent[nKey] = bPresent;
+    runrecord::TakeContent(slot.start, pSlot);
     MarkInStart(slot);
     if (slot.nEntry < m_entries.size() && m_entries[slot.nEntry].nKey == nKey)
         KeepStart(m_entries[slot.nEntry], slot.start);

@@ -40,6 +40,7 @@ class CValueList : public CObject {
     friend class CWorkingMemory;
 
     void Add(CValue* pValue) { m_values.Add(pValue); }
+    void InsertAt(std::size_t n, CValue* pValue) { m_values.InsertAt(n, pValue); }
     void RemoveAt(std::size_t n) { m_values.RemoveAt(n); }
     void RemoveAll() { m_values.RemoveAll(); }
 

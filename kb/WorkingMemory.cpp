@@ -92,6 +92,10 @@ void CWorkingMemory::CSlotEdit::Add(std::string strValue) {
     m_pList->Add(m_pMemory->MakeValue(std::move(strValue)));
 }
 
+void CWorkingMemory::CSlotEdit::InsertAt(std::size_t n, std::string strValue) {
+    m_pList->InsertAt(n, m_pMemory->MakeValue(std::move(strValue)));
+}
+
 void CWorkingMemory::CSlotEdit::RemoveAt(std::size_t n) {
     const CValue* pValue = m_pList->GetValue(n);
     m_pList->RemoveAt(n);
@@ -169,6 +173,7 @@ void CWorkingMemory::SetValues(std::string_view key, std::uint32_t nKeyHash,
 }
 
 void CWorkingMemory::Clear() {
+    m_pRemoved = nullptr;
     m_freeLists.clear();
     m_freeValues.clear();
     CMapStringToOb::RemoveAll();
@@ -195,14 +200,45 @@ bool CWorkingMemory::RemoveKey(std::string_view key) {
     CObject* pHeld = ppHeld != nullptr ? *ppHeld : nullptr;
     if (!CMapStringToOb::RemoveKey(key))
         return false;
-    Drop(pHeld);
+    LetRemovedGo();
+    if (pHeld != nullptr && pHeld->IsKindOf(&CValueList::classInfo) && m_pool.Owns(pHeld)) {
+        try {
+            m_strRemovedKey.assign(key);
+            m_pRemoved = static_cast<CValueList*>(pHeld);
+        } catch (...) {
+            Drop(pHeld);
+        }
+    } else {
+        Drop(pHeld);
+    }
     Note(key, HashKey(key));
     if (bSynced && m_nMapVersion != kBroken)
         m_nMapVersion = GetVersion();
     return true;
 }
 
+void CWorkingMemory::LetRemovedGo() noexcept {
+    CValueList* pRemoved = m_pRemoved;
+    m_pRemoved = nullptr;
+    Drop(pRemoved);
+}
+
+bool CWorkingMemory::PutBackRemoved(std::string_view key, std::uint32_t nKeyHash) {
+    if (m_pRemoved == nullptr || m_strRemovedKey != key || FindHashed(key, nKeyHash) != nullptr)
+        return false;
+    CValueList* pList = m_pRemoved;
+    m_pRemoved = nullptr;
+    try {
+        Put(key, nKeyHash, pList);
+    } catch (...) {
+        Drop(pList);
+        throw;
+    }
+    return true;
+}
+
 void CWorkingMemory::RemoveAll() {
+    LetRemovedGo();
     ForEachEntry([this](std::size_t, const auto& assoc) { Drop(assoc.value); });
     CMapStringToOb::RemoveAll();
     Restart();
@@ -217,6 +253,7 @@ void CWorkingMemory::Serialize(CArchive& ar, const CRuntimeClass* pValueClass) {
         CMapStringToOb::Serialize(ar, pValueClass);
         return;
     }
+    LetRemovedGo();
     // A load cut short has changed the map as much as a whole one.
     try {
         CMapStringToOb::Serialize(ar, pValueClass);

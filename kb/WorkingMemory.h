@@ -79,6 +79,8 @@ class CWorkingMemory : private CMapStringToOb {
         // The list as it stands; only for an edit that is not empty.
         const CValueList& List() const { return *m_pList; }
         void Add(std::string strValue);
+        // Before the value at n (n at most the size).
+        void InsertAt(std::size_t n, std::string strValue);
         void RemoveAt(std::size_t n);
         void RemoveAll();
 
@@ -110,6 +112,12 @@ class CWorkingMemory : private CMapStringToOb {
     // The slot holds this one value from now on.
     void SetValue(std::string_view key, std::uint32_t nKeyHash, std::string_view strValue);
     bool RemoveKey(std::string_view key);
+    // Puts the list the last RemoveKey took out back under its key, with the
+    // values it held then, and returns true; false, with nothing changed, when
+    // that was another key, the key is there again, or the list has been let go
+    // (by a later removal, RemoveAll or Clear). A refresh that removes a slot
+    // and then makes it again mostly as it was changes only what differs.
+    bool PutBackRemoved(std::string_view key, std::uint32_t nKeyHash);
     void RemoveAll();
     // Loading replaces what the journal knew: every reader looks at everything next.
     void Serialize(CArchive& ar);
@@ -159,6 +167,8 @@ class CWorkingMemory : private CMapStringToOb {
     // the pool does not own, stays where it is).
     void Drop(CObject* pObject) noexcept;
     void DropValue(const CValue* pValue) noexcept;
+    // Lets the list kept for PutBackRemoved go as any other.
+    void LetRemovedGo() noexcept;
     // Puts the list under the key, noted.
     void Put(std::string_view key, std::uint32_t nKeyHash, CObject* pObject);
     void Restart();
@@ -170,6 +180,10 @@ class CWorkingMemory : private CMapStringToOb {
     // Lists (empty) and values no longer held, all of them the pool's.
     std::vector<CValueList*> m_freeLists;
     std::vector<CValue*> m_freeValues;
+    // The list the last RemoveKey took out, whole, for PutBackRemoved (null:
+    // none); at most one is kept so.
+    CValueList* m_pRemoved = nullptr;
+    std::string m_strRemovedKey;
     // The notes with seq in [m_nFloor, m_nNextSeq), the note seq at m_ring[seq & mask];
     // the ring's size is a power of two and at least max(256, twice the slot count).
     std::vector<CNote> m_ring;

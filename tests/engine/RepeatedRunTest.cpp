@@ -1,5 +1,6 @@
 // Repeated runs of an inference as the diagnosis screen makes them: the
 // conclusions removed, the explanation recorder watching, the run again.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +210,69 @@ TEST_F(CMovingSlotTest, InferencesInTurnEachSeeWhatChangedSinceTheirOwnRun) {
         EXPECT_EQ(Slot("disorders", "confirmed"),
                   Values{std::string(pszSpots) == "yes" ? "bad" : "good"})
             << pszSpots;
+    }
+}
+
+// The conclusions removed before each run and concluded again: the run puts
+// the removed list back and mends it, so it must end as a full run leaves it
+// whatever happened to the list before its removal.
+class CPutBackTest : public CEngineTest {
+  protected:
+    CPutBackTest() {
+        // The first conclusion's rule reads another slot, so that it holds
+        // while the others fire again, and the list is put back as they do.
+        CCluster& cluster = m_kb.Cluster("diagnose");
+        for (const char* pszName : {"a", "b", "c", "d", "e"})
+            m_kb.Rule(cluster, std::string("r") + pszName,
+                      std::string(*pszName == 'a' ? "@leaf.spots" : "@plant.note") + "!=\"" +
+                          pszName + "\"",
+                      std::string("@disorders.suspected=\"") + pszName + "\";");
+        m_kb.Inference("pridect", {"diagnose"});
+        m_view.GetIncrementalRuns().SetEnabled(true);
+        m_view.GetIncrementalRuns().SetPlainRunFrom(101);
+    }
+};
+
+TEST_F(CPutBackTest, TheConclusionsEndAsAFullRunLeavesThem) {
+    using Values = std::vector<std::string>;
+    struct CStep {
+        const char* pszWhat;
+        const char* pszNote;
+        std::function<void(CZenkorDoc&)> before;  // before the refresh removes the list
+        Values after;
+    };
+    const std::vector<CStep> steps = {
+        {"first run", "x", nullptr, {"a", "b", "c", "d", "e"}},
+        {"nothing changed", "x", nullptr, {"a", "b", "c", "d", "e"}},
+        {"one in the middle withdrawn", "c", nullptr, {"a", "b", "d", "e"}},
+        {"and back", "x", nullptr, {"a", "b", "c", "d", "e"}},
+        {"the first withdrawn", "a", nullptr, {"b", "c", "d", "e"}},
+        {"and back with another in the middle", "c", nullptr, {"a", "b", "d", "e"}},
+        {"the last withdrawn", "e", nullptr, {"a", "b", "c", "d"}},
+        {"the list edited before its removal", "x",
+         [](CZenkorDoc& doc) {
+             CWorkingMemory::CSlotEdit edit = doc.m_pWorkingMemory->Edit("disorders-suspected");
+             ASSERT_TRUE(edit);
+             edit.RemoveAt(1);
+             edit.Add("stray");
+         },
+         {"a", "b", "c", "d", "e"}},
+        {"removed, made again with others and removed", "d",
+         [this](CZenkorDoc& doc) {
+             RemoveValues(doc, "disorders", "suspected");
+             SetSlot("disorders", "suspected", {"e", "a", "stray"});
+         },
+         {"a", "b", "c", "e"}},
+    };
+    for (const CStep& step : steps) {
+        SCOPED_TRACE(step.pszWhat);
+        AssignValue(m_doc, "plant", "note", step.pszNote);
+        AssignValue(m_doc, "leaf", "spots", *step.pszNote == 'a' ? "a" : "x");
+        if (step.before)
+            step.before(m_doc);
+        RemoveValues(m_doc, "disorders", "suspected");
+        RunInference(m_doc, "pridect");
+        EXPECT_EQ(Slot("disorders", "suspected"), step.after);
     }
 }
 

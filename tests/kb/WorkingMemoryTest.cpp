@@ -265,4 +265,44 @@ TEST(WorkingMemoryReuse, ClearReleasesWhatWasKeptForReuse) {
     EXPECT_EQ(memory.GetPoolCount(), 3u);
 }
 
+// Only the list the last removal took out goes back, under its own key, while
+// the key is still absent; it comes back with its values and is told.
+TEST(WorkingMemoryReuse, TheLastRemovedListAloneGoesBack) {
+    struct CCase {
+        const char* pszName;
+        std::function<void(CWorkingMemory&)> between;
+        const char* pszKey;
+        bool bBack;
+    };
+    const std::vector<CCase> cases = {
+        {"at once", nullptr, "a-x", true},
+        {"another key", nullptr, "b-y", false},
+        {"the key set again", [](CWorkingMemory& m) { m.SetValues("a-x", {"9"}); }, "a-x", false},
+        {"another removal since", [](CWorkingMemory& m) { m.RemoveKey("b-y"); }, "a-x", false},
+        {"everything removed", [](CWorkingMemory& m) { m.RemoveAll(); }, "a-x", false},
+        {"cleared", [](CWorkingMemory& m) { m.Clear(); }, "a-x", false},
+    };
+    for (const CCase& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        CWorkingMemory memory;
+        memory.SetValues("a-x", {"1", "2"});
+        memory.SetValues("b-y", {"kept"});
+        ASSERT_TRUE(memory.RemoveKey("a-x"));
+        if (c.between)
+            c.between(memory);
+        CWorkingMemory::CJournalMark mark = memory.GetJournalMark();
+        const std::string strKey = c.pszKey;
+        EXPECT_EQ(memory.PutBackRemoved(strKey, CWorkingMemory::HashKey(strKey)), c.bBack);
+        if (!c.bBack)
+            continue;
+        EXPECT_EQ(NotedSince(memory, mark), Keys{"a-x"});
+        const CValueList* pList = memory.FindList("a-x");
+        ASSERT_NE(pList, nullptr);
+        ASSERT_EQ(pList->GetSize(), 2u);
+        EXPECT_EQ(pList->GetValue(1)->GetText(), "2");
+        // Once back, it is no longer kept aside.
+        EXPECT_FALSE(memory.PutBackRemoved("a-x", CWorkingMemory::HashKey("a-x")));
+    }
+}
+
 }  // namespace
