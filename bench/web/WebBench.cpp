@@ -44,6 +44,9 @@ QStringList ReadScript() {
     for (const QByteArray& line : file.readAll().split('\n')) {
         if (!line.trimmed().isEmpty()) lines << QString::fromUtf8(line.trimmed());
     }
+    // The page's first command: message boxes wait for the grower's answer,
+    // which the script gives.
+    if (!lines.isEmpty()) lines.prepend(QStringLiteral(R"(["boxes", "ask"])"));
     return lines;
 }
 
