@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/Dialog.h"
+#include "platform/qt/FirstFrameProbe.h"
 #include "platform/qt/QtBackend.h"
+#include "platform/qt/QtPicture.h"
 #include "shell/DisplayCheck.h"
 #include "shell/InformationOptions.h"
 #include "shell/MainMenuDlg.h"
@@ -20,8 +22,8 @@
 namespace {
 
 // Hidden option for the start-up benchmark: say "shown" on stdout once the main
-// screen is up, then close it. Message boxes on the way are dismissed, so a
-// missing file cannot hold the measurement.
+// screen's first frame is painted, then close it. Message boxes on the way are
+// dismissed, so a missing file cannot hold the measurement.
 constexpr const char* kQuitAfterShow = "--quit-after-show";
 // The program played by a script on standard input (shell/QtSession.h).
 constexpr const char* kSession = "--session";
@@ -34,11 +36,15 @@ void QuitAfterFirstShow(CDialog* pDialog, QWidget& window) {
         window.close();
         return;
     }
-    if (pDialog->GetTemplateID() == CMainMenuDlg::IDD) {
+    if (pDialog->GetTemplateID() != CMainMenuDlg::IDD) {
+        pDialog->UserPressEscape();
+        return;
+    }
+    CFirstFrameProbe::Watch(window, [pDialog] {
         std::fputs("shown\n", stdout);
         std::fflush(stdout);
-    }
-    pDialog->UserPressEscape();
+        pDialog->UserPressEscape();
+    });
 }
 
 std::string EnvOrEmpty(const char* pName) {
@@ -123,6 +129,8 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The main screen's picture is decoded meanwhile, on a worker thread.
+    CPicturePrefetch prefetch(CMainMenuDlg::IDD);
     CQtBackend backend;
     CBackendScope scope(backend);
     if (bQuitAfterShow) {
