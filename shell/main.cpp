@@ -11,7 +11,7 @@
 #include "platform/Dialog.h"
 #include "platform/qt/FirstFrameProbe.h"
 #include "platform/qt/QtBackend.h"
-#include "platform/qt/QtPicture.h"
+#include "platform/qt/QtScreenPrefetch.h"
 #include "shell/DisplayCheck.h"
 #include "shell/InformationOptions.h"
 #include "shell/MainMenuDlg.h"
@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     CHeldQtMessages held;
     QApplication app(argc, argv);  // takes Qt's own options off the command line
     held.Release();
-    // The main screen's picture is decoded meanwhile, on a worker thread.
-    CPicturePrefetch prefetch(CMainMenuDlg::IDD);
+    // The main screen's fonts and picture are got ready meanwhile, on workers.
+    CScreenPrefetch prefetch(CMainMenuDlg::IDD);
 
     InstallQtArabicTranslations(app);
     // Lets the desktop match the windows with the menu entry and its icon.
