@@ -1,8 +1,15 @@
 #include "platform/qt/QtScreenPrefetch.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 
+#include <utility>
+
+#include "platform/DialogUnits.h"
 #include "platform/Resources.h"
+#include "platform/qt/FontMap.h"
+#include "platform/qt/QtDialogWindow.h"
 #include "platform/qt/QtPicture.h"
 
 namespace {
@@ -12,50 +19,69 @@ CScreenPrefetch* g_pPrefetch = nullptr;
 }  // namespace
 
 CScreenPrefetch::CScreenPrefetch(int nIDTemplate) {
-    // The font database's functions are thread-safe: reading the fonts here
-    // makes the screen's first font wait for it instead of doing it.
-    m_fonts = std::thread([] { static_cast<void>(QFontDatabase::families()); });
-
-    // The template and the embedded bytes are looked up here, on the GUI
-    // thread; the worker only decodes.
+    // The template, the embedded bytes and the screen's pixel ratio are looked
+    // up here, on the GUI thread; the workers take copies.
     const CTemplateParse& parse = FindDialogTemplate(nIDTemplate);
-    if (!parse.bOk) {
-        return;
-    }
-    std::vector<std::string_view> listData;
-    for (const CControlTemplate& control : parse.tmpl.listControls) {
-        if (control.nKind != EControlKind::Image) {
-            continue;
+    std::string strFont;
+    int nPointSize = 0;
+    std::vector<CRectDU> listRects;
+    if (parse.bOk) {
+        strFont = parse.tmpl.strFontName;
+        nPointSize = parse.tmpl.nPointSize;
+        for (const CControlTemplate& control : parse.tmpl.listControls) {
+            if (control.nKind != EControlKind::Image) {
+                continue;
+            }
+            if (const auto data = FindResourceData(control.strPicture)) {
+                m_listPictures.push_back({control.strPicture, *data, QImage()});
+                listRects.push_back(control.rect);
+            }
         }
-        if (const auto data = FindResourceData(control.strPicture)) {
-            m_listPictures.emplace_back(control.strPicture, QImage());
-            listData.push_back(*data);
+    }
+    const QScreen* pScreen = QGuiApplication::primaryScreen();
+    const qreal dRatio = pScreen != nullptr ? pScreen->devicePixelRatio() : 1.0;
+
+    if (!m_listPictures.empty()) {
+        m_decode = std::thread([this] {
+            for (CPicture& picture : m_listPictures) {
+                picture.image = ReadPicture(picture.strName, picture.data);
+            }
+        });
+    }
+    // The font database's functions are thread-safe: reading the fonts here
+    // makes the screen's first font wait for it instead of doing it. The
+    // pictures' places come from the dialog font's metrics, as the window's do.
+    m_layout = std::thread([this, strFont, nPointSize, listRects, dRatio] {
+        static_cast<void>(QFontDatabase::families());
+        if (!m_decode.joinable()) {
+            return;
         }
-    }
-    if (m_listPictures.empty()) {
-        return;
-    }
-    g_pPrefetch = this;
-    m_pictures = std::thread([this, listData = std::move(listData)] {
-        for (std::size_t i = 0; i < listData.size(); ++i) {
-            m_listPictures[i].second = ReadPicture(m_listPictures[i].first, listData[i]);
+        const CDialogUnits units = CQtDialogWindow::UnitsOf(MapDialogFont(strFont, nPointSize));
+        m_decode.join();
+        for (std::size_t i = 0; i < m_listPictures.size(); ++i) {
+            const CRectDU px = units.ToPixels(listRects[i]);
+            const QSize size = QSize(px.cx, px.cy) * dRatio;
+            QImage& image = m_listPictures[i].image;
+            if (!image.isNull() && !size.isEmpty() && image.size() != size) {
+                image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            }
         }
     });
+    if (!m_listPictures.empty()) {
+        g_pPrefetch = this;
+    }
 }
 
 CScreenPrefetch::~CScreenPrefetch() {
-    WaitForPictures();
-    if (m_fonts.joinable()) {
-        m_fonts.join();
-    }
+    Wait();
     if (g_pPrefetch == this) {
         g_pPrefetch = nullptr;
     }
 }
 
-void CScreenPrefetch::WaitForPictures() {
-    if (m_pictures.joinable()) {
-        m_pictures.join();
+void CScreenPrefetch::Wait() {
+    if (m_layout.joinable()) {
+        m_layout.join();
     }
 }
 
@@ -65,9 +91,9 @@ bool CScreenPrefetch::TakePicture(std::string_view strName, QImage& image) {
     }
     auto& listPictures = g_pPrefetch->m_listPictures;
     for (auto it = listPictures.begin(); it != listPictures.end(); ++it) {
-        if (it->first == strName) {
-            g_pPrefetch->WaitForPictures();
-            image = std::move(it->second);
+        if (it->strName == strName) {
+            g_pPrefetch->Wait();
+            image = std::move(it->image);
             listPictures.erase(it);
             return true;
         }

@@ -4,10 +4,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPaintEvent>
+#include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
+#include "platform/Resources.h"
 #include "platform/qt/FirstFrameProbe.h"
+#include "platform/qt/FontMap.h"
+#include "platform/qt/QtDialogWindow.h"
 #include "platform/qt/QtPicture.h"
 #include "platform/qt/QtScreenPrefetch.h"
 
@@ -59,7 +66,7 @@ TEST(FirstFrameProbe, ReportsAfterThePaint) {
 }
 
 // The main screen's picture (res/pictures/MainMenu.jpg, 709 x 567) comes at the
-// size asked, ahead or not; the prefetched one is handed over once.
+// size asked; the prefetched one is handed over once, at its size on the screen.
 TEST(QtPicture, DecodedAtTheSizeAskedAndPrefetchedOnce) {
     constexpr const char* kPicture = "pictures/MainMenu.jpg";
     constexpr int kMainMenu = 162;
@@ -67,10 +74,22 @@ TEST(QtPicture, DecodedAtTheSizeAskedAndPrefetchedOnce) {
     EXPECT_EQ(DecodePicture(kPicture, {300, 200}).size(), QSize(300, 200));
     EXPECT_TRUE(DecodePicture("pictures/none.jpg", {300, 200}).isNull());
 
+    // Ahead, it is scaled to its place on the screen, as the window lays it out.
+    const CTemplateParse& parse = FindDialogTemplate(kMainMenu);
+    ASSERT_TRUE(parse.bOk);
+    const CDialogUnits units =
+        CQtDialogWindow::UnitsOf(MapDialogFont(parse.tmpl.strFontName, parse.tmpl.nPointSize));
+    const auto itImage =
+        std::find_if(parse.tmpl.listControls.begin(), parse.tmpl.listControls.end(),
+                     [](const CControlTemplate& c) { return c.nKind == EControlKind::Image; });
+    ASSERT_NE(itImage, parse.tmpl.listControls.end());
+    const CRectDU px = units.ToPixels(itImage->rect);
+
     CScreenPrefetch prefetch(kMainMenu);
     QImage image;
     ASSERT_TRUE(CScreenPrefetch::TakePicture(kPicture, image));
-    EXPECT_EQ(image.size(), QSize(709, 567));
+    EXPECT_EQ(image.size(),
+              QSize(px.cx, px.cy) * QGuiApplication::primaryScreen()->devicePixelRatio());
     EXPECT_FALSE(CScreenPrefetch::TakePicture(kPicture, image));
     EXPECT_FALSE(CScreenPrefetch::TakePicture("pictures/none.jpg", image));
 }
