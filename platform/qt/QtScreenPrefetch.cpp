@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <system_error>
 #include <utility>
 
 #include "platform/DialogUnits.h"
@@ -41,17 +42,22 @@ CScreenPrefetch::CScreenPrefetch(int nIDTemplate) {
     const QScreen* pScreen = QGuiApplication::primaryScreen();
     const qreal dRatio = pScreen != nullptr ? pScreen->devicePixelRatio() : 1.0;
 
+    // A worker that cannot be started leaves its part to the screen itself.
     if (!m_listPictures.empty()) {
-        m_decode = std::thread([this] {
-            for (CPicture& picture : m_listPictures) {
-                picture.image = ReadPicture(picture.strName, picture.data);
-            }
-        });
+        try {
+            m_decode = std::thread([this] {
+                for (CPicture& picture : m_listPictures) {
+                    picture.image = ReadPicture(picture.strName, picture.data);
+                }
+            });
+        } catch (const std::system_error&) {
+            m_listPictures.clear();
+        }
     }
     // The font database's functions are thread-safe: reading the fonts here
     // makes the screen's first font wait for it instead of doing it. The
     // pictures' places come from the dialog font's metrics, as the window's do.
-    m_layout = std::thread([this, strFont, nPointSize, listRects, dRatio] {
+    auto layout = [this, strFont, nPointSize, listRects, dRatio] {
         static_cast<void>(QFontDatabase::families());
         if (!m_decode.joinable()) {
             return;
@@ -66,7 +72,14 @@ CScreenPrefetch::CScreenPrefetch(int nIDTemplate) {
                 image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             }
         }
-    });
+    };
+    try {
+        m_layout = std::thread(std::move(layout));
+    } catch (const std::system_error&) {
+        if (m_decode.joinable()) {
+            m_decode.join();  // the pictures stay at their own size
+        }
+    }
     if (!m_listPictures.empty()) {
         g_pPrefetch = this;
     }
