@@ -1,6 +1,7 @@
-// Wall time from exec until a program's first window has been shown, offscreen:
+// Wall time from exec until a program's first window has been painted, offscreen:
 // fulbex on the sample run folder beside a minimal Qt program that shows one dialog.
-// Each child writes one line to stdout at its first show; the clock stops when that
+// Each child writes one line to stdout once its window's first frame is painted
+// (the same probe, platform/qt/FirstFrameProbe.h, in both); the clock stops when that
 // line arrives, so the child's teardown is not counted. fulbex's figure carries
 // "vs_minimal", its time over the minimal dialog's, the two started in turn within
 // the same iterations so that both meet the same load.
@@ -80,7 +81,7 @@ void RunChild(benchmark::State& state, const std::string& strExe,
     for (auto _ : state) {
         const double dSeconds = SecondsToFirstShow(strExe, FULBEX_RUN_DIR, listArgs);
         if (dSeconds < 0) {
-            state.SkipWithError("the program did not report its first show");
+            state.SkipWithError("the program did not report its first frame");
             break;
         }
         state.SetIterationTime(dSeconds);
@@ -101,7 +102,7 @@ void BM_FulbexMainScreen(benchmark::State& state) {
         const double dYardstick = SecondsToFirstShow(MINIMAL_DIALOG_EXE, FULBEX_RUN_DIR, {});
         state.ResumeTiming();
         if (dSeconds < 0 || dYardstick < 0) {
-            state.SkipWithError("a program did not report its first show");
+            state.SkipWithError("a program did not report its first frame");
             break;
         }
         state.SetIterationTime(dSeconds);

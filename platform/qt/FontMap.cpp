@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <mutex>
 
 namespace {
 std::string Lower(std::string str) {
@@ -17,7 +18,10 @@ std::string Lower(std::string str) {
 
 QStringList MapFontFamilies(const std::string& strTemplateFont) {
     // The font database is slow to ask; a program uses a handful of fonts.
+    // The start-up also maps a screen's font on a worker (QtScreenPrefetch.h).
+    static std::mutex mutex;
     static std::map<std::string, QStringList> cache;
+    const std::lock_guard lock(mutex);
     auto cached = cache.find(strTemplateFont);
     if (cached != cache.end()) {
         return cached->second;

@@ -30,12 +30,12 @@
 #include "platform/ImageCtrl.h"
 #include "platform/ListBox.h"
 #include "platform/MSFlexGrid.h"
-#include "platform/Resources.h"
 #include "platform/WebBrowser2.h"
 #include "platform/qt/QtBrowser.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "platform/qt/QtGroupBox.h"
 #include "platform/qt/QtItemViewEvents.h"
+#include "platform/qt/QtPicture.h"
 #include "platform/qt/QtText.h"
 
 namespace {
@@ -602,11 +602,9 @@ class CImageView : public CQtControlView {
   private:
     void ApplyChange(EModelChange, int) override {
         CUpdate update(*this);
-        QPixmap pixmap;
-        if (auto data = FindResourceData(m_image.GetPicture())) {
-            pixmap.loadFromData(reinterpret_cast<const uchar*>(data->data()),
-                                static_cast<uint>(data->size()));
-        }
+        const qreal dRatio = m_pWidget->devicePixelRatioF();
+        QPixmap pixmap = DecodePicture(m_image.GetPicture(), m_pWidget->size() * dRatio);
+        pixmap.setDevicePixelRatio(dRatio);
         static_cast<QLabel*>(m_pWidget)->setPixmap(pixmap);
     }
     CImageCtrl& m_image;

@@ -2,18 +2,26 @@
 
 #include <QApplication>
 
-#include <algorithm>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <algorithm>
 
 #include "platform/AccessibleName.h"
 #include "platform/qt/FontMap.h"
-#include "platform/qt/QtFocusRing.h"
 #include "platform/qt/QtControlViews.h"
+#include "platform/qt/QtFocusRing.h"
 #include "platform/qt/QtText.h"
+
+CDialogUnits CQtDialogWindow::UnitsOf(const QFont& font) {
+    QFontMetrics metrics(font);
+    return CDialogUnits::FromFontMetrics(
+        metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
+        metrics.height());
+}
 
 CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
     const CDialogTemplate& tmpl = dialog.GetTemplate();
@@ -33,11 +41,7 @@ CQtDialogWindow::CQtDialogWindow(CDialog& dialog) : m_dialog(dialog) {
 
     QFont font = MapDialogFont(tmpl.strFontName, tmpl.nPointSize);
     setFont(font);
-    QFontMetrics metrics(font);
-    m_units = CDialogUnits::FromFontMetrics(
-        metrics.horizontalAdvance(
-            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")),
-        metrics.height());
+    m_units = UnitsOf(font);
     setFixedSize(m_units.ToPixelsX(tmpl.cx), m_units.ToPixelsY(tmpl.cy));
     OnCaptionChanged();
 

@@ -21,6 +21,8 @@ class CQtDialogWindow : public QDialog, private CDialog::IDialogView {
     ~CQtDialogWindow() override;
 
     const CDialogUnits& GetUnits() const { return m_units; }
+    // The dialog units of a window in this font (any thread may ask).
+    static CDialogUnits UnitsOf(const QFont& font);
     // The widget of a control by id, or null.
     QWidget* GetControlWidget(int nID) const;
 

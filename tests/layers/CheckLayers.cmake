@@ -3,7 +3,8 @@
 #   kb <- engine <- platform <- common <- treatment <- diagnosis <- shell <- session <- tools <- web
 # (res/ is data the platform embeds). Besides the order:
 #   - Qt headers only in platform/qt/, shell/'s start-up (main.cpp,
-#     Screenshots.cpp, QtTranslations.cpp, QtSession.cpp) and web/ (the server,
+#     SessionMain.cpp, Screenshots.cpp, QtTranslations.cpp, QtSession.cpp,
+#     QtStartup.cpp) and web/ (the server,
 #     which runs the program through the session tool, never by linking it);
 #   - the backends (platform/qt/, platform/script/) only in the start-up and,
 #     for the script backend, session/ and tools/; platform/'s interface uses
@@ -57,7 +58,8 @@ foreach(layer IN LISTS kLayers)
     elseif(file MATCHES "^platform/script/")
       set(script_backend_allowed TRUE)
     elseif(file STREQUAL "shell/main.cpp" OR file STREQUAL "shell/Screenshots.cpp"
-           OR file MATCHES "^shell/Qt(Translations|Session)\\.(h|cpp)$")
+           OR file MATCHES "^shell/Qt(Translations|Session|Startup)\\.(h|cpp)$"
+           OR file STREQUAL "shell/SessionMain.cpp")
       set(startup TRUE)
       set(qt_allowed TRUE)
       set(qt_backend_allowed TRUE)

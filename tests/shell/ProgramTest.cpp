@@ -126,4 +126,22 @@ TEST_F(ProgramTest, HelpAndVersionPrintAndEnd) {
     EXPECT_NE(Fixture::ReadFile(out).find(PROJECT_VERSION_TEXT), std::string::npos);
 }
 
+// `fulbex --session` is played by fulbex-session in its place, found beside the
+// program or in ../lib/fulbex; a program installed without it says so and ends
+// as a session that cannot start.
+TEST_F(ProgramTest, SessionWithoutItsPlayerSaysSoAndEnds) {
+    const std::filesystem::path bin = m_dir.Path() / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(FULBEX_EXE, bin / "fulbex");
+    const std::filesystem::path err = m_dir.Path() / "stderr.txt";
+    const std::string strCommand = "cd '" + m_dir.Path().string() +
+                                   "' && QT_QPA_PLATFORM=offscreen '" + (bin / "fulbex").string() +
+                                   "' --session < /dev/null > /dev/null 2> '" + err.string() + "'";
+    const int nRaw = std::system(strCommand.c_str());
+    ASSERT_TRUE(WIFEXITED(nRaw));
+    EXPECT_EQ(WEXITSTATUS(nRaw), 2);
+    EXPECT_EQ(Fixture::ReadFile(err),
+              "fulbex: the session player cannot be started: fulbex-session is not installed\n");
+}
+
 }  // namespace
