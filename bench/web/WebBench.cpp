@@ -20,6 +20,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkProxy>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -94,6 +97,20 @@ std::atomic<std::size_t> g_nAnswers{0};
 // A run that failed makes the program fail, for scripts and CI to see.
 bool g_bFailed = false;
 
+// The command the page sends for a step of the script: while a message box
+// waits, Escape answers its last button (No) and Enter its default, as the
+// grower's keys do in the page.
+QString AsSent(const QString& strStep, const QString& strLine) {
+    if (!strLine.contains(QStringLiteral("\"message\":{"))) return strStep;
+    const bool bEscape = strStep == QStringLiteral(R"(["escape"])");
+    if (!bEscape && strStep != QStringLiteral(R"(["enter"])")) return strStep;
+    const QJsonObject box = QJsonDocument::fromJson(strLine.toUtf8()).object()["message"].toObject();
+    const QJsonArray buttons = box["buttons"].toArray();
+    const QJsonValue answer = bEscape && !buttons.isEmpty() ? buttons.last() : box["default"];
+    return QString::fromUtf8(
+        QJsonDocument(QJsonArray{QStringLiteral("answer"), answer}).toJson(QJsonDocument::Compact));
+}
+
 struct CResults {
     std::vector<double> listAnswers, listStarts, listInteractive;
     std::map<QString, std::vector<double>> mapByCommand;
@@ -137,9 +154,11 @@ void PlayClients(const QUrl& url, const QString& strOrigin, const QStringList& s
             p->bStarted = true;
             if (str.contains("{\"error\":")) p->bFailed = true;
             if (str.startsWith("{\"dialog\":null") || p->nNext >= script.size()) return;
-            QTimer::singleShot(nThinkMs, &p->socket, [p, &script] {
+            const QString strSend = AsSent(script[p->nNext], str);
+            QTimer::singleShot(nThinkMs, &p->socket, [p, strSend] {
                 p->timer.start();
-                p->socket.sendTextMessage(script[p->nNext++]);
+                ++p->nNext;
+                p->socket.sendTextMessage(strSend);
             });
         });
         QObject::connect(&p->socket, &QWebSocket::disconnected, [&, p] {
