@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QTcpServer>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "web/BoundedTcpServer.h"
 #include "web/WebOptions.h"
 #include "web/WebServer.h"
 
@@ -95,7 +95,8 @@ int main(int argc, char* argv[]) {
     }
 
     CWebServer server(options, strTool);
-    auto* pTcp = new QTcpServer(&server);
+    // Bounds what each browser connection may send before its answer.
+    auto* pTcp = new CBoundedTcpServer({}, &server);
     if (!pTcp->listen(options.address, options.nPort)) {
         std::fprintf(stderr, "fulbex-web: cannot listen on %s:%u: %s\n",
                      qPrintable(options.address.toString()), options.nPort,
