@@ -1,16 +1,19 @@
 #include "web/BoundedTcpServer.h"
 
-#include <QTcpSocket>
+#include <unistd.h>
 
 #include "web/ConnectionBound.h"
+#include "web/HttpSocket.h"
 
 CBoundedTcpServer::CBoundedTcpServer(CConnectionLimits limits, QObject* pParent)
     : QTcpServer(pParent), m_limits(limits) {}
 
 void CBoundedTcpServer::incomingConnection(qintptr nSocket) {
-    auto* pSocket = new QTcpSocket(this);
+    auto* pSocket = new CHttpSocket(this);
     if (!pSocket->setSocketDescriptor(nSocket)) {
+        // The socket did not take the descriptor, so it is ours to close.
         delete pSocket;
+        ::close(static_cast<int>(nSocket));
         return;
     }
     // Slots run in the order they were connected: the bound's first look at

@@ -1,6 +1,6 @@
 #include "web/ConnectionBound.h"
 
-#include <QTcpSocket>
+#include "web/HttpSocket.h"
 
 namespace {
 
@@ -8,17 +8,9 @@ constexpr const char* kStatusTimeout = "408 Request Timeout";
 constexpr const char* kStatusTooLarge = "413 Content Too Large";
 constexpr const char* kStatusHeadersTooLarge = "431 Request Header Fields Too Large";
 
-// Enough of a header line to know "Upgrade: websocket".
-constexpr qsizetype kLineStart = 64;
-
-bool IsWebSocketUpgrade(const QByteArray& line) {
-    const QByteArray lower = line.toLower();
-    return lower.startsWith("upgrade:") && lower.contains("websocket");
-}
-
 }  // namespace
 
-CConnectionBound::CConnectionBound(QTcpSocket* pSocket, const CConnectionLimits& limits)
+CConnectionBound::CConnectionBound(CHttpSocket* pSocket, const CConnectionLimits& limits)
     : QObject(pSocket), m_pSocket(pSocket), m_limits(limits) {
     connect(m_pSocket, &QTcpSocket::readyRead, this, &CConnectionBound::OnArrived);
     m_timerDeadline.setSingleShot(true);
@@ -74,8 +66,6 @@ void CConnectionBound::StartRequest(qint64 nLeft) {
     m_nLineLength = 0;
     m_bSawLine = false;
     m_bHeadersDone = false;
-    m_bUpgrade = false;
-    m_lineStart.clear();
     if (nLeft > 0) {
         FollowHeaders(m_pSocket->peek(qMin(nLeft, m_limits.nMaxHeaderBytes + 1)));
     }
@@ -92,16 +82,11 @@ void CConnectionBound::FollowHeaders(const QByteArray& bytes) {
         if (c == '\n') {
             // A blank line ends the headers, once the request line has come.
             m_bHeadersDone = m_bSawLine && m_nLineLength == 0;
-            m_bUpgrade = m_bUpgrade || IsWebSocketUpgrade(m_lineStart);
             m_nLineLength = 0;
-            m_lineStart.clear();
         } else if (c != '\r') {
             if (!m_bSawLine) {
                 m_bSawLine = true;
                 m_nHeaderBytes = 1;
-            }
-            if (m_lineStart.size() < kLineStart) {
-                m_lineStart += c;
             }
             ++m_nLineLength;
         }
@@ -112,9 +97,9 @@ void CConnectionBound::OnDeadline() {
     if (m_bDone) {
         return;
     }
-    if (m_bAwaitingServer && m_bUpgrade) {
+    if (m_bAwaitingServer && m_pSocket->HasReader()) {
         // The server cut the socket's connections after the bound's first
-        // look at a WebSocket upgrade: the WebSocket has the socket now.
+        // look and upgraded it: its WebSocket reads it now.
         LetGo();
         return;
     }

@@ -5,7 +5,7 @@
 
 #include "web/ConnectionLimits.h"
 
-class QTcpSocket;
+class CHttpSocket;
 
 // Watches one HTTP connection for the HTTP server, as a child of its socket.
 //
@@ -19,12 +19,12 @@ class QTcpSocket;
 // When the server hands an upgraded connection to its WebSocket server it
 // cuts every connection of the socket, so the second look never comes: at
 // its deadline the bound then lets the socket go, to the consultation's own
-// bounds. A socket the server dropped in the same way without an upgrade
-// (a request it could not parse) is closed there instead.
+// bounds. A socket the server dropped in the same way and no one reads (a
+// request it could not parse) is closed there instead.
 class CConnectionBound : public QObject {
     Q_OBJECT
   public:
-    CConnectionBound(QTcpSocket* pSocket, const CConnectionLimits& limits);
+    CConnectionBound(CHttpSocket* pSocket, const CConnectionLimits& limits);
 
     // Connects the second look; called once the HTTP server has the socket.
     void FollowServer();
@@ -42,7 +42,7 @@ class CConnectionBound : public QObject {
     // Lets the socket go: the HTTP server no longer reads it.
     void LetGo();
 
-    QTcpSocket* m_pSocket;
+    CHttpSocket* m_pSocket;
     CConnectionLimits m_limits;
     QTimer m_timerDeadline;
     qint64 m_nUnanswered = 0;   // received since the last answer
@@ -52,8 +52,6 @@ class CConnectionBound : public QObject {
     qint64 m_nLineLength = 0;   // of the current header line, without CR
     bool m_bSawLine = false;    // the request line has begun (blank lines before it are skipped)
     bool m_bHeadersDone = false;
-    bool m_bUpgrade = false;         // the request asks for a WebSocket
-    QByteArray m_lineStart;          // the first bytes of the current header line
     bool m_bAwaitingServer = false;  // the first look ran, the second not yet
     bool m_bDone = false;
 };

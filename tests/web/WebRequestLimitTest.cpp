@@ -46,12 +46,16 @@ class CServer {
         for (const char* strName : {"Fulbex.KB", "Fulbex_WM.KB"}) {
             QFile::copy(run.filePath(strName), QDir(m_dir.path()).filePath(strName));
         }
-        args = QStringList{"--listen", "127.0.0.1:0", "--data", m_dir.path(), "--today", "18/12/2026"} + args;
+        args = QStringList{"--listen",   "127.0.0.1:0", "--data",
+                           m_dir.path(), "--today",     "18/12/2026"} +
+               args;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(FULBEX_WEB, args);
-        WaitUntil([&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; });
+        WaitUntil(
+            [&] { return m_process.canReadLine() || m_process.state() == QProcess::NotRunning; });
         const QString strLine = QString::fromUtf8(m_process.readLine()).trimmed();
-        m_nPort = static_cast<quint16>(strLine.mid(strLine.lastIndexOf(':') + 1).chopped(1).toUInt());
+        m_nPort =
+            static_cast<quint16>(strLine.mid(strLine.lastIndexOf(':') + 1).chopped(1).toUInt());
     }
     ~CServer() {
         m_process.terminate();
@@ -71,7 +75,8 @@ class CServer {
 class CRawClient {
   public:
     explicit CRawClient(const CServer& server) {
-        QObject::connect(&m_socket, &QTcpSocket::readyRead, [this] { m_reply += m_socket.readAll(); });
+        QObject::connect(&m_socket, &QTcpSocket::readyRead,
+                         [this] { m_reply += m_socket.readAll(); });
         m_socket.connectToHost("127.0.0.1", server.Port());
         m_socket.waitForConnected(5000);
     }
@@ -80,7 +85,9 @@ class CRawClient {
         m_socket.flush();
     }
     bool Closed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
-    bool WaitClosed(int nMs = kWaitMs) { return WaitUntil([&] { return Closed(); }, nMs); }
+    bool WaitClosed(int nMs = kWaitMs) {
+        return WaitUntil([&] { return Closed(); }, nMs);
+    }
     int Status() const { return m_reply.startsWith("HTTP/1.1 ") ? m_reply.mid(9, 3).toInt() : 0; }
     // Answers so far (each starts with a status line).
     int Answers() const { return static_cast<int>(m_reply.count("HTTP/1.1 ")); }
@@ -100,7 +107,8 @@ int GetPage(const CServer& server) {
 // A consultation over the WebSocket: the state lines it got, and whether it was closed.
 class CConsultationClient {
   public:
-    explicit CConsultationClient(const CServer& server) : m_socket(QString("http://127.0.0.1:%1").arg(server.Port())) {
+    explicit CConsultationClient(const CServer& server)
+        : m_socket(QString("http://127.0.0.1:%1").arg(server.Port())) {
         QObject::connect(&m_socket, &QWebSocket::textMessageReceived, [this](const QString& str) {
             m_nStates += str.startsWith("{\"dialog\":");
             const auto doc = QJsonDocument::fromJson(str.toUtf8());
@@ -111,7 +119,9 @@ class CConsultationClient {
         QObject::connect(&m_socket, &QWebSocket::disconnected, [this] { m_bClosed = true; });
         m_socket.open(QUrl(QString("ws://127.0.0.1:%1/session").arg(server.Port())));
     }
-    bool WaitStates(int n) { return WaitUntil([&] { return m_nStates >= n || m_bClosed; }) && m_nStates >= n; }
+    bool WaitStates(int n) {
+        return WaitUntil([&] { return m_nStates >= n || m_bClosed; }) && m_nStates >= n;
+    }
     // Sends a command and waits for its state line.
     bool Command(const QString& str) {
         const int n = m_nStates;
@@ -156,14 +166,17 @@ TEST(WebRequestLimit, AnswersARequestOverTheBoundAndClosesIt) {
         {"long header", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + header + "\r\n", 431},
         {"long unfinished header", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + header, 431},
         {"long request line", "GET /" + QByteArray(kMaxHeaderBytes, 'a') + " HTTP/1.1\r\n", 431},
-        {"large body", "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 70000\r\n\r\n" +
-                           QByteArray(70000, 'b'), 413},
+        {"large body",
+         "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 70000\r\n\r\n" +
+             QByteArray(70000, 'b'),
+         413},
     };
     for (const auto& c : kCases) {
         CRawClient client(server);
         client.Send(c.request);
         EXPECT_TRUE(client.WaitClosed(5000)) << c.strName;
-        EXPECT_EQ(client.Status(), c.nStatus) << c.strName << ": " << client.m_reply.left(60).constData();
+        EXPECT_EQ(client.Status(), c.nStatus)
+            << c.strName << ": " << client.m_reply.left(60).constData();
         EXPECT_EQ(client.Answers(), 1) << c.strName;
     }
     EXPECT_EQ(GetPage(server), 200);
@@ -174,7 +187,8 @@ TEST(WebRequestLimit, KeepsAConnectionWhoseRequestsAreEachAnswered) {
     CRawClient client(server);
     // Each request is well within the bound, all of them together well over it.
     const QByteArray request =
-        "GET /app/main.js HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Fill: " + QByteArray(12000, 'k') + "\r\n\r\n";
+        "GET /app/main.js HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Fill: " + QByteArray(12000, 'k') +
+        "\r\n\r\n";
     for (int i = 1; i <= 3 * kMaxUnansweredBytes / request.size(); ++i) {
         client.Send(request);
         ASSERT_TRUE(WaitUntil([&] { return client.Answers() >= i || client.Closed(); }, 5000)) << i;
@@ -197,11 +211,12 @@ TEST(WebRequestLimit, ClosesFloodsAndTricklesWhileTheOthersGoOn) {
     CRawClient trickle(server);
     trickle.Send("GET / HTTP/1.1\r\n");
     CRawClient endlessHeader(server);
-    EXPECT_TRUE(FloodUntilClosed(endlessHeader, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Fill: ", 'h', 256 << 20));
+    EXPECT_TRUE(FloodUntilClosed(endlessHeader,
+                                 "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Fill: ", 'h', 256 << 20));
     CRawClient endlessBody(server);
-    EXPECT_TRUE(FloodUntilClosed(endlessBody,
-                                 "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4000000000\r\n\r\n", 'b',
-                                 256 << 20));
+    EXPECT_TRUE(FloodUntilClosed(
+        endlessBody, "POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 4000000000\r\n\r\n",
+        'b', 256 << 20));
     EXPECT_EQ(GetPage(server), 200);
     EXPECT_TRUE(consultation.StillServed());
 
