@@ -67,7 +67,7 @@ bool Compare(CTcl80::Op op, const CExprOperand& a, const CExprOperand& b) {
 
 }  // namespace
 
-inline const CValueList* CCompiledConditions::SlotOf(CSharedRef& ref, const CZenkorDoc& doc) {
+const CValueList* CCompiledConditions::SlotOf(CSharedRef& ref, const CZenkorDoc& doc) {
     const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
     if (pMemory == nullptr)
         return nullptr;
@@ -84,22 +84,28 @@ const CValueList* CCompiledConditions::LookUpSlot(CSharedRef& ref, const CWorkin
 }
 
 inline const CExprToken* CCompiledConditions::ValueToken(CSharedRef& ref, EUse nUse,
-                                                         const CValueList& slot) {
+                                                         const CValueList& slot,
+                                                         const CWorkingMemory& memory) {
     const CValue* pFirst = slot.GetSize() == 0 ? nullptr : slot.GetValue(0);
-    // Within a run the same value object and text are the same value.
-    if (ref.nTokenRun == m_nRun && ref.pFirst == pFirst && ref.nTokenUse == nUse && pFirst &&
+    // Within a run, and with working memory unchanged, the same value object
+    // and text are the same value.
+    if (ref.nTokenRun == m_nRun && ref.nTokenChanges == memory.GetChangeCount() &&
+        ref.pTokenMemory == &memory && ref.pFirst == pFirst && ref.nTokenUse == nUse && pFirst &&
         ref.pText == pFirst->GetText().data() && ref.nLength == pFirst->GetText().size())
         return ref.bTextual ? nullptr : &ref.token;
-    return MakeToken(ref, nUse, pFirst);
+    return MakeToken(ref, nUse, pFirst, memory);
 }
 
-const CExprToken* CCompiledConditions::MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst) {
+const CExprToken* CCompiledConditions::MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst,
+                                                 const CWorkingMemory& memory) {
     ref.nValidRun = 0;  // what EvaluatePlain keeps of the token is made again there
     std::string_view value = pFirst ? std::string_view(pFirst->GetText()) : std::string_view();
     // Across runs (and after a change) an equal text is the same value.
     const bool bSame =
         ref.bToken && ref.nTokenUse == nUse && value == std::string_view(ref.strSeen);
     ref.nTokenRun = m_nRun;
+    ref.pTokenMemory = &memory;
+    ref.nTokenChanges = memory.GetChangeCount();
     ref.pFirst = pFirst;
     ref.pText = value.data();
     ref.nLength = value.size();
@@ -180,9 +186,68 @@ inline CWorkingMemory* CCompiledConditions::SyncedMemory(CZenkorDoc& doc) {
     return pMemory;
 }
 
+std::optional<bool> CCompiledConditions::DecideStanding(const CEntry& entry, CZenkorDoc& doc) {
+    const CSharedRef* const pShared = m_listShared.data();
+    const CCompiledCondition::CRef* const pRefs = m_refs.data() + entry.nRefs;
+    const std::uint64_t nRun = m_nRun;
+    const std::uint64_t nGeneration = m_nGeneration;
+    CConcept* pCursorConcept = nullptr;
+    CProperty* pCursorProperty = nullptr;
+    for (std::size_t n = 0; n < entry.nRefCount; ++n) {
+        const CSharedRef& ref = pShared[pRefs[n].nShared];
+        if (ref.nValidRun != nRun || ref.nValidGeneration != nGeneration ||
+            ref.nTokenUse != pRefs[n].nUse || ref.nUse != pRefs[n].nUse)
+            return std::nullopt;
+        if (ref.pConcept) {
+            pCursorConcept = ref.pConcept;
+            if (ref.pProperty)
+                pCursorProperty = ref.pProperty;
+        }
+    }
+    // What MoveCursors does with no recorder installed.
+    if (pCursorConcept) {
+        doc.m_pCurConcept = pCursorConcept;
+        if (pCursorProperty)
+            doc.m_pCurProperty = pCursorProperty;
+    }
+    const CClause* const pClauses = m_clauses.data() + entry.nClauses;
+    for (std::size_t n = 0; n < entry.nClauseCount; ++n) {
+        const CClause& clause = pClauses[n];
+        if (clause.bShort) {
+            const CSharedRef& ref = pShared[pRefs[clause.nShortRef].nShared];
+            if (ref.nTokenKind == CExprOperand::Str) {
+                const bool bEqual =
+                    ref.nTokenLength == clause.nLength && ref.nWord == clause.nWord;
+                if (bEqual != (clause.nOp == CTcl80::Op::Eq))
+                    return false;
+                continue;
+            }
+        }
+        if (!HoldsStanding(clause, pRefs))
+            return false;
+    }
+    return true;
+}
+
+bool CCompiledConditions::HoldsStanding(const CClause& clause,
+                                        const CCompiledCondition::CRef* pRefs) const {
+    const CSharedRef* pLeft =
+        clause.bLeftConstant ? nullptr : &m_listShared[pRefs[clause.nLeft].nShared];
+    const CSharedRef* pRight =
+        clause.bRightConstant ? nullptr : &m_listShared[pRefs[clause.nRight].nShared];
+    return CompareWithWords(clause.nOp, pLeft ? pLeft->token.value : m_constants[clause.nLeft].value,
+                            pLeft ? pLeft->nWord : m_constantWords[clause.nLeft],
+                            pRight ? pRight->token.value : m_constants[clause.nRight].value,
+                            pRight ? pRight->nWord : m_constantWords[clause.nRight]);
+}
+
 std::optional<bool> CCompiledConditions::EvaluatePlain(const CEntry& entry, CZenkorDoc& doc,
                                                        bool& bStale, bool& bAbsent) {
     CFiringRecorder* pRecorder = CFiringRecorder::Current();
+    // Most rules of a run read slots other rules read before them.
+    if (pRecorder == nullptr && SyncedMemory(doc) != nullptr)
+        if (std::optional<bool> held = DecideStanding(entry, doc))
+            return held;
     CSharedRef* const pShared = m_listShared.data();
     const CCompiledCondition::CRef* const pRefs = m_refs.data() + entry.nRefs;
     const std::size_t nRefs = entry.nRefCount;
@@ -227,7 +292,7 @@ std::optional<bool> CCompiledConditions::EvaluatePlain(const CEntry& entry, CZen
             }
             if (ref.nFound != m_nRun)
                 Found(compiled.nShared, doc);
-            seen[n].pToken = ValueToken(ref, compiled.nUse, *pSlot);
+            seen[n].pToken = ValueToken(ref, compiled.nUse, *pSlot, *pMemory);
         }
         if (pRecorder) {
             MoveCursors(doc, ref.pConcept, ref.pProperty);
@@ -368,7 +433,7 @@ std::optional<bool> CCompiledConditions::Evaluate(const CParts& parts, CZenkorDo
         if (!ref.bValue || m_slots[n] == nullptr)
             continue;
         CSharedRef& shared = pShared[ref.nShared];
-        m_values[n] = ValueToken(shared, ref.nUse, *m_slots[n]);
+        m_values[n] = ValueToken(shared, ref.nUse, *m_slots[n], *doc.m_pWorkingMemory);
         if (m_values[n] == nullptr)
             return std::nullopt;
         // A value that would cut a clause where ask markers are resolved, or
@@ -582,6 +647,7 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
     made.pRule = &rule;
     made.nSource = static_cast<std::uint32_t>(m_chars.size());
     made.nSourceLength = static_cast<std::uint32_t>(strSource.size());
+    made.nCheckedVersion = doc.GetKbVersion();
     if (pCompiled) {
         const CCompiledCondition& c = *pCompiled;
         made.bCompiled = true;
@@ -612,12 +678,29 @@ void CCompiledConditions::Make(CEntry& entry, const CRule& rule, CZenkorDoc& doc
     entry = made;
 }
 
+bool CCompiledConditions::HoldsCondition(CEntry& entry, const CRule& rule,
+                                         const CZenkorDoc& doc) const {
+    if (entry.pRule != &rule)
+        return false;
+    const std::string& strCondition = rule.GetCondition();
+    if (entry.nCheckedVersion == doc.GetKbVersion() && entry.nSourceLength == strCondition.size())
+        return true;
+    if (std::string_view(m_chars).substr(entry.nSource, entry.nSourceLength) != strCondition)
+        return false;
+    // An action read from another text makes the entry again whole, as
+    // PerformAction would.
+    if (entry.bActionRead &&
+        std::string_view(m_chars).substr(entry.nAction, entry.nActionLength) != rule.GetAction())
+        return false;
+    entry.nCheckedVersion = doc.GetKbVersion();
+    return true;
+}
+
 std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc& doc,
                                                   const CTcl80& tcl, CEntry& entry) {
     // Outside a run every evaluation is a run of its own.
     CRun run(*this);
-    if (entry.pRule != &rule ||
-        std::string_view(m_chars).substr(entry.nSource, entry.nSourceLength) != rule.GetCondition())
+    if (!HoldsCondition(entry, rule, doc))
         Make(entry, rule, doc);
     if (!entry.bCompiled)
         return std::nullopt;
@@ -633,108 +716,4 @@ std::optional<bool> CCompiledConditions::Evaluate(const CRule& rule, CZenkorDoc&
     if (held)
         ++m_nCompiledFirings;
     return held;
-}
-
-void CCompiledConditions::PerformAction(CRule& rule, CZenkorDoc& doc, CEntry* pEntry,
-                                        CRuleBuffers& buffers) {
-    CEntry& entry = pEntry ? *pEntry : m_mapRules[&rule];
-    CRun run(*this);
-    const std::string& strAction = rule.GetAction();
-    if (entry.pRule != &rule)
-        Make(entry, rule, doc);
-    if (!entry.bActionRead ||
-        std::string_view(m_chars).substr(entry.nAction, entry.nActionLength) != strAction) {
-        if (entry.bActionRead)
-            Make(entry, rule, doc);  // made again whole: its old parts are counted unused
-        ReadSteps(entry, strAction, doc);
-    }
-    if (!entry.bActionSteps) {
-        ExecuteAction(rule, strAction, buffers);
-        return;
-    }
-    static const std::string kNoType;
-    for (std::size_t n = 0; n < entry.nStepCount; ++n) {
-        const CStep& step = m_steps[entry.nSteps + n];
-        // The lookup ExecuteAction makes, with its cursor effects.
-        const CSharedRef& ref = Found(step.nShared, doc);
-        MoveCursors(doc, ref.pConcept, ref.pProperty);
-        const std::string& strType = ref.pProperty ? ref.pProperty->GetType() : kNoType;
-        // The store may reach the recorder, which may change working memory but
-        // not the references: the key is copied out before.
-        std::string_view strKey = ref.strKey;
-        std::uint32_t nKeyHash = ref.nKeyHash;
-        if (IsMultiValueType(strType)) {
-            StoreHeld(m_listShared[step.nShared], step, doc);
-        } else if (IsQuotedType(strType)) {
-            StoreValueAt(doc, strKey, nKeyHash, strType, m_texts[step.nQuoted],
-                         EMultiValueRepeat::Skip);
-        } else if (step.bComputed) {
-            std::string strValue = EvaluateArithmetic(rule, m_texts[step.nPlain]);
-            StoreValueAt(doc, strKey, nKeyHash, strType, strValue, EMultiValueRepeat::Skip);
-        } else {
-            StoreValueAt(doc, strKey, nKeyHash, strType, m_texts[step.nPlain],
-                         EMultiValueRepeat::Skip);
-        }
-    }
-}
-
-void CCompiledConditions::StoreHeld(CSharedRef& ref, const CStep& step, CZenkorDoc& doc) {
-    // Where the slot was last found holding the value: a look there settles
-    // most stores of a value many rules conclude.
-    const std::string& strValue = m_texts[step.nQuoted];
-    CHeld& held = m_held[step.nHeld];
-    const CValueList* pSlot = SlotOf(ref, doc);
-    if (pSlot && pSlot == held.pSlot && held.nAt < pSlot->GetSize()) {
-        const CValue* pValue = pSlot->GetValue(held.nAt);
-        if (pValue && pValue->GetText() == strValue) {
-            if (CFiringRecorder* pRecorder = CFiringRecorder::Current())
-                pRecorder->OnStoreHashed(ref.strKey, ref.nKeyHash,
-                                         CFiringRecorder::EStore::AppendSkip, strValue);
-            return;
-        }
-    }
-    std::uint32_t nKeyHash = ref.nKeyHash;
-    StoreValueAt(doc, ref.strKey, nKeyHash, kTypeMultiValue, strValue, EMultiValueRepeat::Skip);
-    held = CHeld{};
-    pSlot = SlotOf(m_listShared[step.nShared], doc);
-    for (std::size_t n = 0; pSlot && n < pSlot->GetSize(); ++n) {
-        const CValue* pValue = pSlot->GetValue(n);
-        if (pValue && pValue->GetText() == strValue) {
-            held.pSlot = pSlot;
-            held.nAt = n;
-            break;
-        }
-    }
-}
-
-void CCompiledConditions::ReadSteps(CEntry& entry, std::string_view strAction,
-                                    const CZenkorDoc& doc) {
-    entry.bActionRead = true;
-    entry.bActionSteps = false;
-    entry.nStepCount = 0;
-    entry.nAction = static_cast<std::uint32_t>(m_chars.size());
-    entry.nActionLength = static_cast<std::uint32_t>(strAction.size());
-    entry.nSteps = static_cast<std::uint32_t>(m_steps.size());
-    m_chars.append(strAction);
-    std::vector<CActionStep> steps;
-    if (!ReadAction(strAction, steps) || steps.size() > UINT16_MAX)
-        return;
-    for (const CActionStep& read : steps) {
-        CStep step;
-        step.nShared = InternRef(read.strConcept, read.strProperty, doc);
-        step.nQuoted = InternText(read.strQuoted);
-        step.nPlain = InternText(read.strPlain);
-        step.bComputed = IsComputedValue(read.strPlain);
-        // One record of "the slot holds the value" for each pair, shared by
-        // every action that stores it.
-        auto [it, bNew] =
-            m_mapHeld.try_emplace((static_cast<std::uint64_t>(step.nShared) << 32) | step.nQuoted,
-                                  static_cast<std::uint32_t>(m_held.size()));
-        if (bNew)
-            m_held.emplace_back();
-        step.nHeld = it->second;
-        m_steps.push_back(step);
-    }
-    entry.bActionSteps = true;
-    entry.nStepCount = static_cast<std::uint16_t>(steps.size());
 }

@@ -9,8 +9,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/FiringRecorder.h"
 #include "engine/Tcl80.h"
+#include "kb/Rule.h"
 #include "kb/WorkingMemory.h"
+#include "kb/ZenkorDoc.h"
 
 class CConcept;
 class CProperty;
@@ -141,6 +144,12 @@ class CCompiledConditions {
         std::uint32_t nAction = 0;  // in m_chars
         std::uint32_t nActionLength = 0;
         std::uint32_t nSteps = 0;
+        // The condition, and the action once read, were last found equal to
+        // the rule's texts while the document had this knowledge-base version
+        // (0: never). Those texts change only through a load or
+        // CZenkorDoc::ChangeKnowledgeBase, which move the version, so until it
+        // moves a firing compares their lengths only.
+        std::uint64_t nCheckedVersion = 0;
     };
 
     // A run of rules, during which the knowledge base stays as it is and no
@@ -167,6 +176,12 @@ class CCompiledConditions {
     // it was made for another rule or condition).
     std::optional<bool> Evaluate(const CRule& rule, CZenkorDoc& doc, const CTcl80& tcl,
                                  CEntry& entry);
+    // Evaluate with the entry, within a run, where the entry was made from
+    // the rule's condition at the knowledge base's version and every slot it
+    // reads was read in this run and has not changed since: the common case
+    // of a run over many rules, decided without the preparations Evaluate
+    // makes. Nothing, and nothing done, otherwise.
+    std::optional<bool> EvaluateStanding(const CRule& rule, CZenkorDoc& doc, CEntry& entry);
     // A cluster's entries in firing order, so that a run walks them in step
     // with the rules; and the rules its map listed, place by place, at the
     // last walk over it (null: no rule there), while the map had version
@@ -175,26 +190,24 @@ class CCompiledConditions {
     struct CClusterEntries {
         struct CListed {
             CRule* pRule = nullptr;
-            const char* pText = nullptr;  // its condition's text as last seen
         };
         std::vector<CEntry> entries;
         std::vector<CListed> listed;
         std::uint64_t nListedVersion = 0;
 
         // Starts fetching what a firing reads of the rule at nAt: its object
-        // and its condition's text. A stale address costs nothing: a fetch
+        // (its condition's text is compared only once the knowledge base
+        // changed) and its entry. A stale address costs nothing: a fetch
         // ahead never faults.
         void FetchAhead(std::size_t nAt) const {
-            const CListed& at = listed[nAt];
-            __builtin_prefetch(at.pRule);
-            __builtin_prefetch(reinterpret_cast<const char*>(at.pRule) + 64);
-            __builtin_prefetch(at.pText);
+            const CRule* pRule = listed[nAt].pRule;
+            __builtin_prefetch(pRule);
+            __builtin_prefetch(reinterpret_cast<const char*>(pRule) + 64);
             __builtin_prefetch(&entries[nAt]);
         }
     };
     // nRules of them.
     CClusterEntries& ClusterEntries(const void* pCluster, std::size_t nRules);
-
     // How many firings the compiled path decided.
     std::size_t GetCompiledFirings() const { return m_nCompiledFirings; }
 
@@ -222,8 +235,11 @@ class CCompiledConditions {
         CExprOperand::Kind nTokenKind = CExprOperand::Str;
         EUse nUse = EUse::Quoted;
         // The token last made from the slot's first value (strSeen), for use
-        // nTokenUse; in run nTokenRun the value was known by its object and
-        // its text's place and length (a run rewrites no value in place).
+        // nTokenUse; in run nTokenRun, while working memory pTokenMemory kept
+        // the change count nTokenChanges, the value was known by its object
+        // and its text's place and length. Working memory reuses a value it
+        // let go for the next one it makes, even within a run, so after a
+        // change the same object may hold another text in the same place.
         // bTextual: the value fails the proof.
         EUse nTokenUse = EUse::Quoted;
         bool bTextual = false;
@@ -238,6 +254,8 @@ class CCompiledConditions {
         bool bLowered = false;
         std::uint32_t nKeyHash = 0;  // the key's hash in working memory
         std::uint64_t nTokenRun = 0;
+        const void* pTokenMemory = nullptr;
+        std::uint64_t nTokenChanges = 0;
         const void* pFirst = nullptr;
         const char* pText = nullptr;
         std::size_t nLength = 0;
@@ -314,6 +332,20 @@ class CCompiledConditions {
     // decides, doing the reads and lookups again as a firing does).
     std::optional<bool> EvaluatePlain(const CEntry& entry, CZenkorDoc& doc, bool& bStale,
                                       bool& bAbsent);
+    // Whether the entry was made from the rule's condition (and its action,
+    // when read), comparing their texts only when the knowledge base's version
+    // moved since they were last found equal.
+    bool HoldsCondition(CEntry& entry, const CRule& rule, const CZenkorDoc& doc) const;
+    bool HoldsAction(const CEntry& entry, const std::string& strAction,
+                     const CZenkorDoc& doc) const;
+    // EvaluatePlain where every reference was read in this run and its slot
+    // has not changed since (no recorder installed, working memory synced):
+    // decided from what the references keep, with the cursors moved as the
+    // reads would move them; nothing, and nothing done, when one was not.
+    std::optional<bool> DecideStanding(const CEntry& entry, CZenkorDoc& doc);
+    // A clause DecideStanding does not settle on its words, out of its line.
+    [[gnu::noinline]] bool HoldsStanding(const CClause& clause,
+                                         const CCompiledCondition::CRef* pRefs) const;
     // Reads a plain chain's codes into clauses (into m_clauses).
     void MakeClauses(CEntry& entry, const std::vector<CCompiledCondition::CCode>& codes);
     static bool IsComparisonChain(const std::vector<CCompiledCondition::CCode>& codes);
@@ -345,8 +377,10 @@ class CCompiledConditions {
     const CValueList* LookUpSlot(CSharedRef& ref, const CWorkingMemory& memory);
     // The token of the slot's first value substituted for this use, or null
     // when the value takes the textual path; made again when the value changed.
-    const CExprToken* ValueToken(CSharedRef& ref, EUse nUse, const CValueList& slot);
-    const CExprToken* MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst);
+    const CExprToken* ValueToken(CSharedRef& ref, EUse nUse, const CValueList& slot,
+                                 const CWorkingMemory& memory);
+    const CExprToken* MakeToken(CSharedRef& ref, EUse nUse, const CValue* pFirst,
+                                const CWorkingMemory& memory);
 
     std::unordered_map<const CRule*, CEntry> m_mapRules;
     std::unordered_map<const void*, CClusterEntries> m_mapClusters;
@@ -407,3 +441,24 @@ class CCompiledConditions {
     std::vector<CSeen> m_seen;
     std::vector<CExprToken> m_tokens;
 };
+
+// In line: it runs for every rule of a run.
+inline std::optional<bool> CCompiledConditions::EvaluateStanding(const CRule& rule, CZenkorDoc& doc,
+                                                                 CEntry& entry) {
+    // Within a run only: a run of its own starts with nothing read.
+    if (m_nRunDepth == 0 || !entry.bPlain || entry.pRule != &rule ||
+        CFiringRecorder::Current() != nullptr)
+        return std::nullopt;
+    const std::string& strCondition = rule.GetCondition();
+    if (entry.nCheckedVersion != doc.GetKbVersion() || entry.nSourceLength != strCondition.size())
+        return std::nullopt;
+    // Synced already: a sync is Evaluate's to make.
+    const CWorkingMemory* pMemory = doc.m_pWorkingMemory.get();
+    if (pMemory == nullptr || pMemory != m_pSynced ||
+        pMemory->GetChangeCount() != m_nSyncedChanges || pMemory->GetVersion() != m_nSyncedVersion)
+        return std::nullopt;
+    std::optional<bool> held = DecideStanding(entry, doc);
+    if (held)
+        ++m_nCompiledFirings;
+    return held;
+}

@@ -72,6 +72,13 @@ class CFirstView {
     CInterpreterView* m_pInterpreterView = nullptr;
 };
 
+// What observers are told of a firing decided without a translated text.
+const std::string kNoExpression;
+
+// The firing through the rule's translated text, out of the line of the
+// compiled firings.
+[[gnu::noinline]] bool FireTextually(CRule& rule, const CCluster* pCluster);
+
 // FireRule, with the compiled-condition entry a cluster run keeps for the
 // rule (null: looked up by rule) and the view cast its caller keeps.
 bool Fire(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster,
@@ -87,18 +94,27 @@ bool Fire(CRule& rule, CZenkorDoc& doc, const CCluster* pCluster,
         CFiringObserver* pObserver = pView->GetFiringObserver();
         CCompiledConditions& compiled = pView->GetCompiledConditions();
         if (compiled.IsEnabled() && (pObserver == nullptr || !pObserver->WantsExpression())) {
-            const CTcl80& tcl = pView->GetInterpreter();
-            std::optional<bool> held = pEntry ? compiled.Evaluate(rule, doc, tcl, *pEntry)
-                                              : compiled.Evaluate(rule, doc, tcl);
+            std::optional<bool> held;
+            if (pEntry)
+                held = compiled.EvaluateStanding(rule, doc, *pEntry);
+            if (!held) {
+                const CTcl80& tcl = pView->GetInterpreter();
+                held = pEntry ? compiled.Evaluate(rule, doc, tcl, *pEntry)
+                              : compiled.Evaluate(rule, doc, tcl);
+            }
             if (held) {
                 if (pObserver)
-                    pObserver->OnRuleFired(pCluster, rule, std::string(), *held);
+                    pObserver->OnRuleFired(pCluster, rule, kNoExpression, *held);
                 if (*held)
                     compiled.PerformAction(rule, doc, pEntry, pView->GetRuleBuffers());
                 return *held;
             }
         }
     }
+    return FireTextually(rule, pCluster);
+}
+
+bool FireTextually(CRule& rule, const CCluster* pCluster) {
     CRuleEnvironment env = EnvironmentOf(rule);
     std::optional<CRuleBuffers> ownBuffers;
     CRuleBuffers& buffers = env.pBuffers ? *env.pBuffers : ownBuffers.emplace();
@@ -141,8 +157,6 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
             if (listed.pRule == nullptr)
                 continue;
             CRule& rule = *listed.pRule;
-            if (listed.pText != rule.GetCondition().data())
-                listed.pText = rule.GetCondition().data();
             doc.m_pCurRule = &rule;
             Fire(rule, doc, &cluster, &pEntries->entries[nAt], firstView);
         }
@@ -155,7 +169,7 @@ void FireCluster(CCluster& cluster, CZenkorDoc& doc) {
                            ? static_cast<CRule*>(assoc.value)
                            : nullptr;
         if (pEntries)
-            pEntries->listed[nAt] = {pRule, pRule ? pRule->GetCondition().data() : nullptr};
+            pEntries->listed[nAt] = {pRule};
         if (pRule == nullptr)
             continue;
         doc.m_pCurRule = pRule;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // The string-keyed hash table behind CMapStringToOb and CMapStringToString. Its order is
@@ -85,6 +86,20 @@ class CNameMap {
     void SetAt(std::string_view key, V value) { Place(key, std::move(value)); }
     void SetAt(const std::string& key, V value) { Place(std::string_view(key), std::move(value)); }
     void SetAt(const char* pszKey, V value) { Place(std::string_view(pszKey), std::move(value)); }
+
+    // SetAt with the key's HashKey computed beforehand, returning the value the key
+    // held (V{} when it was not present): one lookup where Find and SetAt make two.
+    V Exchange(std::string_view key, std::uint32_t nHash, V value) {
+        std::int32_t n = Locate(key, nHash);
+        V held{};
+        if (n < 0) {
+            NewNode(nHash, std::string(key), std::move(value));
+        } else {
+            held = std::exchange(m_nodes[n].assoc.value, std::move(value));
+        }
+        m_nVersion = NextVersion();
+        return held;
+    }
 
     // The value under the key; a key not present is set first with a default value (and
     // takes its place as a new key).

@@ -182,9 +182,7 @@ void CWorkingMemory::Clear() {
 void CWorkingMemory::Put(std::string_view key, std::uint32_t nKeyHash, CObject* pObject) {
     Note(key, nKeyHash);
     const bool bSynced = GetVersion() == m_nMapVersion;
-    CObject* const* ppHeld = FindHashed(key, nKeyHash);
-    CObject* pHeld = ppHeld != nullptr ? *ppHeld : nullptr;
-    CMapStringToOb::SetAt(key, pObject);
+    CObject* pHeld = Exchange(key, nKeyHash, pObject);
     if (bSynced)
         m_nMapVersion = GetVersion();
     if (pHeld != pObject)

@@ -11,3 +11,9 @@
 // Implemented by the report library (fulbex_platform_report).
 bool WriteReportPdfHeadless(const CPrintJob& job, const std::string& strPath,
                             std::string& strError);
+
+// Makes that text layout ahead of need: the offscreen application, the
+// report's fonts and the PDF writer, readied by laying out a sample page in
+// memory. A session calls it while it waits for its driver, so that its
+// first PDF costs what the next ones do.
+void WarmReportPdfHeadless();

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <clocale>
 #include <filesystem>
 #include <system_error>
 
@@ -9,8 +10,10 @@
 
 namespace {
 
-// The entry, or nullptr with the reason in strError. Loaded once and kept:
-// Qt is not made to be unloaded.
+// The module, loaded once and kept (Qt is not made to be unloaded).
+void* g_pModule = nullptr;
+
+// The entry, or nullptr with the reason in strError.
 ReportPdfEntry LoadEntry(std::string& strError) {
     static ReportPdfEntry entry = nullptr;
     if (entry != nullptr)
@@ -30,8 +33,10 @@ ReportPdfEntry LoadEntry(std::string& strError) {
             continue;
         }
         entry = reinterpret_cast<ReportPdfEntry>(dlsym(pModule, kReportPdfEntry));
-        if (entry != nullptr)
+        if (entry != nullptr) {
+            g_pModule = pModule;
             return entry;
+        }
         strTried = candidate.string() + " has no " + kReportPdfEntry;
         dlclose(pModule);
     }
@@ -40,10 +45,35 @@ ReportPdfEntry LoadEntry(std::string& strError) {
     return nullptr;
 }
 
+// Qt's application, made on the module's first use, sets the C library's
+// locale from the environment; the rest of the session reads and writes its
+// numbers and letters in the C locale as before, whether or not it printed.
+class CKeepLocale {
+  public:
+    CKeepLocale() : m_strSaved(std::setlocale(LC_ALL, nullptr)) {}
+    ~CKeepLocale() { std::setlocale(LC_ALL, m_strSaved.c_str()); }
+    CKeepLocale(const CKeepLocale&) = delete;
+    CKeepLocale& operator=(const CKeepLocale&) = delete;
+
+  private:
+    std::string m_strSaved;
+};
+
 }  // namespace
 
 bool WriteReportPdfFromModule(const CPrintJob& job, const std::string& strPath,
                               std::string& strError) {
     ReportPdfEntry entry = LoadEntry(strError);
+    CKeepLocale locale;
     return entry != nullptr && entry(job, strPath, strError);
+}
+
+void PreloadReportPdfModule() {
+    std::string strError;
+    if (LoadEntry(strError) == nullptr)
+        return;
+    if (auto warm = reinterpret_cast<ReportPdfWarmEntry>(dlsym(g_pModule, kReportPdfWarmEntry))) {
+        CKeepLocale locale;
+        warm();
+    }
 }

@@ -11,3 +11,8 @@ struct CPrintJob;
 // be written.
 bool WriteReportPdfFromModule(const CPrintJob& job, const std::string& strPath,
                               std::string& strError);
+
+// Loads the module and readies its writer ahead of the first PDF, so that the
+// first costs no more than the next. Quietly does nothing when the module
+// cannot be loaded: the PDF asked for later says why.
+void PreloadReportPdfModule();

@@ -11,5 +11,10 @@ extern "C" __attribute__((visibility("default"))) bool fulbex_write_report_pdf(
     return WriteReportPdfHeadless(job, strPath, strError);
 }
 
-// The exported name and the session's type of it must stay one.
+extern "C" __attribute__((visibility("default"))) void fulbex_warm_report_pdf() {
+    WarmReportPdfHeadless();
+}
+
+// The exported names and the session's type of it must stay one.
 static_assert(std::is_same_v<decltype(&fulbex_write_report_pdf), ReportPdfEntry>);
+static_assert(std::is_same_v<decltype(&fulbex_warm_report_pdf), ReportPdfWarmEntry>);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <cmath>
+#include <utility>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -9,6 +10,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QWebSocket>
+
+#include "web/SessionProcess.h"
 
 namespace {
 
@@ -70,12 +73,13 @@ void EndSocket(std::unique_ptr<QWebSocket> socket, const char* strReason,
 }
 
 CConsultation::CConsultation(std::unique_ptr<QWebSocket> socket, const CWebOptions& options,
-                             const QString& strSessionTool, QObject* pParent)
+                             std::unique_ptr<CSessionProcess> session, QByteArray firstLine,
+                             QObject* pParent)
     : QObject(pParent),
       m_pSocket(std::move(socket)),
       m_options(options),
-      m_strSessionTool(strSessionTool),
-      m_dir(QDir::temp().filePath("fulbex-web-XXXXXX")) {
+      m_pSession(std::move(session)),
+      m_firstLine(std::move(firstLine)) {
     m_pSocket->setParent(nullptr);
     m_pSocket->setMaxAllowedIncomingMessageSize(static_cast<quint64>(options.nMaxMessage));
     m_pSocket->setMaxAllowedIncomingFrameSize(static_cast<quint64>(options.nMaxMessage));
@@ -94,18 +98,8 @@ CConsultation::CConsultation(std::unique_ptr<QWebSocket> socket, const CWebOptio
     m_timerAnswer.setInterval(options.nAnswerSeconds * 1000);
     connect(&m_timerAnswer, &QTimer::timeout, this, [this] { End(kEndHung); });
 
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.setStandardErrorFile(QProcess::nullDevice());
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &CConsultation::OnSessionOutput);
-    connect(&m_process, &QProcess::finished, this, [this] {
-        OnSessionOutput();
-        End(m_bufOutput.isEmpty() ? kEndFinished : kEndFault);
-    });
-    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError nError) {
-        if (nError == QProcess::FailedToStart || nError == QProcess::Crashed) {
-            End(kEndFault);
-        }
-    });
+    connect(m_pSession.get(), &CSessionProcess::Line, this, &CConsultation::OnStateLine);
+    connect(m_pSession.get(), &CSessionProcess::Ended, this, &CConsultation::End);
 }
 
 CConsultation::~CConsultation() {
@@ -113,41 +107,18 @@ CConsultation::~CConsultation() {
         m_pSocket->disconnect(this);
         EndSocket(std::move(m_pSocket), kEndFinished, QWebSocketProtocol::CloseCodeGoingAway);
     }
-    m_process.disconnect(this);
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-        m_process.waitForFinished(1000);
-    }
 }
 
 bool CConsultation::Start() {
-    // The session reads and never writes its knowledge base, but it gets copies
-    // all the same: the data files are nobody's to change from a browser.
-    const QDir data(m_options.strDataDir);
-    bool bReady = m_dir.isValid();
-    for (const char* strName : {"Fulbex.KB", "Fulbex_WM.KB"}) {
-        bReady = bReady && QFile::copy(data.filePath(strName), m_dir.filePath(strName));
-    }
-    if (!bReady) {
-        End(kEndFault);
-        return false;
-    }
-    for (const char* strName : {"image", "help"}) {
-        QFile::link(QFileInfo(data.filePath(strName)).absoluteFilePath(), m_dir.filePath(strName));
-    }
-    QStringList args{"session"};
-    if (!m_options.strToday.isEmpty()) {
-        args << "--today" << m_options.strToday;
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    m_process.setProcessEnvironment(env);
-    m_process.setWorkingDirectory(m_dir.path());
-    m_process.start(m_strSessionTool, args);
     m_timerIdle.start();
+    if (!m_firstLine.isEmpty()) {
+        OnStateLine(std::exchange(m_firstLine, {}));
+        return !m_bEnded;
+    }
+    m_pSession->Start();
     m_timerAnswer.start();  // the first state line
     ++m_nPending;
-    return true;
+    return !m_bEnded;
 }
 
 bool CConsultation::TakeToken() {
@@ -174,23 +145,13 @@ void CConsultation::OnCommand(const QString& strMessage) {
     if (m_nPending++ == 0) {
         m_timerAnswer.start();
     }
-    m_process.write(*command);
-}
-
-void CConsultation::OnSessionOutput() {
-    m_bufOutput += m_process.readAllStandardOutput();
-    qsizetype nEnd = 0;
-    while (!m_bEnded && (nEnd = m_bufOutput.indexOf('\n')) >= 0) {
-        QByteArray line = m_bufOutput.left(nEnd);
-        m_bufOutput.remove(0, nEnd + 1);
-        OnStateLine(std::move(line));
-    }
-    if (m_bufOutput.size() > kMaxStateLine) {
-        End(kEndFault);
-    }
+    m_pSession->Write(*command);
 }
 
 void CConsultation::OnStateLine(QByteArray line) {
+    if (m_bEnded) {
+        return;
+    }
     m_nPending = std::max(0, m_nPending - 1);
     if (m_nPending > 0) {
         m_timerAnswer.start();
@@ -199,9 +160,12 @@ void CConsultation::OnStateLine(QByteArray line) {
     }
     // Browser locations name files in this consultation's folder: the page
     // knows them by their place under it.
-    line.replace("\"location\":\"" + QDir(m_dir.path()).canonicalPath().toUtf8(),
-                 "\"location\":\"");
-    line.replace("\"location\":\"" + m_dir.path().toUtf8(), "\"location\":\"");
+    if (m_strFolder.isEmpty()) {
+        m_strFolder = m_pSession->Folder();
+        m_strCanonicalFolder = QDir(m_strFolder).canonicalPath();
+    }
+    line.replace("\"location\":\"" + m_strCanonicalFolder.toUtf8(), "\"location\":\"");
+    line.replace("\"location\":\"" + m_strFolder.toUtf8(), "\"location\":\"");
     // The picture page the program made comes in the state line; the browser
     // is told only its pictures, never given the page (it names this
     // consultation's folder).
@@ -237,7 +201,7 @@ void CConsultation::SendPictures(const QString& strPage) {
 }
 
 void CConsultation::SendPdf() {
-    QFile pdf(m_dir.filePath(kPdfName));
+    QFile pdf(QDir(m_strFolder).filePath(kPdfName));
     if (pdf.open(QIODevice::ReadOnly) && pdf.size() <= kMaxPdf) {
         m_pSocket->sendBinaryMessage(pdf.readAll());
     }
@@ -251,10 +215,9 @@ void CConsultation::End(const char* strReason) {
     m_bEnded = true;
     m_timerIdle.stop();
     m_timerAnswer.stop();
-    m_process.disconnect(this);
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.kill();
-    }
+    // The process is stopped now; its folder goes with the consultation.
+    m_pSession->disconnect(this);
+    m_pSession->Stop();
     m_pSocket->disconnect(this);
     const bool bNormal = qstrcmp(strReason, kEndFinished) == 0;
     EndSocket(std::move(m_pSocket), strReason,

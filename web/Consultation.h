@@ -3,14 +3,13 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QObject>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QWebSocketProtocol>
 #include <memory>
 
 #include "web/WebOptions.h"
 
+class CSessionProcess;
 class QWebSocket;
 
 // Says why to the browser ({"ended": REASON}), closes the socket with that
@@ -19,9 +18,8 @@ void EndSocket(std::unique_ptr<QWebSocket> socket, const char* strReason,
                QWebSocketProtocol::CloseCode nCode);
 
 // One browser tab's consultation: its own `fulbex-kb session` process in a
-// folder of its own (a copy of the knowledge base and its working memories,
-// the generated picture page, the printed programme), driven by the commands
-// that come over the WebSocket and answered by the session's state lines.
+// folder of its own (CSessionProcess), driven by the commands that come over
+// the WebSocket and answered by the session's state lines.
 //
 // A child process per consultation keeps each grower's document and working
 // memory apart by construction, and a fault, a hang or runaway memory ends
@@ -43,19 +41,22 @@ class CConsultation : public QObject {
     static constexpr const char* kEndRefused = "refused";
     static constexpr const char* kEndBusy = "busy";
 
-    // Longest state line taken from the session, and the largest PDF sent.
-    static constexpr qsizetype kMaxStateLine = 8 * 1024 * 1024;
+    // The largest PDF sent.
     static constexpr qint64 kMaxPdf = 32 * 1024 * 1024;
     // Commands sent and not yet answered before the browser counts as flooding.
     static constexpr int kMaxPending = 4;
     // How long a closed socket may take to answer the close before it is cut.
     static constexpr int kCloseGraceMs = 1000;
 
+    // The session is one started here, or one started ahead (firstLine is
+    // then the state line it has shown already).
     CConsultation(std::unique_ptr<QWebSocket> socket, const CWebOptions& options,
-                  const QString& strSessionTool, QObject* pParent = nullptr);
+                  std::unique_ptr<CSessionProcess> session, QByteArray firstLine = {},
+                  QObject* pParent = nullptr);
     ~CConsultation() override;
 
-    // Starts the session; false (and the consultation ended) when it cannot.
+    // Starts the session, or shows the first screen of one started ahead;
+    // false when the consultation has ended already.
     bool Start();
 
   signals:
@@ -64,7 +65,6 @@ class CConsultation : public QObject {
 
   private:
     void OnCommand(const QString& strMessage);
-    void OnSessionOutput();
     void OnStateLine(QByteArray line);
     void SendPictures(const QString& strPage);
     void SendPdf();
@@ -73,10 +73,9 @@ class CConsultation : public QObject {
 
     std::unique_ptr<QWebSocket> m_pSocket;
     const CWebOptions& m_options;
-    QString m_strSessionTool;
-    QTemporaryDir m_dir;
-    QProcess m_process;
-    QByteArray m_bufOutput;
+    std::unique_ptr<CSessionProcess> m_pSession;
+    QByteArray m_firstLine;
+    QString m_strFolder, m_strCanonicalFolder;
     QTimer m_timerIdle;
     QTimer m_timerAnswer;
     int m_nPending = 0;

@@ -1,5 +1,7 @@
 #include "web/WebOptions.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <limits>
 
 namespace {
@@ -37,7 +39,8 @@ bool ParseListen(const QString& str, QHostAddress& address, quint16& nPort) {
 const char* CWebOptions::Usage() {
     return "usage: fulbex-web [--listen ADDR:PORT] [--data DIR] [--origin URL]\n"
            "                  [--max-consultations N] [--idle-timeout SECONDS]\n"
-           "                  [--commands-per-second N] [--today D/M/YYYY]\n";
+           "                  [--commands-per-second N] [--warm-sessions N]\n"
+           "                  [--scratch DIR] [--today D/M/YYYY]\n";
 }
 
 bool CWebOptions::Parse(const QStringList& args, QString& strError) {
@@ -60,10 +63,14 @@ bool CWebOptions::Parse(const QStringList& args, QString& strError) {
             strOrigin = strValue;
         } else if (strName == "--today") {
             strToday = strValue;
+        } else if (strName == "--scratch") {
+            strScratchDir = strValue;
         } else if (strName == "--session-tool") {
             strSessionTool = strValue;
         } else if (strName == "--max-consultations" && ParseNumber(strValue, 1, 100000, n)) {
             nMaxConsultations = n;
+        } else if (strName == "--warm-sessions" && ParseNumber(strValue, 0, 1000, n)) {
+            nWarmSessions = n;
         } else if (strName == "--idle-timeout" && ParseNumber(strValue, 1, 7 * 24 * 3600, n)) {
             nIdleSeconds = n;
         } else if (strName == "--commands-per-second" && ParseNumber(strValue, 1, 10000, n)) {
@@ -74,4 +81,12 @@ bool CWebOptions::Parse(const QStringList& args, QString& strError) {
         }
     }
     return true;
+}
+
+void CWebOptions::ChooseScratchDir() {
+    if (!strScratchDir.isEmpty()) {
+        return;
+    }
+    const QFileInfo shm("/dev/shm");
+    strScratchDir = shm.isDir() && shm.isWritable() ? shm.absoluteFilePath() : QDir::tempPath();
 }

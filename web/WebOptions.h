@@ -13,7 +13,9 @@ struct CWebOptions {
     QString strOrigin;              // the page's public origin; empty: from the Host header
     QString strToday;               // D/M/YYYY for every consultation; empty: the real day
     QString strSessionTool;         // fulbex-kb; empty: beside this program
+    QString strScratchDir;          // where the consultations' folders are made (ChooseScratchDir)
     int nMaxConsultations = 200;
+    int nWarmSessions = 8;          // sessions kept started ahead of the growers
     int nIdleSeconds = 30 * 60;
     int nAnswerSeconds = 10;        // a consultation that takes longer to answer has hung
     int nCommandsPerSecond = 20;
@@ -22,4 +24,9 @@ struct CWebOptions {
     // Reads argv (without the program's name); false with the reason.
     bool Parse(const QStringList& args, QString& strError);
     static const char* Usage();
+    // Unless --scratch named one: the memory-backed /dev/shm where there is
+    // one to write in, else the system's temporary folder. The consultations'
+    // folders hold only what their sessions write and what goes to the
+    // browser, and writing there costs no disk flush.
+    void ChooseScratchDir();
 };

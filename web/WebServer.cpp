@@ -44,8 +44,12 @@ void Reply(QHttpServerResponder responder, EStatus nStatus,
 }  // namespace
 
 CWebServer::CWebServer(const CWebOptions& options, const QString& strSessionTool)
-    : m_options(options), m_strSessionTool(strSessionTool), m_files(options.strDataDir) {
+    : m_options(options),
+      m_strSessionTool(strSessionTool),
+      m_files(options.strDataDir),
+      m_pool(options, strSessionTool) {
     connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &CWebServer::OnWebSocket);
+    ResizePool();
 }
 
 CWebServer::~CWebServer() {
@@ -108,12 +112,23 @@ void CWebServer::OnWebSocket() {
                       static_cast<QWebSocketProtocol::CloseCode>(1013));  // try again later
             continue;
         }
-        auto* pConsultation = new CConsultation(std::move(socket), m_options, m_strSessionTool);
+        // A session started ahead when one is ready; else one started now.
+        auto ready = m_pool.Take();
+        if (!ready) {
+            ready = CSessionPool::CReady{std::make_unique<CSessionProcess>(m_options, m_strSessionTool), {}};
+        }
+        auto* pConsultation = new CConsultation(std::move(socket), m_options,
+                                                std::move(ready->pSession),
+                                                std::move(ready->firstLine));
         m_setConsultations.insert(pConsultation);
-        connect(pConsultation, &CConsultation::Ended, this, [this](CConsultation* pEnded) {
-            m_setConsultations.remove(pEnded);
-            pEnded->deleteLater();
-        });
+        connect(pConsultation, &CConsultation::Ended, this, &CWebServer::OnEnded);
+        ResizePool();
         pConsultation->Start();
     }
+}
+
+void CWebServer::OnEnded(CConsultation* pConsultation) {
+    m_setConsultations.remove(pConsultation);
+    pConsultation->deleteLater();
+    ResizePool();
 }

@@ -3,6 +3,7 @@
 #include <QAbstractHttpServer>
 #include <QSet>
 
+#include "web/SessionPool.h"
 #include "web/WebFiles.h"
 #include "web/WebOptions.h"
 
@@ -29,9 +30,13 @@ class CWebServer : public QAbstractHttpServer {
   private:
     void OnWebSocket();
     bool IsOwnOrigin(const QWebSocket& socket) const;
+    void OnEnded(CConsultation* pConsultation);
+    // The pool may fill what the consultations leave of the limit.
+    void ResizePool() { m_pool.SetRoom(m_options.nMaxConsultations - ConsultationCount()); }
 
     const CWebOptions& m_options;
     QString m_strSessionTool;
     CWebFiles m_files;
     QSet<CConsultation*> m_setConsultations;
+    CSessionPool m_pool;
 };

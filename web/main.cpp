@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -19,6 +20,7 @@ namespace {
 
 constexpr int kExitUsage = 64;
 constexpr int kExitCannotStart = 2;
+constexpr int kMinListenBacklog = 128;
 
 // fulbex-kb beside this program (installed), or in the build tree's tools/.
 QString FindSessionTool(const CWebOptions& options) {
@@ -46,7 +48,7 @@ void OnStopSignal(int) {
 
 void StopOnSignals(QCoreApplication& app) {
     int sockets[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) {
         return;
     }
     g_nSignalSocket = sockets[0];
@@ -80,6 +82,7 @@ int main(int argc, char* argv[]) {
         return kExitCannotStart;
     }
     options.strDataDir = QFileInfo(options.strDataDir).absoluteFilePath();
+    options.ChooseScratchDir();
     const QString strTool = FindSessionTool(options);
     if (strTool.isEmpty()) {
         std::fputs("fulbex-web: fulbex-kb not found beside this program\n", stderr);
@@ -97,6 +100,10 @@ int main(int argc, char* argv[]) {
     CWebServer server(options, strTool);
     // Bounds what each browser connection may send before its answer.
     auto* pTcp = new CBoundedTcpServer({}, &server);
+    // Room in the kernel's queue for every consultation opening at the same
+    // moment: a connection the queue drops is retried by the browser only
+    // after a second.
+    pTcp->setListenBacklogSize(std::max(kMinListenBacklog, options.nMaxConsultations + 64));
     if (!pTcp->listen(options.address, options.nPort)) {
         std::fprintf(stderr, "fulbex-web: cannot listen on %s:%u: %s\n",
                      qPrintable(options.address.toString()), options.nPort,

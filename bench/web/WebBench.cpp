@@ -8,16 +8,19 @@
 // half way through, divided by their number).
 // Goals: no error, p99 < 50 ms, start < 100 ms, < 25 MB a consultation.
 // Bounded: 200 clients, one pass, 120 s at most; loopback only.
-// Two runs: /0/0 every client at once and without a pause (a stress: 200
-// sessions and the server compete for the cores), and /100/1000 the clients
-// arriving over one second, each pausing 100 ms between commands (a quick
-// grower). "print" (the programme laid out as a PDF) has counters of its own.
+// Three runs: /0/0 every client at once and without a pause (a stress: 200
+// sessions and the server compete for the cores), /100/0 every client at
+// once, each pausing 100 ms between commands (a quick grower), and /100/1000
+// the same growers arriving over one second. "print" (the programme laid out
+// as a PDF) has counters of its own.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -85,6 +88,8 @@ struct CClient {
 
 // What the clients of one thread measured.
 std::atomic<std::size_t> g_nAnswers{0};
+// A run that failed makes the program fail, for scripts and CI to see.
+bool g_bFailed = false;
 
 struct CResults {
     std::vector<double> listAnswers, listStarts, listInteractive;
@@ -97,8 +102,20 @@ struct CResults {
 // is not what waits.
 void PlayClients(const QUrl& url, const QString& strOrigin, const QStringList& script,
                  int nFirst, int nCount, int nThinkMs, int nRampMs, CResults& results) {
+    // The first WebSocket of a thread readies the network stack (its proxy,
+    // its socket backend): a second and more. One to a path the server
+    // turns away does it before any clock runs.
+    {
+        QWebSocket warm(strOrigin);
+        QEventLoop wait;
+        QObject::connect(&warm, &QWebSocket::disconnected, &wait, &QEventLoop::quit);
+        QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+        warm.open(QUrl(url.toString().replace("/session", "/warm-up")));
+        wait.exec();
+    }
     std::vector<std::unique_ptr<CClient>> clients;
     int nDone = 0;
+    QEventLoop loop;
     for (int i = nFirst; i < nFirst + nCount; ++i) {
         auto client = std::make_unique<CClient>(strOrigin);
         CClient* p = client.get();
@@ -127,6 +144,7 @@ void PlayClients(const QUrl& url, const QString& strOrigin, const QStringList& s
             p->bDone = true;
             ++nDone;
             if (p->nNext < script.size() || p->bFailed) ++results.nErrors;
+            if (nDone == nCount) loop.quit();
         });
         QTimer::singleShot(nRampMs * i / kConsultations, &p->socket, [p, url] {
             p->timer.start();
@@ -134,17 +152,18 @@ void PlayClients(const QUrl& url, const QString& strOrigin, const QStringList& s
         });
         clients.push_back(std::move(client));
     }
-    QElapsedTimer wall;
-    wall.start();
-    while (nDone < nCount && wall.elapsed() < kMaxMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
+    // Waits in the event loop, which sleeps until a client has something to
+    // do: a loop that polled would take the cores the server and its
+    // sessions are measured on.
+    QTimer::singleShot(kMaxMs, &loop, &QEventLoop::quit);
+    if (nDone < nCount) loop.exec();
     results.nErrors += nCount - nDone;
 }
 
 void BM_TwoHundredConsultations(benchmark::State& state) {
     const QStringList script = ReadScript();
     if (script.isEmpty()) {
+        g_bFailed = true;
         state.SkipWithError("the consultation's script could not be read");
         return;
     }
@@ -158,6 +177,7 @@ void BM_TwoHundredConsultations(benchmark::State& state) {
         const bool bStarted = server.waitForReadyRead(10000);
         const QByteArray line = server.readLine().trimmed();
         if (!bStarted || !line.contains("http://")) {
+            g_bFailed = true;
             state.SkipWithError("fulbex-web did not start");
             server.kill();
             server.waitForFinished(5000);
@@ -210,27 +230,36 @@ void BM_TwoHundredConsultations(benchmark::State& state) {
         state.counters["errors"] = all.nErrors;
         state.counters["MB_per_consultation"] = nPss / 1024.0 / kConsultations;
         for (const auto& [strName, values] : all.mapByCommand) {
-            if (strName != "print" && state.range(0) == 0) continue;
+            if (strName != "print" && state.range(0) == 0) continue;  // a stress: the whole is enough
             state.counters[(strName + "_p50_ms").toStdString()] = Percentile(values, 0.50);
             state.counters[(strName + "_p99_ms").toStdString()] = Percentile(values, 0.99);
         }
         server.terminate();
         server.waitForFinished(5000);
+        if (all.nErrors > 0) {
+            g_bFailed = true;
+            state.SkipWithError("a consultation failed: the goals ask for none");
+            break;
+        }
         // A figure of no answered command would read as a goal met.
         if (all.listAnswers.empty()) {
+            g_bFailed = true;
             state.SkipWithError("no command was answered: the figures measure no work");
             break;
         }
     }
 }
-BENCHMARK(BM_TwoHundredConsultations)->Args({0, 0})->Args({100, 1000})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_TwoHundredConsultations)->Args({0, 0})->Args({100, 0})->Args({100, 1000})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Loopback only: asking after the system's proxy for every socket would
+    // cost the clients more than the server takes to answer.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    return 0;
+    return g_bFailed ? 1 : 0;
 }

@@ -36,6 +36,22 @@ QFont ReportFont() {
     return font;
 }
 
+// A page like the programme, in both of its faces, with the letters, digits
+// and signs it is written in: laid out once, it leaves the fonts, their
+// shaping and the PDF writer ready.
+CPrintJob WarmingJob() {
+    CPrintJob job;
+    job.strTitle = "Fulbex";
+    job.strHtml = PlatformLiteral(
+        "<p><font size=\"4\"><b>ابتثجحخدذرزسشصضطظعغفقكلمنهويىءآأؤإئةـ</b></font></p>"
+        "<table dir=\"rtl\" width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">"
+        "<tr><td><b>ابتثجحخدذرزسشصضطظعغفقكلمنهويىءآأؤإئة</b></td>"
+        "<td>ابتثجحخدذرزسشصضطظعغفقكلمنهويىءآأؤإئة، ؛ ؟</td></tr>"
+        "<tr><td>0123456789 % / - : . , ( ) WP WG EC SC</td>"
+        "<td>ABCDEFGHIJKLMNOPQRSTUVWXYZ abcdefghijklmnopqrstuvwxyz</td></tr></table>");
+    return job;
+}
+
 }  // namespace
 
 QPageLayout ReportPageLayout() {
@@ -63,6 +79,20 @@ void PaintReport(QTextDocument& document, QPagedPaintDevice& device) {
     document.print(&device);
 }
 
+QByteArray LayOutReportPdf(const CPrintJob& job) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    auto pDocument = MakeReportDocument(job);
+    QPdfWriter writer(&buffer);
+    writer.setTitle(FromPlatform(job.strTitle));
+    writer.setCreator(QStringLiteral("Fulbex"));
+    writer.setResolution(300);
+    writer.setPageLayout(ReportPageLayout());
+    PaintReport(*pDocument, writer);
+    return bytes;
+}
+
 bool WriteReportPdf(const CPrintJob& job, const std::string& strPath, std::string& strError) {
     // Checked before the layout: a target that will be refused costs nothing.
     COutputFile output(strPath, {});
@@ -70,18 +100,7 @@ bool WriteReportPdf(const CPrintJob& job, const std::string& strPath, std::strin
         strError = "cannot write " + strPath + ": it " + output.GetError();
         return false;
     }
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        auto pDocument = MakeReportDocument(job);
-        QPdfWriter writer(&buffer);
-        writer.setTitle(FromPlatform(job.strTitle));
-        writer.setCreator(QStringLiteral("Fulbex"));
-        writer.setResolution(300);
-        writer.setPageLayout(ReportPageLayout());
-        PaintReport(*pDocument, writer);
-    }
+    const QByteArray bytes = LayOutReportPdf(job);
     if (bytes.isEmpty()) {
         strError = "nothing was made to write to " + strPath;
         return false;
@@ -112,4 +131,9 @@ bool WriteReportPdfHeadless(const CPrintJob& job, const std::string& strPath,
                             std::string& strError) {
     EnsureGuiApplication();
     return WriteReportPdf(job, strPath, strError);
+}
+
+void WarmReportPdfHeadless() {
+    EnsureGuiApplication();
+    LayOutReportPdf(WarmingJob());
 }

@@ -5,6 +5,7 @@
 
 #include "platform/PrintJob.h"
 
+class QByteArray;
 class QPageLayout;
 class QPagedPaintDevice;
 class QTextDocument;
@@ -23,6 +24,9 @@ QPageLayout ReportPageLayout();
 // paints them. Reports nothing: a printer
 // tells its own state afterwards.
 void PaintReport(QTextDocument& document, QPagedPaintDevice& device);
+
+// The job laid out as the bytes of a PDF, in memory; empty when nothing was made.
+QByteArray LayOutReportPdf(const CPrintJob& job);
 
 // Writes the job as a PDF file at strPath (UTF-8, the file system's bytes).
 // False with the reason in strError when the file cannot be written. A

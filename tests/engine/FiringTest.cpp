@@ -196,6 +196,61 @@ TEST_F(CompiledFiringTest, ConditionsFollowTheKnowledgeBaseBetweenRuns) {
     EXPECT_GE(m_view.GetCompiledConditions().GetCompiledFirings(), 2u);
 }
 
+TEST_F(CompiledFiringTest, TextsChangedInTheirPlaceAreFiredAsTheyNowRead) {
+    // A firing compares a rule's texts with what it compiled only once the
+    // knowledge base changed. A short text lies inside the rule object: set to
+    // another of the same length it keeps its place, and only the change of
+    // the knowledge base tells.
+    CConcept& a = m_kb.Concept("a");
+    m_kb.Property(a, "b");
+    m_kb.Property(a, "c", "Multi-Value");
+    SetSlot("a", "b", {"y"});
+    CRule& rule = m_kb.Rule(*m_pCluster, "s", "@a.b==\"y\"", "@a.c=\"x\";");
+    ASSERT_LT(rule.GetCondition().size(), sizeof(std::string) - 1);  // within the object
+    struct CCase {
+        const char* pszCondition;
+        const char* pszAction;
+        Values concluded;
+    };
+    const CCase cases[] = {
+        {"@a.b==\"y\"", "@a.c=\"x\";", {"x"}},
+        {"@a.b==\"z\"", "@a.c=\"x\";", {"<absent>"}},
+        {"@a.b!=\"z\"", "@a.c=\"w\";", {"w"}},
+        {"@a.b==\"y\"", "@a.c=\"v\";", {"v"}},
+    };
+    for (const CCase& c : cases) {
+        m_doc.ChangeKnowledgeBase([&](CKbChange& change) {
+            change.SetCondition(rule, c.pszCondition);
+            change.SetAction(rule, c.pszAction);
+        });
+        // The second run finds the entries as the first left them.
+        for (int nRun = 0; nRun < 2; ++nRun) {
+            RemoveValues(m_doc, "a", "c");
+            FireCluster(*m_pCluster, m_doc);
+            EXPECT_EQ(Slot("a", "c"), c.concluded) << c.pszCondition << " " << c.pszAction;
+        }
+    }
+}
+
+TEST_F(CompiledFiringTest, AValueMadeAgainInTheSamePlaceIsReadAgain) {
+    // Working memory reuses a value it let go for the next one it makes, even
+    // within a run: r3's second store puts "56" into the object that held the
+    // "12" r2 read, at the same place and of the same length.
+    CConcept& a = m_kb.Concept("a");
+    m_kb.Property(a, "x");
+    m_kb.Property(a, "o", "Multi-Value");
+    CCluster& cluster = m_kb.Cluster("again");
+    m_kb.Rule(cluster, "r1", "1==1", "@a.x=\"12\";");
+    m_kb.Rule(cluster, "r2", "@a.x==\"12\"", "@a.o=\"two\";");
+    m_kb.Rule(cluster, "r3", "1==1", "@a.x=\"34\";@a.x=\"56\";");
+    m_kb.Rule(cluster, "r4", "@a.x==\"12\"", "@a.o=\"four\";");
+    SetSlot("a", "x", {"00"});
+    FireCluster(cluster, m_doc);
+    EXPECT_EQ(Slot("a", "x"), Values{"56"});
+    EXPECT_EQ(Slot("a", "o"), Values{"two"});
+    EXPECT_GE(m_view.GetCompiledConditions().GetCompiledFirings(), 4u);
+}
+
 TEST_F(CompiledFiringTest, ARuleWhoseConditionKeepsChangingStaysRight) {
     // Each change compiles the condition again; what the old forms leave
     // behind is dropped from time to time, and every entry made again.

@@ -15,7 +15,9 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebSocket>
+#include <csignal>
 #include <memory>
+#include <sys/types.h>
 #include <vector>
 
 namespace {
@@ -167,11 +169,14 @@ class CClient {
 // line, then one per command, until the command "crash" kills it.
 class CFakeSession {
   public:
-    CFakeSession() {
+    // bBroken: one that cannot start (it ends at once, having said nothing).
+    explicit CFakeSession(bool bBroken = false) {
         QFile tool(Path());
         tool.open(QIODevice::WriteOnly);
         tool.write("#!/bin/sh\n"
-                   "echo '{\"dialog\":162,\"controls\":{},\"wm\":{},\"events\":[]}'\n"
+                   "echo $$ >> '" + PidsPath().toUtf8() + "'\n");
+        if (bBroken) tool.write("exit 1\n");
+        tool.write("echo '{\"dialog\":162,\"controls\":{},\"wm\":{},\"events\":[]}'\n"
                    "while read -r line; do\n"
                    "  case \"$line\" in *crash*) kill -SEGV $$ ;; esac\n"
                    "  echo '{\"dialog\":162,\"controls\":{},\"wm\":{},\"events\":[]}'\n"
@@ -180,6 +185,24 @@ class CFakeSession {
         tool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString Path() const { return QDir(m_dir.path()).filePath("session"); }
+    // Every session started, by its process id.
+    QString PidsPath() const { return QDir(m_dir.path()).filePath("pids"); }
+    std::vector<pid_t> Pids() const {
+        QFile file(PidsPath());
+        std::vector<pid_t> list;
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : file.readAll().split('\n')) {
+                if (!line.isEmpty()) list.push_back(static_cast<pid_t>(line.toInt()));
+            }
+        }
+        return list;
+    }
+    // The sessions still there (a zombie counts: nobody waited for it).
+    int Running() const {
+        int n = 0;
+        for (pid_t nPid : Pids()) n += ::kill(nPid, 0) == 0;
+        return n;
+    }
 
   private:
     QTemporaryDir m_dir;
@@ -284,6 +307,58 @@ TEST(WebServer, TakesTwoHundredConsultationsAndTurnsAwayTheNext) {
         bServed = again.WaitStates(1);
     }
     EXPECT_TRUE(bServed);
+}
+
+TEST(WebServer, SessionsStartedAheadCountAgainstTheLimitAndEndWithTheServer) {
+    CFakeSession tool;
+    CDataDir data;
+    QTemporaryDir scratch;
+    auto pServer = std::make_unique<CServer>(
+        data.Path(), QStringList{"--session-tool", tool.Path(), "--max-consultations", "3",
+                                 "--warm-sessions", "2", "--scratch", scratch.path()});
+    const auto folders = [&] {
+        return QDir(scratch.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    };
+    // Started ahead, before anyone asked.
+    ASSERT_TRUE(WaitUntil([&] { return tool.Running() == 2; }));
+    std::vector<std::unique_ptr<CClient>> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(std::make_unique<CClient>(*pServer));
+        ASSERT_TRUE(clients.back()->WaitStates(1));
+        // The pool fills only what the consultations leave of the limit.
+        WaitUntil([] { return false; }, 200);
+        EXPECT_LE(tool.Running(), 3);
+    }
+    CClient extra(*pServer);
+    EXPECT_TRUE(extra.WaitClosed());
+    EXPECT_EQ(extra.Ended(), "busy");
+    EXPECT_EQ(tool.Running(), 3);
+    for (auto& client : clients) {
+        EXPECT_TRUE(client->StillServed());
+    }
+    // Places freed are refilled ahead, up to the pool's size.
+    clients.pop_back();
+    clients.pop_back();
+    ASSERT_TRUE(WaitUntil([&] {
+        return tool.Pids().size() == 5 && tool.Running() == 3 && folders() == 3;
+    }));
+    EXPECT_TRUE(clients.front()->StillServed());
+    // Stopped: every session and every folder gone, the ones waiting included.
+    pServer.reset();
+    EXPECT_EQ(tool.Running(), 0);
+    EXPECT_EQ(folders(), 0);
+}
+
+TEST(WebServer, ASessionToolThatCannotStartFailsEachConsultationWithoutALoop) {
+    CFakeSession tool(true);
+    CDataDir data;
+    CServer server(data.Path(), {"--session-tool", tool.Path(), "--warm-sessions", "4"});
+    CClient client(server);
+    EXPECT_TRUE(client.WaitClosed());
+    EXPECT_EQ(client.Ended(), "fault");
+    // The pool tries again after a pause, not as fast as the tool fails.
+    WaitUntil([] { return false; }, 2000);
+    EXPECT_LE(tool.Pids().size(), 12u);
 }
 
 TEST(WebServer, EndsAnIdleConsultationAndKeepsABusyOne) {
