@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSocketNotifier>
-#include <QTcpServer>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "web/BoundedTcpServer.h"
 #include "web/WebOptions.h"
 #include "web/WebServer.h"
 
@@ -98,7 +98,8 @@ int main(int argc, char* argv[]) {
     }
 
     CWebServer server(options, strTool);
-    auto* pTcp = new QTcpServer(&server);
+    // Bounds what each browser connection may send before its answer.
+    auto* pTcp = new CBoundedTcpServer({}, &server);
     // Room in the kernel's queue for every consultation opening at the same
     // moment: a connection the queue drops is retried by the browser only
     // after a second.
