@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/ProgramPieces.h"
+
 namespace {
 
 // As a session whose knowledge base or main screen cannot be had (session/JsonSession.h).
@@ -18,12 +20,10 @@ constexpr int kExitCannotStart = 2;
 }  // namespace
 
 int ExecSessionPlayer(int argc, char** argv) {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path dir = program.parent_path();
     std::string strTried;
-    for (const std::filesystem::path& candidate :
-         {dir / kSessionPlayer, dir / ".." / "lib" / "fulbex" / kSessionPlayer}) {
+    for (const std::filesystem::path& folder : ProgramPieceFolders()) {
+        const std::filesystem::path candidate = folder / kSessionPlayer;
+        std::error_code error;
         if (!std::filesystem::exists(candidate, error)) {
             continue;
         }

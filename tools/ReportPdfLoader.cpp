@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "ReportPdfModule.h"
+#include "platform/ProgramPieces.h"
 
 namespace {
 
@@ -18,31 +19,12 @@ ReportPdfEntry LoadEntry(std::string& strError) {
     static ReportPdfEntry entry = nullptr;
     if (entry != nullptr)
         return entry;
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path dir = program.parent_path();
-    std::string strTried;
-    for (const std::filesystem::path& candidate :
-         {dir / kReportPdfModule, dir / ".." / "lib" / "fulbex" / kReportPdfModule}) {
-        if (!std::filesystem::exists(candidate, error))
-            continue;
-        void* pModule = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (pModule == nullptr) {
-            const char* pszReason = dlerror();
-            strTried = pszReason ? pszReason : candidate.string();
-            continue;
-        }
-        entry = reinterpret_cast<ReportPdfEntry>(dlsym(pModule, kReportPdfEntry));
-        if (entry != nullptr) {
-            g_pModule = pModule;
-            return entry;
-        }
-        strTried = candidate.string() + " has no " + kReportPdfEntry;
-        dlclose(pModule);
-    }
-    strError = "the PDF writer cannot be loaded: " +
-               (strTried.empty() ? std::string(kReportPdfModule) + " is not installed" : strTried);
-    return nullptr;
+    std::string strWhy;
+    entry = reinterpret_cast<ReportPdfEntry>(LoadPieceEntry(
+        ProgramPieceFolders(), kReportPdfModule, kReportPdfEntry, strWhy, &g_pModule));
+    if (entry == nullptr)
+        strError = "the PDF writer cannot be loaded: " + strWhy;
+    return entry;
 }
 
 // Qt's application, made on the module's first use, sets the C library's

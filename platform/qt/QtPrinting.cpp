@@ -2,45 +2,21 @@
 #include <QApplication>
 #include <QtGlobal>
 
-#include <dlfcn.h>
-
-#include <system_error>
-
+#include "platform/ProgramPieces.h"
 #include "platform/qt/QtBackend.h"
 #include "platform/qt/QtPrintModule.h"
 
-std::vector<std::filesystem::path> PrintModuleFolders() {
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path dir = program.parent_path();
-    return {dir, dir / ".." / "lib" / "fulbex"};
-}
+std::vector<std::filesystem::path> PrintModuleFolders() { return ProgramPieceFolders(); }
 
 PrintModuleEntry LoadPrintModule(const std::vector<std::filesystem::path>& listFolders,
                                  std::string& strError) {
-    std::string strTried;
-    for (const std::filesystem::path& folder : listFolders) {
-        const std::filesystem::path candidate = folder / kPrintModule;
-        std::error_code error;
-        if (!std::filesystem::exists(candidate, error)) {
-            continue;
-        }
-        void* pModule = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (pModule == nullptr) {
-            const char* pszReason = dlerror();
-            strTried = pszReason != nullptr ? pszReason : candidate.string();
-            continue;
-        }
-        auto entry = reinterpret_cast<PrintModuleEntry>(dlsym(pModule, kPrintModuleEntry));
-        if (entry != nullptr) {
-            return entry;
-        }
-        strTried = candidate.string() + " has no " + kPrintModuleEntry;
-        dlclose(pModule);
+    std::string strWhy;
+    auto entry = reinterpret_cast<PrintModuleEntry>(
+        LoadPieceEntry(listFolders, kPrintModule, kPrintModuleEntry, strWhy));
+    if (entry == nullptr) {
+        strError = "printing cannot be loaded: " + strWhy;
     }
-    strError = "printing cannot be loaded: " +
-               (strTried.empty() ? std::string(kPrintModule) + " is not installed" : strTried);
-    return nullptr;
+    return entry;
 }
 
 EPrintResult CQtBackend::PrintDocument(const CPrintJob& job) {
