@@ -17,26 +17,14 @@
 #include <memory>
 #include <vector>
 
+#include "WaitUntil.h"
+
 namespace {
 
-constexpr int kWaitMs = 20000;
 // The server's bounds, as docs/web.md gives them.
 constexpr int kMaxHeaderBytes = 16 * 1024;
 constexpr int kMaxUnansweredBytes = 64 * 1024;
 constexpr int kRequestTimeoutMs = 10 * 1000;
-
-template <typename F>
-bool WaitUntil(F done, int nMs = kWaitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > nMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // fulbex-web on a loopback port, over a copy of the sample knowledge base.
 class CServer {

@@ -20,23 +20,9 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "WaitUntil.h"
+
 namespace {
-
-constexpr int kWaitMs = 20000;
-
-// Runs the event loop until done() holds or the time is up.
-template <typename F>
-bool WaitUntil(F done, int nMs = kWaitMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > nMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 // A data folder of our own: the sample's archives, one picture, the manual,
 // and a picture name that is a link to a file outside image/.
