@@ -56,15 +56,15 @@ void CSessionPool::Refill() {
     }
     auto pSession = std::make_unique<CSessionProcess>(m_options, m_strSessionTool, this);
     CSessionProcess* p = pSession.get();
-    connect(p, &CSessionProcess::Line, this, [this, p](QByteArray line) { OnLine(p, std::move(line)); });
+    connect(p, &CSessionProcess::Line, this,
+            [this, p](QByteArray line) { OnLine(p, std::move(line)); });
     connect(p, &CSessionProcess::Ended, this, [this, p] {
         Drop(p);
         ScheduleRefill(kRetryMs);
     });
     // A session that does not show its first screen in time has hung.
     QTimer::singleShot(m_options.nAnswerSeconds * 1000, p, [this, p] {
-        const auto it = std::find_if(m_listEntries.begin(), m_listEntries.end(),
-                                     [p](const CEntry& entry) { return entry.pSession.get() == p; });
+        const auto it = Find(p);
         if (it != m_listEntries.end() && !it->bReady) {
             Drop(p);
             ScheduleRefill(kRetryMs);
@@ -76,8 +76,7 @@ void CSessionPool::Refill() {
 }
 
 void CSessionPool::OnLine(CSessionProcess* pSession, QByteArray line) {
-    const auto it = std::find_if(m_listEntries.begin(), m_listEntries.end(),
-                                 [pSession](const CEntry& entry) { return entry.pSession.get() == pSession; });
+    const auto it = Find(pSession);
     if (it == m_listEntries.end()) {
         return;
     }
@@ -93,9 +92,14 @@ void CSessionPool::OnLine(CSessionProcess* pSession, QByteArray line) {
     ScheduleRefill(0);
 }
 
+std::vector<CSessionPool::CEntry>::iterator CSessionPool::Find(const CSessionProcess* pSession) {
+    return std::find_if(
+        m_listEntries.begin(), m_listEntries.end(),
+        [pSession](const CEntry& entry) { return entry.pSession.get() == pSession; });
+}
+
 void CSessionPool::Drop(CSessionProcess* pSession) {
-    const auto it = std::find_if(m_listEntries.begin(), m_listEntries.end(),
-                                 [pSession](const CEntry& entry) { return entry.pSession.get() == pSession; });
+    const auto it = Find(pSession);
     if (it == m_listEntries.end()) {
         return;
     }

@@ -56,6 +56,8 @@ class CSessionPool : public QObject {
     void ScheduleRefill(int nDelayMs);
     void OnLine(CSessionProcess* pSession, QByteArray line);
     void Drop(CSessionProcess* pSession);
+    // The entry of this session, or the end.
+    std::vector<CEntry>::iterator Find(const CSessionProcess* pSession);
 
     const CWebOptions& m_options;
     QString m_strSessionTool;

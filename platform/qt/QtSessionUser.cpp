@@ -317,20 +317,19 @@ bool CQtSessionUser::ChooseMenuEntry(CControl& control, int nEntry) {
 }
 
 bool CQtSessionUser::PressEnter(CDialog& dialog) {
-    QWidget* pWindow = Front(dialog);
-    if (pWindow == nullptr) {
-        return false;
-    }
-    QTest::keyClick(KeyTarget(pWindow), Qt::Key_Return);
-    return Delivered();
+    return PressOnFront(dialog, Qt::Key_Return);
 }
 
 bool CQtSessionUser::PressEscape(CDialog& dialog) {
+    return PressOnFront(dialog, Qt::Key_Escape);
+}
+
+bool CQtSessionUser::PressOnFront(CDialog& dialog, Qt::Key nKey) {
     QWidget* pWindow = Front(dialog);
     if (pWindow == nullptr) {
         return false;
     }
-    QTest::keyClick(KeyTarget(pWindow), Qt::Key_Escape);
+    QTest::keyClick(KeyTarget(pWindow), nKey);
     return Delivered();
 }
 

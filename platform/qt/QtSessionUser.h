@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Qt>
+
 #include "platform/SessionUser.h"
 
 class CQtSessionBackend;
@@ -55,6 +57,8 @@ class CQtSessionUser : public CSessionUser {
     QWidget* Reach(const CControl& control);
     // After the input has been delivered: what it made the program do wrong.
     bool Delivered();
+    // The key pressed on the focused widget of the dialog's window, brought to the front.
+    bool PressOnFront(CDialog& dialog, Qt::Key nKey);
 
     CQtSessionBackend& m_backend;
 };
