@@ -72,7 +72,7 @@ class CConsultation {
         m_doc.AddView(&m_view);
     }
 
-    void SetIncremental(bool bIncremental) { m_tally.Attach(m_view, bIncremental); }
+    void SetIncremental(bool bIncremental) { m_tally.SetRepeated(bIncremental); }
     // Rules fired since the last call.
     std::size_t TakeFirings() { return static_cast<std::size_t>(m_tally.Take()); }
 
@@ -86,8 +86,8 @@ class CConsultation {
   private:
     CSowingDatePort m_port;
     CFixedClock m_clock{CDateTime{2026, 10, 31, 12, 0, 0}};
-    CFiringTally m_tally;
     CInterpreterView m_view;
+    CFiringTally m_tally{m_view};
 };
 
 CConsultation& Consultation(EKb nKb) {

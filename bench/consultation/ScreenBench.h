@@ -14,10 +14,12 @@
 // total.
 class CFiringTally {
   public:
-    void Attach(CInterpreterView& view, bool bRepeated) {
-        m_pView = &view;
-        view.GetIncrementalRuns().SetEnabled(bRepeated);
-        view.SetFiringObserver(bRepeated ? nullptr : &m_count);
+    explicit CFiringTally(CInterpreterView& view) : m_pView(&view) {}
+
+    // Repeated runs on (counted by the runs) or off (every rule fires, counted here).
+    void SetRepeated(bool bRepeated) {
+        m_pView->GetIncrementalRuns().SetEnabled(bRepeated);
+        m_pView->SetFiringObserver(bRepeated ? nullptr : &m_count);
     }
     // Rules fired since the last call.
     std::uint64_t Take() {
@@ -30,7 +32,7 @@ class CFiringTally {
     }
 
   private:
-    CInterpreterView* m_pView = nullptr;
+    CInterpreterView* m_pView;
     CFiringCount m_count;
     std::uint64_t m_nTotalSeen = 0;
 };

@@ -72,7 +72,7 @@ class CTreatmentKb {
     }
 
     enum class ERuns { Full, Repeated };
-    void SetRuns(ERuns nRuns) { m_tally.Attach(m_view, nRuns == ERuns::Repeated); }
+    void SetRuns(ERuns nRuns) { m_tally.SetRepeated(nRuns == ERuns::Repeated); }
 
     // Rules fired since the last call.
     std::uint64_t TakeFirings() { return m_tally.Take(); }
@@ -82,8 +82,8 @@ class CTreatmentKb {
 
   private:
     CNoAnswerPort m_port;
-    CFiringTally m_tally;
     CInterpreterView m_view;
+    CFiringTally m_tally{m_view};
 };
 
 CTreatmentKb& TreatmentKb(EKb nKb) {
@@ -216,18 +216,22 @@ void BM_ProgrammeSelect(benchmark::State& state, EKb nKb, bool bAdvice) {
             // untimed, selects item 0, every timed one the other item.
             list.UserSelect(0);
             int nItem = 1;
+            bool bSelected = true;
             for (auto _ : state) {
                 state.PauseTiming();
                 kb.TakeFirings();
                 state.ResumeTiming();
                 const std::uint64_t nBefore = AllocationCount();
-                list.UserSelect(nItem);
+                bSelected = list.UserSelect(nItem) && bSelected;
                 nAllocations += AllocationCount() - nBefore;
                 nItem = 1 - nItem;
                 state.PauseTiming();
                 nFired += kb.TakeFirings();
                 state.ResumeTiming();
             }
+            // A selection the list refused would time nothing the grower does.
+            if (!bSelected)
+                state.SkipWithError("a timed selection did not take");
             nPests = static_cast<std::size_t>(programme.GetListBox(IDC_TREATED_PESTS).GetCount());
             programme.UserPressEscape();
         });
